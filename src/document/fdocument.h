@@ -1,0 +1,94 @@
+// The form document: owns what a form consists of and writes and reads it as the stream
+// "Contents" of the form's compound file, with the image storage, the counter stream and
+// the image-field storage beside it. Loading, saving and closing go through
+// LoadFormStorage, SaveFormStorage and CloseFormStorage; failures are told to the user
+// through the UI services and answered as false.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "database/datalinklist.h"
+#include "document/imagecache.h"
+#include "document/imagelist.h"
+#include "fields/ccinterface.h"
+#include "platform/storage/compoundstorage.h"
+
+class FONTTABLE;
+class RECORDARCHIVE;
+namespace stg {
+class CArchive;
+}
+
+class FDOCUMENT {
+public:
+    FDOCUMENT();
+    virtual ~FDOCUMENT();
+    FDOCUMENT(const FDOCUMENT&) = delete;
+    FDOCUMENT& operator=(const FDOCUMENT&) = delete;
+
+    // Compound-file load and save.
+    bool LoadFormStorage(const std::string& path);
+    bool SaveFormStorage(const std::string& path);
+    bool CloseFormStorage();
+    std::unique_ptr<stg::Storage> OpenImagesStorage(bool storing);
+    bool CopyImagesToNewFile();
+    void IncrementCounter();
+    bool WriteCounter();
+    bool ReadCounter();
+    void SetImageFieldStorage(const std::string& source);
+
+    // The stream "Contents".
+    virtual void Serialize(stg::CArchive& ar);
+    void WriteContents(RECORDARCHIVE& ra);
+    bool ReadContents(RECORDARCHIVE& ra);
+    void ReadDocumentGroup(RECORDARCHIVE& ra);
+
+    // Empties the document back to what the constructor made.
+    virtual void DeleteContents();
+
+    // Members.
+    DATALINKLIST& GetDataLinks() { return *m_dataLinks; }
+    IMAGELIST& GetImageList() { return m_imageList; }
+    IMAGECACHE& GetImageCache() { return m_imageCache; }
+    CCINTERFACE& GetFormulas() { return m_formulas; }
+    FONTTABLE* GetLoadFaceTable() const { return m_loadFaceTable.get(); }
+
+    uint16_t m_lastOleItemId = 0;
+    uint16_t m_nextFieldId = 1;
+    uint16_t m_leaf154Second = 1;
+    uint16_t m_leaf156[2] = {1, 1};
+    int32_t m_pageWidth = 0;
+    int32_t m_pageHeight = 0;
+    uint32_t m_counter = 1;
+    std::string m_formPath;
+    std::string m_hostName;
+    std::string m_mailTexts[3];
+
+    // Storage state.
+    stg::Storage* GetRootStorage() const { return m_rootStorage.get(); }
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // A save that writes a copy without making it the document's file.
+    void SetRemember(bool remember) { m_remember = remember; }
+    bool ImagesFlag() const { return m_imagesFlag; }
+
+private:
+    void ResetMembers();
+    void SerializeImages(RECORDARCHIVE& ra);
+    void ReportSaveLoadFailure(bool saving, unsigned detailId);
+
+    std::unique_ptr<DATALINKLIST> m_dataLinks;
+    IMAGELIST m_imageList;
+    IMAGECACHE m_imageCache;
+    CCINTERFACE m_formulas{this};
+    std::unique_ptr<FONTTABLE> m_loadFaceTable;
+
+    std::unique_ptr<stg::Storage> m_rootStorage;
+    stg::Storage* m_imageSourceStorage = nullptr;
+    bool m_sameAsLoad = true;
+    bool m_remember = true;
+    bool m_modified = false;
+    bool m_imagesFlag = true;
+};

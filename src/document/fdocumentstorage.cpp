@@ -1,0 +1,284 @@
+// The form document's compound file: load, save and close, the image storage, the
+// auto-increment counter and the image-field storage.
+#include <climits>
+#include <cstdlib>
+#include <new>
+
+#include "document/cintexception.h"
+#include "document/enginestrings.h"
+#include "document/fdocument.h"
+#include "platform/storage/bytearchive.h"
+#include "platform/uiservices/uiservices.h"
+
+using namespace stg;
+
+namespace {
+
+constexpr uint32_t kOpenReadWrite = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;  // 0x10012
+constexpr uint32_t kOpenReadOnly = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READ;        // 0x10010
+constexpr uint32_t kCreateFile = STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr uint32_t kCreateElement = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;     // 0x1012
+
+// A storage call that failed; the load or save reports it with its default message.
+struct StorageFailure {
+    StgResult result;
+};
+
+// Elements are opened with the access their storage has, so that read-only forms load.
+uint32_t ElementAccess(const Storage& storage)
+{
+    return STGM_SHARE_EXCLUSIVE | (storage.IsWritable() ? STGM_READWRITE : STGM_READ);
+}
+
+// The path as the file system resolves it; a file that does not exist yet is resolved
+// through its directory.
+std::string CanonicalPath(const std::string& path)
+{
+    char buffer[PATH_MAX];
+    if (realpath(path.c_str(), buffer))
+        return buffer;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (realpath(dir.c_str(), buffer))
+        return std::string(buffer) + "/" + name;
+    return path;
+}
+
+}  // namespace
+
+void FDOCUMENT::ReportSaveLoadFailure(bool saving, unsigned detailId)
+{
+    (void)saving;
+    ui::AfxMessageBox(detailId);
+}
+
+bool FDOCUMENT::LoadFormStorage(const std::string& path)
+{
+    m_modified = true;
+    try {
+        StgResult r = StgResult::Ok;
+        if (!m_rootStorage) {
+            std::unique_ptr<Storage> root = Storage::Open(path, kOpenReadWrite, &r);
+            if (!root)
+                root = Storage::Open(path, kOpenReadOnly, &r);
+            if (!root)
+                throw StorageFailure{r};
+            m_rootStorage = std::move(root);
+        }
+        std::unique_ptr<Stream> contents = m_rootStorage->OpenStream("Contents", ElementAccess(*m_rootStorage), &r);
+        if (!contents)
+            throw StorageFailure{r};
+        CArchive ar(*contents, CArchive::load);
+        try {
+            Serialize(ar);
+        } catch (...) {
+            DeleteContents();
+            ar.Abort();
+            throw;
+        }
+        ar.Close();
+        m_modified = false;
+        return true;
+    } catch (const CUserException&) {
+        // Already told.
+    } catch (const CIntException& e) {
+        ReportSaveLoadFailure(false, unsigned(e.code()));
+    } catch (const std::bad_alloc&) {
+        ReportSaveLoadFailure(false, ids::OutOfMemory);
+    } catch (const CArchiveException&) {
+        ReportSaveLoadFailure(false, ids::OpenFailed);
+    } catch (const StorageFailure&) {
+        ReportSaveLoadFailure(false, ids::OpenFailed);
+    }
+    DeleteContents();
+    m_rootStorage.reset();
+    return false;
+}
+
+bool FDOCUMENT::SaveFormStorage(const std::string& path)
+{
+    if (!path.empty())
+        m_sameAsLoad = m_rootStorage && CanonicalPath(path) == CanonicalPath(m_rootStorage->Path());
+
+    std::unique_ptr<Storage> oldRoot;
+    bool result = false;
+    try {
+        StgResult r = StgResult::Ok;
+        if (!path.empty() && !m_sameAsLoad) {
+            m_imageSourceStorage = m_rootStorage.get();
+            oldRoot = std::move(m_rootStorage);
+            m_rootStorage = Storage::Create(path, kCreateFile, &r);
+            if (!m_rootStorage)
+                throw StorageFailure{r};
+        }
+        if (!m_rootStorage)
+            throw StorageFailure{StgResult::InvalidFunction};
+
+        // The records go to memory first: a save that fails half-way leaves the file's
+        // "Contents" as it was.
+        MemoryStream records;
+        {
+            CArchive ar(records, CArchive::store);
+            try {
+                Serialize(ar);
+            } catch (...) {
+                ar.Abort();
+                throw;
+            }
+            ar.Close();
+        }
+        std::unique_ptr<Stream> contents = m_rootStorage->CreateStream("Contents", kCreateElement, &r);
+        if (!contents)
+            throw StorageFailure{r};
+        if (!contents->Write(records.Bytes().data(), records.Bytes().size()))
+            throw StorageFailure{StgResult::WriteFault};
+        contents.reset();
+        r = m_rootStorage->Commit(STGC_ONLYIFCURRENT);
+        if (r != StgResult::Ok)
+            throw StorageFailure{r};
+
+        if (!path.empty()) {
+            if (m_remember) {
+                m_modified = false;
+                m_formPath = path;
+            }
+            if (oldRoot) {
+                if (!m_remember) {
+                    // A copy: the document stays with its own file.
+                    m_imageList.ReleaseStorage();
+                    m_rootStorage = std::move(oldRoot);
+                    m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
+                } else {
+                    oldRoot.reset();
+                }
+            }
+        }
+        result = true;
+    } catch (const CUserException&) {
+    } catch (const CIntException& e) {
+        ReportSaveLoadFailure(true, unsigned(e.code()));
+    } catch (const std::bad_alloc&) {
+        ReportSaveLoadFailure(true, ids::OutOfMemory);
+    } catch (const CArchiveException&) {
+        ReportSaveLoadFailure(true, ids::SaveFailed);
+    } catch (const StorageFailure&) {
+        ReportSaveLoadFailure(true, ids::SaveFailed);
+    }
+    if (!result && oldRoot) {
+        // Back to the old file, and to its images.
+        m_imageList.ReleaseStorage();
+        m_rootStorage = std::move(oldRoot);
+        if (m_rootStorage->HasElement("Images"))
+            m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
+    }
+    m_imageSourceStorage = nullptr;
+    m_sameAsLoad = true;
+    m_remember = true;
+    return result;
+}
+
+bool FDOCUMENT::CloseFormStorage()
+{
+    DeleteContents();
+    m_rootStorage.reset();
+    return true;
+}
+
+std::unique_ptr<Storage> FDOCUMENT::OpenImagesStorage(bool storing)
+{
+    if (!m_rootStorage)
+        return nullptr;
+    if (storing)
+        return m_rootStorage->CreateStorage("Images", kCreateElement);
+    std::unique_ptr<Storage> images = m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage));
+    if (!images && m_rootStorage->IsWritable())
+        images = m_rootStorage->CreateStorage("Images", kCreateElement);
+    return images;
+}
+
+bool FDOCUMENT::CopyImagesToNewFile()
+{
+    if (!m_imageSourceStorage)
+        return false;
+    if (!m_imageList.GetStorage()) {
+        m_imageSourceStorage = nullptr;
+        return true;
+    }
+    m_imageList.ReleaseStorage();
+    if (m_imageSourceStorage->CopyElementTo("Images", *m_rootStorage, "Images") != StgResult::Ok)
+        return false;
+    std::unique_ptr<Storage> images =
+        m_rootStorage->OpenStorage("Images", STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+    if (!images)
+        return false;
+    m_imageList.SetStorage(std::move(images));
+    m_imageSourceStorage = nullptr;
+    return true;
+}
+
+void FDOCUMENT::IncrementCounter()
+{
+    ++m_counter;
+    if (!WriteCounter()) {
+        ui::AfxMessageBox(ids::CounterSaveFailed);
+        --m_counter;
+    }
+}
+
+bool FDOCUMENT::WriteCounter()
+{
+    std::unique_ptr<Stream> stream;
+    if (m_rootStorage) {
+        stream = m_rootStorage->OpenStream("CounterStream", STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+        if (!stream)
+            stream = m_rootStorage->CreateStream("CounterStream", kCreateElement);
+    }
+    if (!stream) {
+        ui::AfxMessageBox(ids::CounterStreamFailed);
+        return false;
+    }
+    try {
+        stream->SetSize(0);
+        CArchive ar(*stream, CArchive::store);
+        ar.WriteU32(m_counter);
+        ar.Close();
+    } catch (const CArchiveException&) {
+        return false;
+    }
+    stream.reset();
+    return m_rootStorage->Commit(STGC_ONLYIFCURRENT) == StgResult::Ok;
+}
+
+bool FDOCUMENT::ReadCounter()
+{
+    if (!m_rootStorage)
+        return false;
+    std::unique_ptr<Stream> stream = m_rootStorage->OpenStream("CounterStream", ElementAccess(*m_rootStorage));
+    if (!stream)
+        return false;
+    CArchive ar(*stream, CArchive::load);
+    try {
+        m_counter = ar.ReadU32();
+    } catch (const CArchiveException&) {
+        ar.Abort();
+        throw CIntException(ids::NoDocumentGroup);
+    }
+    return true;
+}
+
+void FDOCUMENT::SetImageFieldStorage(const std::string& source)
+{
+    std::unique_ptr<Storage> storage;
+    if (source == "NoAccess") {
+        if (m_rootStorage) {
+            uint32_t access = m_rootStorage->IsWritable() ? STGM_READWRITE : STGM_READ;
+            storage = m_rootStorage->OpenStorage("ImageFieldStorage", STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | access);
+            if (!storage && m_rootStorage->IsWritable())
+                storage = m_rootStorage->CreateStorage("ImageFieldStorage", kCreateFile);
+        }
+    } else if (!source.empty()) {
+        storage = Storage::Open(source, STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+    }
+    m_imageCache.SetStorage(std::move(storage));
+}

@@ -1,0 +1,131 @@
+// The tagged-record stream that every stored structure of the engine is written and read
+// through. A tag below 0x80 opens a group that ends with 0xFF; a tag from 0x80 to 0xFE is a
+// leaf: a u16 length and that many bytes. Leaves are assembled in a 512-byte staging area
+// and written in one go; a value that would not fit raises CIntException (ids::ValueTooLong)
+// and nothing of the leaf is written. Leaves are read whole within their stored length
+// (RECORDLEAF): a field that runs past it raises CIntException (ids::DamagedRecord), and
+// bytes that the reader does not take are skipped.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/storage/bytearchive.h"
+
+class FDOCUMENT;
+
+constexpr uint8_t kGroupEnd = 0xFF;
+
+inline bool IsLeafTag(uint8_t tag) { return tag >= 0x80 && tag != kGroupEnd; }
+inline bool IsGroupTag(uint8_t tag) { return tag < 0x80; }
+
+// The payload of one leaf, read in full; fields are taken in the writer's order.
+class RECORDLEAF {
+public:
+    RECORDLEAF() = default;
+    RECORDLEAF(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    uint8_t GetU8();
+    uint16_t GetU16();
+    int16_t GetI16() { return int16_t(GetU16()); }
+    uint32_t GetU32();
+    int32_t GetI32() { return int32_t(GetU32()); }
+    double GetF64();
+    // Counted string: u16 n, then n bytes; the text ends at the first zero byte.
+    std::string GetString();
+    // Counted string cut to at most maxChars characters (the rest is read and dropped).
+    std::string GetString(size_t maxChars);
+    // count bytes as they are.
+    void GetBytes(void* out, size_t count);
+    std::string GetRaw(size_t count);
+    // A fixed field of width bytes holding a zero-terminated text; a text that fills the
+    // field without a terminator ends at the field's end.
+    std::string GetFixedText(size_t width);
+
+    size_t Size() const { return m_size; }
+    size_t Remaining() const { return m_size - m_pos; }
+    const uint8_t* Data() const { return m_data; }
+
+private:
+    void Need(size_t count) const;
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_pos = 0;
+};
+
+class RECORDARCHIVE {
+public:
+    static constexpr size_t kStagingSize = 512;
+    static constexpr int kMaxNesting = 200;  // groups inside groups, as the readers recurse
+
+    explicit RECORDARCHIVE(stg::CArchive& archive, FDOCUMENT* document = nullptr);
+
+    stg::CArchive& GetArchive() { return m_archive; }
+    FDOCUMENT* GetDocument() const { return m_document; }
+    bool IsStoring() const { return m_archive.IsStoring(); }
+    bool IsLoading() const { return m_archive.IsLoading(); }
+
+    // Writing.
+    void BeginGroup(uint8_t tag) { m_archive.WriteU8(tag); }
+    void EndGroup() { m_archive.WriteU8(kGroupEnd); }
+    void StartLeaf() { m_cursor = 0; }
+    void PutU8(uint8_t v);
+    void PutU16(uint16_t v);
+    void PutI16(int16_t v) { PutU16(uint16_t(v)); }
+    void PutU32(uint32_t v);
+    void PutI32(int32_t v) { PutU32(uint32_t(v)); }
+    void PutF64(double v);
+    void PutString(std::string_view text);  // counted string
+    void PutBytes(const void* data, size_t count);
+    // A fixed field of width bytes: the text (cut to width - 1) and zero padding.
+    void PutFixedText(std::string_view text, size_t width);
+    size_t StagedSize() const { return m_cursor; }
+    void WriteLeaf(uint8_t tag);  // tag, u16 length, the staged bytes
+
+    // Reading.
+    uint8_t ReadTag() { return m_archive.ReadU8(); }
+    uint16_t ReadLeafLength() { return m_archive.ReadU16(); }
+    // Reads the length and the whole payload; valid until the next ReadLeaf.
+    RECORDLEAF ReadLeaf();
+    // Raw bytes outside the leaf form (the field order's array record, formula data).
+    uint8_t ReadRawU8() { return m_archive.ReadU8(); }
+    uint16_t ReadRawU16() { return m_archive.ReadU16(); }
+    uint32_t ReadRawU32() { return m_archive.ReadU32(); }
+    void WriteRawU8(uint8_t v) { m_archive.WriteU8(v); }
+    void WriteRawU16(uint16_t v) { m_archive.WriteU16(v); }
+    void WriteRawU32(uint32_t v) { m_archive.WriteU32(v); }
+    void WriteRaw(const void* data, size_t count) { m_archive.Write(data, count); }
+
+    // Readers of known groups enter one level each, so that a file nested without end is
+    // refused (ids::DamagedRecord) instead of exhausting the stack.
+    class Nesting {
+    public:
+        explicit Nesting(RECORDARCHIVE& ra);
+        ~Nesting() { --m_ra.m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        RECORDARCHIVE& m_ra;
+    };
+
+private:
+    void Stage(const void* data, size_t count);
+    stg::CArchive& m_archive;
+    FDOCUMENT* m_document;
+    uint8_t m_staging[kStagingSize];
+    size_t m_cursor = 0;
+    std::vector<uint8_t> m_leaf;
+    int m_depth = 0;
+};
+
+// Passes over a whole record whose tag the caller has read: a leaf, or a group with all
+// that it nests, up to and including its own 0xFF.
+void SkipRecord(RECORDARCHIVE& ra, uint8_t tag);
+
+// Like SkipRecord, but hands back the record's bytes, its tag first, so that a record the
+// engine cannot interpret yet is written back unchanged.
+std::string CaptureRecord(RECORDARCHIVE& ra, uint8_t tag);

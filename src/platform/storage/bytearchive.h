@@ -1,0 +1,73 @@
+// The buffered byte archive that records are written and read through (it stands in for
+// the class library's CArchive): one direction, a fixed buffer over a byte stream, and an
+// end-of-file exception when a read finds too few bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+#include "platform/storage/bytestream.h"
+
+namespace stg {
+
+class CArchiveException : public std::exception {
+public:
+    enum Cause { endOfFile, writeFault, readFault };
+    explicit CArchiveException(Cause cause) : m_cause(cause) {}
+    Cause cause() const { return m_cause; }
+    const char* what() const noexcept override;
+
+private:
+    Cause m_cause;
+};
+
+class CArchive {
+public:
+    enum Mode { load, store };
+    static constexpr size_t kDefaultBufferSize = 512;
+
+    CArchive(ByteStream& stream, Mode mode, size_t bufferSize = kDefaultBufferSize);
+    ~CArchive();  // flushes a storing archive that was neither closed nor aborted, ignoring errors
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsLoading() const { return m_mode == load; }
+    bool IsStoring() const { return m_mode == store; }
+
+    // Storing. A stream that refuses bytes raises writeFault.
+    void Write(const void* data, size_t count);
+    void WriteU8(uint8_t v) { Write(&v, 1); }
+    void WriteU16(uint16_t v);
+    void WriteU32(uint32_t v);
+
+    // Loading. Read takes what there is and answers the count; the typed reads and
+    // ReadExact raise endOfFile when the stream has too few bytes left.
+    size_t Read(void* buffer, size_t count);
+    void ReadExact(void* buffer, size_t count);
+    uint8_t ReadU8();
+    uint16_t ReadU16();
+    uint32_t ReadU32();
+    // Passes over count bytes; endOfFile when the stream holds fewer.
+    void Skip(uint64_t count);
+
+    // Storing: writes the buffer out. Loading: drops what is buffered and puts the stream
+    // back at the archive's position, so that the stream can be read directly.
+    void Flush();
+    void Close();  // Flush, then the archive is done
+    void Abort();  // done, nothing more is written
+
+    ByteStream& GetStream() { return m_stream; }
+
+private:
+    bool Fill(size_t wanted);
+    ByteStream& m_stream;
+    Mode m_mode;
+    std::vector<uint8_t> m_buffer;
+    size_t m_cur = 0;  // next byte in the buffer
+    size_t m_end = 0;  // loading: end of valid bytes
+    bool m_done = false;
+};
+
+}  // namespace stg
