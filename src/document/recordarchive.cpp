@@ -1,5 +1,6 @@
 #include "document/recordarchive.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -87,6 +88,24 @@ std::string RECORDLEAF::GetFixedText(size_t width)
     return std::string(p, strnlen(p, width));
 }
 
+// ---- RECORDWIDELEAF ----
+
+void RECORDWIDELEAF::PutU16(uint16_t v)
+{
+    m_bytes.push_back(char(v & 0xFF));
+    m_bytes.push_back(char(v >> 8));
+}
+
+void RECORDWIDELEAF::PutString(std::string_view text)
+{
+    size_t len = std::min(text.find('\0'), text.size());
+    if (len + 1 > 0xFFFF)
+        throw CIntException(ids::ValueTooLong);
+    PutU16(uint16_t(len + 1));
+    m_bytes.append(text.substr(0, len));
+    m_bytes.push_back('\0');
+}
+
 // ---- RECORDARCHIVE ----
 
 RECORDARCHIVE::RECORDARCHIVE(stg::CArchive& archive, FDOCUMENT* document)
@@ -170,6 +189,16 @@ void RECORDARCHIVE::WriteLeaf(uint8_t tag)
     m_archive.WriteU16(uint16_t(m_cursor));
     m_archive.Write(m_staging, m_cursor);
     m_cursor = 0;
+}
+
+void RECORDARCHIVE::WriteLeaf(uint8_t tag, const RECORDWIDELEAF& leaf)
+{
+    const std::string& bytes = leaf.Bytes();
+    if (bytes.size() > 0xFFFF)
+        throw CIntException(ids::ValueTooLong);
+    m_archive.WriteU8(tag);
+    m_archive.WriteU16(uint16_t(bytes.size()));
+    m_archive.Write(bytes.data(), bytes.size());
 }
 
 RECORDLEAF RECORDARCHIVE::ReadLeaf()

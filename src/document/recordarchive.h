@@ -56,6 +56,19 @@ private:
     size_t m_pos = 0;
 };
 
+// A leaf assembled outside the staging area, for the few records whose fields may
+// together exceed it (a data source's connection text, a table location).
+class RECORDWIDELEAF {
+public:
+    void PutU8(uint8_t v) { m_bytes.push_back(char(v)); }
+    void PutU16(uint16_t v);
+    void PutString(std::string_view text);  // counted string, as RECORDARCHIVE::PutString
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
 class RECORDARCHIVE {
 public:
     static constexpr size_t kStagingSize = 512;
@@ -84,6 +97,8 @@ public:
     void PutFixedText(std::string_view text, size_t width);
     size_t StagedSize() const { return m_cursor; }
     void WriteLeaf(uint8_t tag);  // tag, u16 length, the staged bytes
+    // A leaf built outside staging; over 65,535 bytes raises ids::ValueTooLong.
+    void WriteLeaf(uint8_t tag, const RECORDWIDELEAF& leaf);
 
     // Reading.
     uint8_t ReadTag() { return m_archive.ReadU8(); }

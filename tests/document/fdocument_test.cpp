@@ -181,6 +181,7 @@ TEST(FormDocument, SaveLoadSaveGivesIdenticalContents)
     EXPECT_EQ(doc.m_leaf156[0], 4);
     EXPECT_EQ(doc.m_lastOleItemId, 9);
     ASSERT_TRUE(doc.SaveFormStorage(second));
+    doc.CloseFormStorage();
     EXPECT_EQ(ContentsOf(first), ContentsOf(second));
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -204,6 +205,7 @@ TEST(FormDocument, UnknownRecordsAreSkippedAndAFormulaSetIsKeptAsItWas)
     ASSERT_TRUE(doc.LoadFormStorage(path));
     EXPECT_TRUE(doc.GetFormulas().HasFormulas());
     ASSERT_TRUE(doc.SaveFormStorage(again));
+    doc.CloseFormStorage();
     std::string saved = ContentsOf(again);
     EXPECT_NE(saved.find(formulas), std::string::npos);
     EXPECT_EQ(saved.find(unknown), std::string::npos);
@@ -271,7 +273,8 @@ TEST(FormDocument, HostileFilesFailCleanly)
         {"version leaf runs past the stream", compound({{"Contents", good.substr(0, 83)}}), {ids::OpenFailed}},
         {"version leaf too short", compound({{"Contents", good.substr(0, 80) + Bytes({0x8B, 1, 0, 0, 0x7A, 0xFF})}}),
          {ids::ReadFailed}, "1101"},
-        {"group never closed", compound({{"Contents", head + Bytes({0x7A, 0x9B, 0, 0})}}), {ids::OpenFailed}},
+        {"group never closed", compound({{"Contents", head + Bytes({0x7A, 0xE0, 0, 0})}}), {ids::OpenFailed}},
+        {"unknown leaf runs past the stream", compound({{"Contents", head + Bytes({0x7A, 0xE0, 9, 0, 1})}}), {ids::OpenFailed}},
         {"leaf runs past the stream", compound({{"Contents", head + Bytes({0x7A, 0x9B, 0xFF, 0x7F, 1, 2})}}),
          {ids::OpenFailed}},
         {"known leaf too short", compound({{"Contents", head + Bytes({0x7A, 154, 2, 0, 1, 0, 0xFF}) + good.substr(good.size() - 6)}}),
@@ -300,11 +303,13 @@ TEST(FormDocument, HostileFilesFailCleanly)
         doc.m_pageWidth = 5;  // the failed load must empty the document
         EXPECT_FALSE(doc.LoadFormStorage(path));
         EXPECT_EQ(ui.Ids(), c.messages);
-        if (!c.readCode.empty() && !ui.shown.empty())
+        if (!c.readCode.empty() && !ui.shown.empty()) {
             EXPECT_EQ(ui.shown[0].text, EngineStrings().Load(ids::ReadFailed) + c.readCode);
+        }
         EXPECT_TRUE(IsEmpty(doc));
-        if (fs::exists(path))
+        if (fs::exists(path)) {
             EXPECT_EQ(FileBytes(path), before);
+        }
         // The failed load released the file.
         EXPECT_TRUE(Storage::Open(path, kRead) || !fs::exists(path) || before.size() < 512);
     }

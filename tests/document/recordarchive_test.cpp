@@ -68,7 +68,7 @@ TEST(RecordArchive, LeafFieldsAreStagedAndWrittenWithTheirLength)
         ra.PutString("");
         ra.WriteLeaf(0x81);
     });
-    EXPECT_EQ(out, Bytes({0x81, 14, 0, 0x12, 0x56, 0x34, 0xFE, 0xFF, 0xFF, 0xFF, 3, 0, 'A', 'b', 0, 1, 0, 0}));
+    EXPECT_EQ(out, Bytes({0x81, 15, 0, 0x12, 0x56, 0x34, 0xFE, 0xFF, 0xFF, 0xFF, 3, 0, 'A', 'b', 0, 1, 0, 0}));
 }
 
 TEST(RecordArchive, GroupsNestAndEnd)

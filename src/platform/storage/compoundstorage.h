@@ -2,7 +2,9 @@
 // An opened file is held in memory as a tree of storages and streams; a commit of the
 // root writes the whole tree into a new file in the same directory and renames it over
 // the old one. Share-exclusive opens hold an advisory lock while the root is open.
-// Element names are UTF-8, at most 31 characters, and compare case-insensitively.
+// Element names are UTF-8, at most 31 UTF-16 code units, and compare case-insensitively.
+// Elements() lists a storage's elements sorted by their upper-cased names, not in the
+// order they were made. A file nesting storages more than 64 deep is refused as damaged.
 #pragma once
 
 #include <array>
@@ -57,6 +59,7 @@ struct ElementInfo {
 };
 
 class StorageNode;
+struct ChangeMark;
 
 // An open stream element. Streams are always direct: what is written is at once part of
 // the storage that holds it (and reaches the file with that storage's commit).
@@ -75,8 +78,9 @@ public:
 
 private:
     friend class Storage;
-    Stream(std::shared_ptr<StorageNode> node, bool writable);
+    Stream(std::shared_ptr<StorageNode> node, std::shared_ptr<ChangeMark> mark, bool writable);
     std::shared_ptr<StorageNode> m_node;
+    std::shared_ptr<ChangeMark> m_mark;
     uint64_t m_position = 0;
     bool m_writable = false;
 };
@@ -87,16 +91,23 @@ public:
     Storage(const Storage&) = delete;
     Storage& operator=(const Storage&) = delete;
 
-    // StgOpenStorage: reads the whole file. Share-exclusive takes the file's lock.
+    // StgOpenStorage: reads the whole file. Share-exclusive takes the file's lock; any
+    // other open takes it shared, so that it fails while a share-exclusive open holds the
+    // file and keeps a share-exclusive open out while it lives. A direct read-write root
+    // writes itself on release when something changed; a transacted one only on Commit.
     static std::unique_ptr<Storage> Open(const std::string& path, uint32_t mode, StgResult* result = nullptr);
     // StgCreateDocfile: an empty root. Without STGM_CREATE an existing file is refused.
     // An empty path makes a scratch storage that lives in memory and is gone when released.
-    // A transacted create writes nothing until the first commit.
+    // A transacted create writes nothing until the first commit; a direct one writes the
+    // empty file at once. The mode must ask for write access (InvalidFunction otherwise).
     static std::unique_ptr<Storage> Create(const std::string& path, uint32_t mode, StgResult* result = nullptr);
 
+    // Opening a stream as a storage or a storage as a stream answers InvalidFunction.
+    // Opening an element that is already open gives a second handle on the same element.
     std::unique_ptr<Stream> OpenStream(const std::string& name, uint32_t mode, StgResult* result = nullptr);
     std::unique_ptr<Stream> CreateStream(const std::string& name, uint32_t mode, StgResult* result = nullptr);
-    // A transacted sub-storage works on its own copy until it is committed into its parent.
+    // A transacted sub-storage works on its own copy until it is committed into its parent
+    // (a read-only one just looks at the parent's element).
     std::unique_ptr<Storage> OpenStorage(const std::string& name, uint32_t mode, StgResult* result = nullptr);
     std::unique_ptr<Storage> CreateStorage(const std::string& name, uint32_t mode, StgResult* result = nullptr);
 
@@ -109,8 +120,10 @@ public:
 
     // A root writes itself to its file (temporary file, then rename); a transacted
     // sub-storage publishes its copy to its parent; a direct one has nothing to do.
+    // AccessDenied on a read-only storage. STGC_ONLYIFCURRENT is accepted and ignored.
     StgResult Commit(uint32_t flags = STGC_DEFAULT);
-    // Throws away what was changed since the last commit (transacted storages only).
+    // Throws away what was changed since the last commit (transacted storages only; a
+    // transacted root reads its file again). Handles opened below it no longer reach it.
     StgResult Revert();
 
     void SetClass(const ClassId& id);
@@ -119,22 +132,27 @@ public:
     std::vector<ElementInfo> Elements() const;
     bool HasElement(const std::string& name) const;
 
-    bool IsRoot() const { return m_parent == nullptr && m_isRoot; }
+    bool IsRoot() const { return m_isRoot; }
     bool IsWritable() const { return m_writable; }
     uint32_t Mode() const { return m_mode; }
     const std::string& Path() const { return m_path; }
 
-    // The checks the layer applies to element names (also used before creating).
+    // The checks the layer applies to element names (also used before creating). A name
+    // that looks up an existing element may also hold control characters, as names that
+    // other writers put in files do ("\x05SummaryInformation").
     static bool IsValidName(const std::string& name);
     static bool NamesEqual(const std::string& a, const std::string& b);
 
 private:
     Storage() = default;
     struct RootFile;
+    std::unique_ptr<Storage> MakeChild(std::shared_ptr<StorageNode> node, uint32_t mode) const;
+    StgResult WriteFile();
+    StgResult Reload();
     std::shared_ptr<StorageNode> m_node;      // the working node (a copy for transacted sub-storages)
     std::shared_ptr<StorageNode> m_committed; // transacted sub-storage: the node in the parent
-    std::shared_ptr<RootFile> m_root;         // file, lock and snapshot of a root
-    Storage* m_parent = nullptr;
+    std::unique_ptr<RootFile> m_root;         // a root's file and lock
+    std::shared_ptr<ChangeMark> m_mark;       // shared by every handle of one open file
     bool m_isRoot = false;
     bool m_writable = false;
     bool m_transacted = false;

@@ -1,0 +1,309 @@
+#include "database/coldesc.h"
+
+#include "platform/codepage/cp1252.h"
+
+#include <new>
+
+#include "database/dsnrecord.h"
+#include "document/recordarchive.h"
+
+// Stands in for the value holder until the value classes are built; a descriptor only
+// owns and deletes it.
+class SQLVALUE {};
+
+namespace {
+
+constexpr uint8_t kColumnGroup = 3;
+constexpr uint8_t kNameLeaf = 0x81;
+constexpr uint8_t kSizesLeaf = 0x82;
+
+// Value classes that get sizes of their own.
+constexpr int16_t kShortText = 2;
+constexpr int16_t kLongText = 3;
+constexpr int16_t kNumber = 4;
+constexpr int16_t kBoolean = 5;
+constexpr int16_t kDate = 6;
+constexpr int16_t kBinary = 7;
+
+}  // namespace
+
+// ---- COLDESC ----
+
+COLDESC::COLDESC() = default;
+COLDESC::~COLDESC() = default;
+
+void COLDESC::CopyFrom(const COLDESC& other)
+{
+    if (&other != this) {
+        m_fieldTag = other.m_fieldTag;
+        m_name = other.m_name;
+        m_sqlType = other.m_sqlType;
+        m_charLength = other.m_charLength;
+        m_key = other.m_key;
+        m_precision = other.m_precision;
+        m_scale = other.m_scale;
+    }
+    m_value.reset();
+}
+
+void COLDESC::SetName(std::string_view name)
+{
+    m_name = CutToField(name, kNameChars);
+}
+
+void COLDESC::SetValue(std::unique_ptr<SQLVALUE> value)
+{
+    m_value = std::move(value);
+}
+
+void COLDESC::DeleteValue()
+{
+    m_value.reset();
+}
+
+bool COLDESC::IsShortColumn() const
+{
+    return m_sqlType != sqltype::LongVarChar && m_sqlType != sqltype::LongVarBinary;
+}
+
+void COLDESC::SetDefaultSizes(int16_t valueClass)
+{
+    m_charLength = -1;
+    m_scale = 0;
+    switch (valueClass) {
+    case kShortText:
+        m_charLength = 255;
+        m_precision = 255;
+        break;
+    case kLongText:
+        m_precision = 65000;
+        break;
+    case kNumber:
+        m_precision = 15;
+        m_scale = -1;
+        break;
+    case kBoolean:
+        m_precision = 1;
+        break;
+    case kDate:
+        m_precision = 16;
+        break;
+    case kBinary:
+        m_precision = 255;
+        break;
+    default:
+        m_precision = 0;
+        break;
+    }
+}
+
+void COLDESC::Save(RECORDARCHIVE& ra, uint8_t tag) const
+{
+    ra.BeginGroup(tag);
+    ra.StartLeaf();
+    ra.PutString(m_name);
+    ra.PutI16(m_fieldTag);
+    ra.PutI16(m_sqlType);
+    ra.WriteLeaf(kNameLeaf);
+    ra.StartLeaf();
+    ra.PutI32(m_charLength);
+    ra.PutU32(m_precision);
+    ra.PutI32(m_scale);
+    ra.WriteLeaf(kSizesLeaf);
+    ra.EndGroup();
+}
+
+bool COLDESC::Load(RECORDARCHIVE& ra)
+{
+    RECORDARCHIVE::Nesting guard(ra);
+    for (;;) {
+        uint8_t t = ra.ReadTag();
+        if (t == kGroupEnd)
+            return true;
+        if (t == kNameLeaf) {
+            RECORDLEAF leaf = ra.ReadLeaf();
+            std::string name = leaf.GetString(kNameChars);
+            int16_t fieldTag = leaf.GetI16();
+            int16_t sqlType = leaf.GetI16();
+            m_name = std::move(name);
+            m_fieldTag = fieldTag;
+            m_sqlType = sqlType;
+        } else if (t == kSizesLeaf) {
+            RECORDLEAF leaf = ra.ReadLeaf();
+            int32_t charLength = leaf.GetI32();
+            uint32_t precision = leaf.GetU32();
+            int32_t scale = leaf.GetI32();
+            m_charLength = charLength;
+            m_precision = precision;
+            m_scale = scale;
+        } else {
+            SkipRecord(ra, t);
+        }
+    }
+}
+
+// ---- COLDESCLIST ----
+
+COLDESCLIST::~COLDESCLIST()
+{
+    RemoveAll();
+}
+
+void COLDESCLIST::RemoveAll()
+{
+    COLDESC* c = m_first;
+    while (c) {
+        COLDESC* next = c->m_next;
+        delete c;
+        c = next;
+    }
+    m_first = m_last = nullptr;
+    m_count = 0;
+}
+
+void COLDESCLIST::Link(std::unique_ptr<COLDESC> column)
+{
+    COLDESC* c = column.release();
+    c->m_prev = m_last;
+    c->m_next = nullptr;
+    if (m_last)
+        m_last->m_next = c;
+    else
+        m_first = c;
+    m_last = c;
+    ++m_count;
+}
+
+bool COLDESCLIST::Append(const COLDESC& column)
+{
+    if (m_count >= kMaxCount)
+        return false;
+    try {
+        auto copy = std::make_unique<COLDESC>();
+        copy->CopyFrom(column);
+        Link(std::move(copy));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void COLDESCLIST::Remove(COLDESC* column)
+{
+    if (!column || GetPosition(column) == 0)
+        return;
+    if (column->m_prev)
+        column->m_prev->m_next = column->m_next;
+    else
+        m_first = column->m_next;
+    if (column->m_next)
+        column->m_next->m_prev = column->m_prev;
+    else
+        m_last = column->m_prev;
+    delete column;
+    --m_count;
+}
+
+void COLDESCLIST::Assign(const COLDESCLIST& other)
+{
+    if (&other == this)
+        return;
+    RemoveAll();
+    for (const COLDESC* c = other.m_first; c; c = c->m_next)
+        Append(*c);
+}
+
+void COLDESCLIST::Reorder()
+{
+    COLDESCLIST ordered;
+    for (const COLDESC* c = m_first; c; c = c->m_next)
+        if (c->IsKey())
+            ordered.Append(*c);
+    for (const COLDESC* c = m_first; c; c = c->m_next)
+        if (!c->IsKey() && c->IsShortColumn())
+            ordered.Append(*c);
+    for (const COLDESC* c = m_first; c; c = c->m_next)
+        if (!c->IsKey() && !c->IsShortColumn())
+            ordered.Append(*c);
+    Assign(ordered);
+}
+
+void COLDESCLIST::Save(RECORDARCHIVE& ra, uint8_t tag) const
+{
+    ra.BeginGroup(tag);
+    for (const COLDESC* c = m_first; c; c = c->m_next)
+        c->Save(ra, kColumnGroup);
+    ra.EndGroup();
+}
+
+bool COLDESCLIST::Load(RECORDARCHIVE& ra)
+{
+    RECORDARCHIVE::Nesting guard(ra);
+    RemoveAll();
+    for (;;) {
+        uint8_t t = ra.ReadTag();
+        if (t == kGroupEnd)
+            return true;
+        if (t == kColumnGroup) {
+            auto column = std::make_unique<COLDESC>();
+            column->Load(ra);
+            // A full list drops the rest and reads on.
+            if (m_count < kMaxCount)
+                Link(std::move(column));
+        } else {
+            SkipRecord(ra, t);
+        }
+    }
+}
+
+COLDESC* COLDESCLIST::FindByName(std::string_view name) const
+{
+    for (COLDESC* c = m_first; c; c = c->m_next)
+        if (cp1252::EqualsNoCase(c->m_name, name))
+            return c;
+    return nullptr;
+}
+
+COLDESC* COLDESCLIST::FindByTag(uint16_t tag) const
+{
+    for (COLDESC* c = m_first; c; c = c->m_next)
+        if (uint16_t(c->m_fieldTag) == tag)
+            return c;
+    return nullptr;
+}
+
+COLDESC* COLDESCLIST::FindFirstKey() const
+{
+    for (COLDESC* c = m_first; c; c = c->m_next)
+        if (c->IsKey())
+            return c;
+    return nullptr;
+}
+
+COLDESC* COLDESCLIST::FindShortAt(int16_t index) const
+{
+    if (index < 0)
+        return nullptr;
+    for (COLDESC* c = m_first; c; c = c->m_next) {
+        if (!c->IsShortColumn())
+            continue;
+        if (index == 0)
+            return c;
+        --index;
+    }
+    return nullptr;
+}
+
+bool COLDESCLIST::HasShortColumn() const
+{
+    return FindShortAt(0) != nullptr;
+}
+
+int16_t COLDESCLIST::GetPosition(const COLDESC* column) const
+{
+    int position = 1;
+    for (const COLDESC* c = m_first; c; c = c->m_next, ++position)
+        if (c == column)
+            return int16_t(position);
+    return 0;
+}

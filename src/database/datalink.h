@@ -1,0 +1,94 @@
+// A data link: one way for a filled-in form to keep its records — an ODBC data source, the
+// table in it, the table's columns as the form last knew them and a few flags — or, with
+// the no-database flag, the form file itself. A form document keeps its links in a
+// DATALINKLIST; the database control opens one and works on its table.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "database/coldesc.h"
+#include "database/dsnrecord.h"
+
+class RECORDARCHIVE;
+
+class DATALINK {
+public:
+    static constexpr size_t kNameChars = 128;
+    static constexpr size_t kPatternChars = 259;
+    static constexpr size_t kIndexSlotCount = 4;
+    static constexpr uint16_t kEmptyIndexSlot = 0xFFFF;
+    using IndexSlots = std::array<uint16_t, kIndexSlotCount>;
+
+    // Every link the program builds itself passes 0; the file supplies the real value.
+    explicit DATALINK(uint32_t ownTable = 0);
+    ~DATALINK();
+    DATALINK(const DATALINK&) = delete;
+    DATALINK& operator=(const DATALINK&) = delete;
+
+    // All but the list position; the copied columns carry no value holders.
+    void CopyFrom(const DATALINK& other);
+
+    DSNRECORD& GetSource() { return m_source; }
+    const DSNRECORD& GetSource() const { return m_source; }
+    DBLOCATION& GetLocation() { return m_location; }
+    const DBLOCATION& GetLocation() const { return m_location; }
+    COLDESCLIST& GetColumns() { return m_columns; }
+    const COLDESCLIST& GetColumns() const { return m_columns; }
+
+    // The table is the form's own data table, whose columns follow the form.
+    bool IsOwnTable() const { return m_ownTable != 0; }
+    void SetOwnTable(bool on) { m_ownTable = on ? 1 : 0; }
+    // The table carries the program's key column and the source its mapping table.
+    bool HasUniqueKey() const { return m_uniqueKey != 0; }
+    void SetUniqueKey(bool on) { m_uniqueKey = on ? 1 : 0; }
+    // The link the database control opens first.
+    bool IsDefault() const { return m_default != 0; }
+    void SetDefault(bool on) { m_default = on ? 1 : 0; }
+    // The data stays in the form file; source, location and columns are unused.
+    bool IsNoDatabase() const { return m_noDatabase != 0; }
+    void SetNoDatabase(bool on) { m_noDatabase = on ? 1 : 0; }
+
+    const std::string& GetName() const { return m_name; }
+    void SetName(std::string_view name);
+    // The name, "-Link" for a link to an existing table, " (Default)" for the default link.
+    void GetDisplayName(std::string& out) const;
+
+    // Field tags of indexed columns; kEmptyIndexSlot marks a free slot.
+    const IndexSlots& GetIndexSlots() const { return m_indexSlots; }
+    void SetIndexSlots(const IndexSlots& slots) { m_indexSlots = slots; }
+    // The index slots as they were when the link was read or copied.
+    const IndexSlots& GetLoadedIndexSlots() const { return m_loadedIndexSlots; }
+
+    // Kept and stored only: the program's directory followed by "*.mdb".
+    const std::string& GetDatabasePattern() const { return m_databasePattern; }
+    void SetDatabasePattern(std::string_view pattern);
+
+    void Save(RECORDARCHIVE& ra, uint8_t tag) const;
+    // Reads the group's content after its tag, up to and including the closing 0xFF.
+    bool Load(RECORDARCHIVE& ra);
+
+    DATALINK* GetNext() const { return m_next; }
+    DATALINK* GetPrev() const { return m_prev; }
+
+private:
+    friend class DATALINKLIST;
+
+    DSNRECORD m_source;
+    DBLOCATION m_location;
+    COLDESCLIST m_columns;
+    // Flags keep the stored byte as it was read, so a link writes back what it read.
+    uint32_t m_ownTable = 0;
+    uint32_t m_uniqueKey = 0;
+    uint32_t m_default = 0;
+    uint32_t m_noDatabase = 0;
+    std::string m_name;
+    DATALINK* m_next = nullptr;
+    DATALINK* m_prev = nullptr;
+    IndexSlots m_indexSlots;
+    IndexSlots m_loadedIndexSlots;
+    std::string m_databasePattern;
+};

@@ -1,0 +1,120 @@
+#include "platform/uiservices/uiservices.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <random>
+
+#include "platform/codepage/cp1252.h"
+#include "platform/strings/stringtable.h"
+
+namespace ui {
+namespace {
+
+// Answers without a screen: the text goes to stderr, every question gets its first button and
+// every file dialog is cancelled.
+class HeadlessUiServices final : public UiServices {
+public:
+    int MessageBox(const std::string& text, unsigned type, unsigned) override
+    {
+        const std::string utf8 = cp1252::ToUtf8(text);
+        std::fprintf(stderr, "%s\n", utf8.c_str());
+        return FirstButton(type);
+    }
+    bool GetOpenFileName(const std::string&, const std::string&, const std::string&, std::string&) override
+    {
+        return false;
+    }
+    bool GetSaveFileName(const std::string&, const std::string&, const std::string&, std::string&) override
+    {
+        return false;
+    }
+};
+
+std::atomic<UiServices*> g_installed{nullptr};
+
+HeadlessUiServices& Headless()
+{
+    static HeadlessUiServices services;
+    return services;
+}
+
+}  // namespace
+
+int FirstButton(unsigned type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+        return IDYES;
+    case MB_ABORTRETRYIGNORE:
+        return IDABORT;
+    case MB_RETRYCANCEL:
+        return IDRETRY;
+    default:
+        return IDOK;
+    }
+}
+
+UiServices::~UiServices() = default;
+
+int64_t UiServices::NowSeconds()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+uint32_t UiServices::Random()
+{
+    static std::mutex mutex;
+    static std::mt19937 engine{std::random_device{}()};
+    std::lock_guard lock(mutex);
+    return uint32_t(engine());
+}
+
+void UiServices::Beep(unsigned, unsigned)
+{
+}
+
+void UiServices::ShowHelp(unsigned)
+{
+    MessageBox(EngineStrings().Load(kNoHelpStringId), MB_OK | MB_ICONINFORMATION, kNoHelpStringId);
+}
+
+UiServices& Services()
+{
+    UiServices* installed = g_installed.load();
+    return installed ? *installed : Headless();
+}
+
+void SetServices(UiServices* services)
+{
+    g_installed.store(services);
+}
+
+UiServices* InstalledServices()
+{
+    return g_installed.load();
+}
+
+ScopedServices::ScopedServices(UiServices& services) : m_previous(g_installed.exchange(&services))
+{
+}
+
+ScopedServices::~ScopedServices()
+{
+    g_installed.store(m_previous);
+}
+
+int AfxMessageBox(const std::string& text, unsigned type)
+{
+    return Services().MessageBox(text, type, 0);
+}
+
+int AfxMessageBox(unsigned engineStringId, unsigned type)
+{
+    return Services().MessageBox(EngineStrings().Load(engineStringId), type, engineStringId);
+}
+
+}  // namespace ui

@@ -1,0 +1,304 @@
+#include "text/fonttable.h"
+
+#include <mutex>
+#include <optional>
+
+#include "document/enginestrings.h"
+#include "document/recordarchive.h"
+#include "platform/codepage/cp1252.h"
+#include "platform/strings/stringtable.h"
+
+namespace {
+
+// Engine strings of the standard faces, in the order they are added: the first three are the
+// fixed indices 0, 1 and 2 of a system table on a machine that has them.
+constexpr unsigned kStandardFaces[] = {ids::FaceTimesNewRoman, ids::FaceArial, ids::FaceCourierNew,
+                                       ids::FaceModern,        ids::FaceRoman, ids::FaceScript};
+
+// Times New Roman as a TrueType face of the roman family.
+constexpr uint8_t kFallbackPitchAndFamily = 0x16;
+
+bool BeginsWith(const std::string& name, const std::string& prefix)
+{
+    return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Enumerates families once per load, as the sources answer the same while a document is read.
+class FamilyList {
+public:
+    explicit FamilyList(const faces::FaceSource& source) : m_source(source) {}
+    const faces::FaceSource& Source() const { return m_source; }
+    std::optional<faces::FaceInfo> FirstWithPrefix(const std::string& prefix)
+    {
+        if (!m_families)
+            m_families = m_source.Families();
+        for (const faces::FaceInfo& face : *m_families)
+            if (BeginsWith(face.name, prefix))
+                return face;
+        return std::nullopt;
+    }
+
+private:
+    const faces::FaceSource& m_source;
+    std::optional<std::vector<faces::FaceInfo>> m_families;
+};
+
+}  // namespace
+
+// ---- FONTENTRY ----
+
+FONTENTRY::FONTENTRY(std::string_view face, uint8_t pitchAndFamily, uint8_t charset)
+    : m_pitchAndFamily(pitchAndFamily), m_charset(charset)
+{
+    SetFace(face);
+}
+
+FONTENTRY::FONTENTRY(const faces::FaceInfo& face) : FONTENTRY(face.name, face.pitchAndFamily, face.charset)
+{
+}
+
+void FONTENTRY::SetFace(std::string_view face)
+{
+    face = face.substr(0, face.find('\0'));
+    m_face.assign(face.substr(0, kFaceChars));
+}
+
+void FONTENTRY::Save(RECORDARCHIVE& ra, uint8_t tag) const
+{
+    ra.StartLeaf();
+    ra.PutFixedText(m_face, kStoredFaceBytes);
+    ra.PutU8(0);
+    ra.PutU8(m_pitchAndFamily);
+    ra.PutU8(m_charset);
+    ra.WriteLeaf(tag);
+}
+
+void FONTENTRY::Load(RECORDARCHIVE& ra)
+{
+    RECORDLEAF leaf = ra.ReadLeaf();
+    // A name filling all 32 bytes loses its last one, where the terminator belongs.
+    SetFace(leaf.GetFixedText(kStoredFaceBytes));
+    leaf.GetU8();
+    m_pitchAndFamily = leaf.GetU8();
+    m_charset = leaf.GetU8();
+}
+
+void FONTENTRY::LoadFaceRecord(RECORDARCHIVE& ra)
+{
+    RECORDARCHIVE::Nesting guard(ra);
+    for (;;) {
+        const uint8_t tag = ra.ReadTag();
+        if (tag == kGroupEnd)
+            return;
+        if (tag == kFaceRecord) {
+            RECORDLEAF leaf = ra.ReadLeaf();
+            SetFace(leaf.GetFixedText(kStoredFaceBytes));
+        } else {
+            SkipRecord(ra, tag);
+        }
+    }
+}
+
+// ---- FONTTABLE ----
+
+FONTTABLE::FONTTABLE() : FONTTABLE(faces::ScreenFaces())
+{
+}
+
+FONTTABLE::FONTTABLE(const faces::FaceSource& source)
+{
+    AddStandardFaces(source);
+    EnsureFirstEntry();
+}
+
+FONTTABLE::~FONTTABLE() = default;
+FONTTABLE::FONTTABLE(FONTTABLE&&) noexcept = default;
+FONTTABLE& FONTTABLE::operator=(FONTTABLE&&) noexcept = default;
+
+void FONTTABLE::EnsureFirstEntry()
+{
+    if (m_entries.empty())
+        Append(std::make_unique<FONTENTRY>(EngineStrings().Load(ids::FaceTimesNewRoman), kFallbackPitchAndFamily,
+                                           faces::kAnsiCharset));
+}
+
+void FONTTABLE::Append(std::unique_ptr<FONTENTRY> entry)
+{
+    m_entries.push_back(std::move(entry));
+}
+
+int16_t FONTTABLE::FindOrAddFace(const FONTENTRY& entry)
+{
+    if (entry.IsPlaceholder())
+        return 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        FONTENTRY& e = *m_entries[i];
+        if (e.Charset() == entry.Charset() && (e.PitchAndFamily() & 0xF0) == (entry.PitchAndFamily() & 0xF0) &&
+            e.Face() == entry.Face()) {
+            e.SetPitchAndFamily(entry.PitchAndFamily());
+            return int16_t(i);
+        }
+    }
+    if (m_entries.size() >= kMaxEntries)
+        return 0;
+    // Copied before the vector grows: entry may be one of ours.
+    Append(std::make_unique<FONTENTRY>(entry));
+    return int16_t(m_entries.size() - 1);
+}
+
+int16_t FONTTABLE::AddPlaceholderFace()
+{
+    if (m_entries.size() >= kMaxEntries)
+        return 0;
+    Append(std::make_unique<FONTENTRY>(FONTENTRY::kPlaceholderFace, 0, faces::kAnsiCharset));
+    return int16_t(m_entries.size() - 1);
+}
+
+FONTENTRY* FONTTABLE::GetEntry(int16_t index) const
+{
+    if (index < 0 || size_t(index) >= m_entries.size())
+        return nullptr;
+    return m_entries[size_t(index)].get();
+}
+
+bool FONTTABLE::FindFace(std::string_view face, FONTENTRY** out) const
+{
+    for (const auto& entry : m_entries) {
+        if (cp1252::EqualsNoCase(entry->Face(), face)) {
+            if (out)
+                *out = entry.get();
+            return true;
+        }
+    }
+    if (out)
+        *out = GetEntry(0);
+    return false;
+}
+
+int16_t FONTTABLE::GetStandardFaceIndex(int16_t index)
+{
+    return index >= 0 && index <= 2 ? index : int16_t(0);
+}
+
+int16_t FONTTABLE::MapFace(const FONTTABLE& other, int16_t index)
+{
+    // A damaged document or clipboard may name a face its table lacks: use the first face.
+    const FONTENTRY* entry = other.GetEntry(index);
+    return entry ? FindOrAddFace(*entry) : int16_t(0);
+}
+
+void FONTTABLE::AddStandardFaces(const faces::FaceSource& source)
+{
+    for (unsigned id : kStandardFaces) {
+        const std::string name = EngineStrings().Load(id);
+        if (name.empty())
+            continue;
+        if (std::optional<faces::FaceInfo> face = source.FindFamily(name))
+            FindOrAddFace(FONTENTRY(*face));
+    }
+}
+
+void FONTTABLE::Save(RECORDARCHIVE& ra, uint8_t tag) const
+{
+    ra.BeginGroup(tag);
+    for (const auto& entry : m_entries)
+        entry->Save(ra, FONTENTRY::kFaceRecord);
+    ra.EndGroup();
+}
+
+void FONTTABLE::Load(RECORDARCHIVE& ra)
+{
+    RECORDARCHIVE::Nesting guard(ra);
+    FONTTABLE loaded{Empty{}};
+    for (;;) {
+        const uint8_t tag = ra.ReadTag();
+        if (tag == kGroupEnd)
+            break;
+        if (tag == FONTENTRY::kFaceRecord) {
+            FONTENTRY entry;
+            entry.Load(ra);
+            loaded.FindOrAddFace(entry);
+        } else {
+            SkipRecord(ra, tag);
+        }
+    }
+    loaded.AddStandardFaces(faces::ScreenFaces());
+    loaded.EnsureFirstEntry();
+    m_entries.swap(loaded.m_entries);
+}
+
+void FONTTABLE::LoadAndMatchFaces(RECORDARCHIVE& ra)
+{
+    RECORDARCHIVE::Nesting guard(ra);
+    FONTTABLE loaded{Empty{}};
+    FamilyList screen(faces::ScreenFaces());
+    FamilyList printer(faces::PrinterFaces());
+    for (;;) {
+        const uint8_t tag = ra.ReadTag();
+        if (tag == kGroupEnd)
+            break;
+        if (tag != kOlderFaceRecord) {
+            SkipRecord(ra, tag);
+            continue;
+        }
+        FONTENTRY stored;
+        stored.LoadFaceRecord(ra);
+        const std::string& name = stored.Face();
+        // A record without a name would match every face by prefix; it names none.
+        std::optional<faces::FaceInfo> face;
+        if (!name.empty()) {
+            face = screen.Source().FindFamily(name);
+            if (!face)
+                face = printer.Source().FindFamily(name);
+            if (!face)
+                face = screen.FirstWithPrefix(name);
+            if (!face)
+                face = printer.FirstWithPrefix(name);
+        }
+        if (face)
+            loaded.FindOrAddFace(FONTENTRY(*face));
+        else
+            loaded.AddPlaceholderFace();
+    }
+    loaded.AddStandardFaces(faces::ScreenFaces());
+    loaded.EnsureFirstEntry();
+    m_entries.swap(loaded.m_entries);
+}
+
+// ---- the system table ----
+
+namespace {
+
+std::mutex& SystemTableMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<FONTTABLE>& SystemTableSlot()
+{
+    static std::unique_ptr<FONTTABLE> table;
+    return table;
+}
+
+}  // namespace
+
+FONTTABLE& SystemFontTable()
+{
+    std::lock_guard lock(SystemTableMutex());
+    std::unique_ptr<FONTTABLE>& table = SystemTableSlot();
+    if (!table)
+        table = std::make_unique<FONTTABLE>();
+    return *table;
+}
+
+void ResetSystemFontTable()
+{
+    std::lock_guard lock(SystemTableMutex());
+    std::unique_ptr<FONTTABLE>& table = SystemTableSlot();
+    // In place, so that references taken earlier stay valid.
+    if (table)
+        *table = FONTTABLE();
+    else
+        table = std::make_unique<FONTTABLE>();
+}
