@@ -38,6 +38,7 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(1101, "The form file is damaged: a record does not hold what its kind needs."),
     MakeStringEntry(1102, "A text is too long to be stored in the form."),
     MakeStringEntry(1103, "The form holds embedded objects, which cannot be read here."),
+    MakeStringEntry(1104, "The name is too long: a name may have at most 509 characters."),
     // The class library's own messages.
     MakeStringEntry(1110, "Failed to open document."),
     MakeStringEntry(1111, "Failed to save document."),

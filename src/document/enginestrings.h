@@ -14,6 +14,7 @@ constexpr unsigned PictureImageMissing = 580;
 constexpr unsigned DamagedRecord = 1101;      // a record is shorter than its fields, or nests too deep
 constexpr unsigned ValueTooLong = 1102;       // a value does not fit in its record
 constexpr unsigned EmbeddedItemsUnsupported = 1103;
+constexpr unsigned NameTooLong = 1104;       // a name longer than its record can hold
 constexpr unsigned OpenFailed = 1110;        // "Failed to open document."
 constexpr unsigned SaveFailed = 1111;        // "Failed to save document."
 constexpr unsigned CopyImagesFailed = 1112;  // "Failed to copy images to new document."

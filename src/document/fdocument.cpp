@@ -59,8 +59,34 @@ FDOCUMENT::~FDOCUMENT()
     m_rootStorage.reset();
 }
 
+FORMOBJ* FDOCUMENT::FindStyleObject(uint8_t tag, const std::string& name) const
+{
+    return m_styleObjects.FindByTagAndName(tag, name);
+}
+
+FORMOBJ* FDOCUMENT::FindFieldById(uint16_t) const
+{
+    // No object class of the engine is a field yet.
+    return nullptr;
+}
+
+uint16_t FDOCUMENT::GetFieldIdOf(const FORMOBJ*) const
+{
+    return FOBJREFARRAY::kEmptyEntry;
+}
+
+void FDOCUMENT::SetObjectFactory(const FOBJFACTORY* factory)
+{
+    m_mainObjects.SetFactory(factory);
+    m_styleObjects.SetFactory(factory);
+    m_systemFields.SetFactory(factory);
+}
+
 void FDOCUMENT::ResetMembers()
 {
+    m_mainObjects.RemoveAll();
+    m_styleObjects.RemoveAll();
+    m_fieldOrder.RemoveAll();
     m_dataLinks = std::make_unique<DATALINKLIST>();
     m_imageList.RemoveAll();
     m_imageList.ReleaseStorage();
@@ -156,15 +182,16 @@ void FDOCUMENT::WriteContents(RECORDARCHIVE& ra)
         ra.BeginGroup(kDocumentGroup);
         SystemFontTable().Save(ra, tagFaceTable);
         m_dataLinks->Save(ra, tagDataLinks);
-        // Object lists, pages, layouts, field order and system fields are written in
-        // their empty form until those parts of the document exist.
-        for (uint8_t tag : {tagStyleObjects, tagMainObjects, tagPages, tagLayouts, tagFieldOrder}) {
+        m_styleObjects.Save(ra, tagStyleObjects, false);
+        m_mainObjects.Save(ra, tagMainObjects, false);
+        // Pages and layouts are written in their empty form until they exist.
+        for (uint8_t tag : {tagPages, tagLayouts}) {
             ra.BeginGroup(tag);
             ra.EndGroup();
         }
+        m_fieldOrder.Save(ra, tagFieldOrder);
         m_formulas.SaveSet(tagFormulas, ra);
-        ra.BeginGroup(tagSystemFields);
-        ra.EndGroup();
+        m_systemFields.Save(ra, tagSystemFields, false);
 
         ra.StartLeaf();
         ra.PutU16(m_lastOleItemId);
@@ -258,6 +285,22 @@ void FDOCUMENT::ReadDocumentGroup(RECORDARCHIVE& ra)
             m_dataLinks = std::make_unique<DATALINKLIST>();
             m_dataLinks->Load(ra);
             break;
+        case tagMainObjects:
+            m_mainObjects.Load(ra, m_loadFaceTable.get());
+            break;
+        case tagStyleObjects:
+            m_styleObjects.Load(ra, m_loadFaceTable.get());
+            break;
+        case tagSystemFields: {
+            // Stored system fields are merged into the document's own by the field directory.
+            FOBJLIST stored;
+            stored.SetFactory(&m_systemFields.GetFactory());
+            stored.Load(ra, m_loadFaceTable.get());
+            break;
+        }
+        case tagFieldOrder:
+            m_fieldOrder.Load(ra);
+            break;
         case tagFormulas:
             m_formulas.Load(ra);
             break;
@@ -286,8 +329,6 @@ void FDOCUMENT::ReadDocumentGroup(RECORDARCHIVE& ra)
             m_imagesFlag = ra.ReadLeaf().GetU8() != 0;
             break;
         default:
-            // Object lists, pages, layouts, field order and system fields are read
-            // once those parts of the document exist.
             SkipRecord(ra, tag);
             break;
         }

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "database/datalinklist.h"
+#include "document/fobjlist.h"
+#include "document/fobjrefarray.h"
 #include "document/imagecache.h"
 #include "document/imagelist.h"
 #include "fields/ccinterface.h"
@@ -49,11 +51,23 @@ public:
     virtual void DeleteContents();
 
     // Members.
+    FOBJLIST& GetMainObjects() { return m_mainObjects; }
+    FOBJLIST& GetStyleObjects() { return m_styleObjects; }
+    FOBJLIST& GetSystemFields() { return m_systemFields; }
+    FOBJREFARRAY& GetFieldOrder() { return m_fieldOrder; }
     DATALINKLIST& GetDataLinks() { return *m_dataLinks; }
     IMAGELIST& GetImageList() { return m_imageList; }
     IMAGECACHE& GetImageCache() { return m_imageCache; }
     CCINTERFACE& GetFormulas() { return m_formulas; }
     FONTTABLE* GetLoadFaceTable() const { return m_loadFaceTable.get(); }
+
+    // The style object of that type and name (any case), or none.
+    FORMOBJ* FindStyleObject(uint8_t tag, const std::string& name) const;
+    // The field directory: fields by id, and a field's id (0xFFFF for none).
+    FORMOBJ* FindFieldById(uint16_t id) const;
+    uint16_t GetFieldIdOf(const FORMOBJ* field) const;
+    // Lets every list of the document make its objects through another factory.
+    void SetObjectFactory(const FOBJFACTORY* factory);
 
     uint16_t m_lastOleItemId = 0;
     uint16_t m_nextFieldId = 1;
@@ -79,6 +93,10 @@ private:
     void SerializeImages(RECORDARCHIVE& ra);
     void ReportSaveLoadFailure(bool saving, unsigned detailId);
 
+    FOBJLIST m_mainObjects;
+    FOBJLIST m_styleObjects;
+    FOBJLIST m_systemFields;
+    FOBJREFARRAY m_fieldOrder{this};
     std::unique_ptr<DATALINKLIST> m_dataLinks;
     IMAGELIST m_imageList;
     IMAGECACHE m_imageCache;

@@ -121,6 +121,15 @@ Outline OutlineOf(const std::string& contents)
         }
         for (uint8_t t = ra.ReadTag(); t != 0xFF; t = ra.ReadTag()) {
             o.group.push_back(t);
+            if (t == 68) {
+                // The field order's array record is not in the leaf form.
+                EXPECT_EQ(ra.ReadRawU8(), 0x31);
+                EXPECT_EQ(ra.ReadRawU8(), 0xFE);
+                uint16_t count = ra.ReadRawU16();
+                ar.Skip(uint64_t(count) * ra.ReadRawU16());
+                EXPECT_EQ(ra.ReadRawU16(), 0xFFFF);
+                continue;
+            }
             SkipRecord(ra, t);
         }
     }

@@ -1,0 +1,217 @@
+#include "document/flayout.h"
+
+#include <new>
+#include <utility>
+
+#include "document/cintexception.h"
+#include "document/recordarchive.h"
+#include "views/fprinterlist.h"
+
+// ---- FLAYOUT ----
+
+FLAYOUT::FLAYOUT() : m_printerId(FPRINTERLIST::kFirstId) {}
+
+FLAYOUT::FLAYOUT(const FPRINTERLIST& printers) : FLAYOUT()
+{
+    PRINTERSPEC spec;
+    printers.GetCurrentPrinterSpec(&spec);
+    m_printerId = printers.FindPrinterId(&spec.names);
+}
+
+bool FLAYOUT::Save(RECORDARCHIVE& ra, uint8_t tag) const
+{
+    return Save(ra, tag, PrinterList());
+}
+
+bool FLAYOUT::Save(RECORDARCHIVE& ra, uint8_t tag, const FPRINTERLIST& printers) const
+{
+    ra.BeginGroup(tag);
+    printers.SavePrinter(ra, kPrinterGroup, m_printerId);
+    m_grid.Save(ra, kGridGroup);
+    ra.StartLeaf();
+    ra.PutU8(m_firstByte);
+    ra.PutU8(m_orientation);
+    ra.PutU16(m_paperHeight);
+    ra.PutU16(m_paperWidth);
+    ra.PutU16(m_printLeft);
+    ra.PutU16(m_printTop);
+    ra.PutU16(m_printRight);
+    ra.PutU16(m_printBottom);
+    ra.PutU16(m_layoutWord);
+    ra.WriteLeaf(kPageLeaf);
+    ra.StartLeaf();
+    ra.PutU8(uint8_t(m_layoutFlag));
+    ra.WriteLeaf(kFlagLeaf);
+    ra.EndGroup();
+    return true;
+}
+
+bool FLAYOUT::Load(RECORDARCHIVE& ra)
+{
+    return Load(ra, PrinterList());
+}
+
+bool FLAYOUT::Load(RECORDARCHIVE& ra, const FPRINTERLIST& printers)
+{
+    RECORDARCHIVE::Nesting guard(ra);
+    for (;;) {
+        uint8_t t = ra.ReadTag();
+        if (t == kGroupEnd)
+            break;
+        switch (t) {
+        case kPrinterGroup:
+            printers.LoadPrinter(ra, &m_printerId);
+            break;
+        case kGridGroup:
+            m_grid.Load(ra);
+            break;
+        case kPageLeaf: {
+            // All fields first, so that a short leaf changes nothing.
+            RECORDLEAF leaf = ra.ReadLeaf();
+            uint8_t first = leaf.GetU8();
+            uint8_t orientation = leaf.GetU8();
+            uint16_t height = leaf.GetU16();
+            uint16_t width = leaf.GetU16();
+            uint16_t left = leaf.GetU16();
+            uint16_t top = leaf.GetU16();
+            uint16_t right = leaf.GetU16();
+            uint16_t bottom = leaf.GetU16();
+            uint16_t word = leaf.GetU16();
+            m_firstByte = first;
+            m_orientation = orientation;
+            m_paperHeight = height;
+            m_paperWidth = width;
+            m_printLeft = left;
+            m_printTop = top;
+            m_printRight = right;
+            m_printBottom = bottom;
+            m_layoutWord = word;
+            break;
+        }
+        case kFlagLeaf:
+            m_layoutFlag = ra.ReadLeaf().GetU8();
+            break;
+        default:
+            SkipRecord(ra, t);
+            break;
+        }
+    }
+    return true;
+}
+
+// ---- FLAYLIST ----
+
+FLAYLIST::FLAYLIST()
+{
+    AppendLayout(std::make_unique<FLAYOUT>(Printers()));
+}
+
+FLAYLIST::FLAYLIST(const FPRINTERLIST& printers) : m_printers(&printers)
+{
+    AppendLayout(std::make_unique<FLAYOUT>(printers));
+}
+
+const FPRINTERLIST& FLAYLIST::Printers() const
+{
+    return m_printers ? *m_printers : PrinterList();
+}
+
+FLAYLIST::~FLAYLIST()
+{
+    RemoveAll();
+}
+
+void FLAYLIST::RemoveAll()
+{
+    FLAYOUT* layout = m_head;
+    while (layout) {
+        FLAYOUT* next = layout->m_next;
+        delete layout;
+        layout = next;
+    }
+    m_head = m_tail = nullptr;
+    m_count = 0;
+}
+
+void FLAYLIST::Swap(FLAYLIST& other)
+{
+    std::swap(m_head, other.m_head);
+    std::swap(m_tail, other.m_tail);
+    std::swap(m_count, other.m_count);
+}
+
+FLAYOUT* FLAYLIST::GetLayout(int16_t number) const
+{
+    if (number > int16_t(m_count))
+        return nullptr;
+    FLAYOUT* layout = m_head;
+    for (int16_t place = 1; layout && place < number; ++place)
+        layout = layout->m_next;
+    return layout;
+}
+
+FLAYOUT* FLAYLIST::AppendLayout(std::unique_ptr<FLAYOUT> layout)
+{
+    if (!layout || m_count >= kMaxCount)
+        return nullptr;
+    FLAYOUT* l = layout.release();
+    l->m_prev = m_tail;
+    l->m_next = nullptr;
+    if (m_tail)
+        m_tail->m_next = l;
+    else
+        m_head = l;
+    m_tail = l;
+    ++m_count;
+    return l;
+}
+
+bool FLAYLIST::RemoveLayout(FLAYOUT* layout)
+{
+    FLAYOUT* found = m_head;
+    while (found && found != layout)
+        found = found->m_next;
+    if (!found)
+        return false;
+    (layout->m_prev ? layout->m_prev->m_next : m_head) = layout->m_next;
+    (layout->m_next ? layout->m_next->m_prev : m_tail) = layout->m_prev;
+    --m_count;
+    delete layout;
+    return true;
+}
+
+bool FLAYLIST::Save(RECORDARCHIVE& ra, uint8_t tag) const
+{
+    ra.BeginGroup(tag);
+    for (const FLAYOUT* layout = m_head; layout; layout = layout->m_next)
+        layout->Save(ra, kLayoutGroup, Printers());
+    ra.EndGroup();
+    return true;
+}
+
+bool FLAYLIST::Load(RECORDARCHIVE& ra)
+{
+    RECORDARCHIVE::Nesting guard(ra);
+    // Read aside, so that a damaged group leaves the old layouts in place.
+    FLAYLIST read{Empty{}, m_printers};
+    for (;;) {
+        uint8_t t = ra.ReadTag();
+        if (t == kGroupEnd)
+            break;
+        if (t == kLayoutGroup) {
+            std::unique_ptr<FLAYOUT> layout;
+            try {
+                layout = std::make_unique<FLAYOUT>();
+            } catch (const std::bad_alloc&) {
+                ThrowOutOfMemory();
+            }
+            layout->Load(ra, Printers());
+            // A full list drops the rest and reads on.
+            read.AppendLayout(std::move(layout));
+        } else {
+            SkipRecord(ra, t);
+        }
+    }
+    Swap(read);
+    return true;
+}

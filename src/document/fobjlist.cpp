@@ -1,0 +1,294 @@
+#include "document/fobjlist.h"
+
+#include <memory>
+
+#include "document/cintexception.h"
+#include "document/formobj.h"
+#include "document/recordarchive.h"
+#include "objects/fgroup.h"
+#include "platform/codepage/cp1252.h"
+
+namespace {
+
+FGROUP* AsGroup(FORMOBJ* object)
+{
+    return object && object->GetTypeTag() == objtag::Group ? static_cast<FGROUP*>(object) : nullptr;
+}
+
+// A group with members; an empty group is passed by like any other object.
+FGROUP* AsNonEmptyGroup(FORMOBJ* object)
+{
+    FGROUP* group = AsGroup(object);
+    return group && group->GetMembers() && group->GetMembers()->GetHead() ? group : nullptr;
+}
+
+// The group whose own member list holds the object, searched at any depth.
+FGROUP* FindOwningGroup(const FOBJLIST& list, const FORMOBJ* object)
+{
+    for (FORMOBJ* o = list.GetHead(); o; o = o->GetNext()) {
+        FGROUP* group = AsNonEmptyGroup(o);
+        if (!group)
+            continue;
+        for (FORMOBJ* m = group->GetMembers()->GetHead(); m; m = m->GetNext())
+            if (m == object)
+                return group;
+        if (FGROUP* inner = FindOwningGroup(*group->GetMembers(), object))
+            return inner;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+FOBJLIST::~FOBJLIST()
+{
+    RemoveAll();
+}
+
+void FOBJLIST::AddHead(FORMOBJ* object)
+{
+    object->SetPrev(nullptr);
+    object->SetNext(m_head);
+    if (m_head)
+        m_head->SetPrev(object);
+    else
+        m_tail = object;
+    m_head = object;
+    ++m_count;
+}
+
+void FOBJLIST::AddTail(FORMOBJ* object)
+{
+    object->SetNext(nullptr);
+    object->SetPrev(m_tail);
+    if (m_tail)
+        m_tail->SetNext(object);
+    else
+        m_head = object;
+    m_tail = object;
+    ++m_count;
+}
+
+void FOBJLIST::InsertBefore(FORMOBJ* before, FORMOBJ* object)
+{
+    if (before == m_head) {
+        AddHead(object);
+        return;
+    }
+    FORMOBJ* prev = before->GetPrev();
+    object->SetPrev(prev);
+    object->SetNext(before);
+    prev->SetNext(object);
+    before->SetPrev(object);
+    ++m_count;
+}
+
+void FOBJLIST::Remove(FORMOBJ* object)
+{
+    if (m_count == 1) {
+        m_head = m_tail = nullptr;
+    } else if (object == m_head) {
+        m_head = object->GetNext();
+        m_head->SetPrev(nullptr);
+    } else if (object == m_tail) {
+        m_tail = object->GetPrev();
+        m_tail->SetNext(nullptr);
+    } else {
+        object->GetPrev()->SetNext(object->GetNext());
+        object->GetNext()->SetPrev(object->GetPrev());
+    }
+    --m_count;
+}
+
+void FOBJLIST::RemoveAndDelete(FORMOBJ* object)
+{
+    Remove(object);
+    delete object;
+}
+
+void FOBJLIST::RemoveAll()
+{
+    while (m_head)
+        RemoveAndDelete(m_head);
+}
+
+void FOBJLIST::PlaceOnPage(FORMOBJ* object, uint16_t page)
+{
+    if (!m_head) {
+        AddHead(object);
+        object->SetPage(page);
+        return;
+    }
+    if (m_count == 1 && m_head == object) {
+        object->SetPage(page);
+        return;
+    }
+    for (FORMOBJ* o = m_head; o; o = o->GetNext()) {
+        if (o == object) {
+            if (o->GetPage() == page)
+                return;
+            Remove(object);
+            break;
+        }
+    }
+    for (FORMOBJ* o = m_head; o; o = o->GetNext()) {
+        if (int16_t(o->GetPage()) > int16_t(page)) {
+            InsertBefore(o, object);
+            object->SetPage(page);
+            return;
+        }
+    }
+    AddTail(object);
+    object->SetPage(page);
+}
+
+bool FOBJLIST::DrawPage(VIEWDC* dc, int16_t page)
+{
+    for (FORMOBJ* o = m_head; o; o = o->GetNext()) {
+        int16_t p = int16_t(o->GetPage());
+        if (p < page)
+            continue;
+        if (p > page)
+            break;
+        if (o->IsDrawnIn(dc))
+            o->Draw(dc);
+    }
+    return true;
+}
+
+FORMOBJ* FOBJLIST::FindFillTargetAt(VIEWDC* dc, int16_t page, int32_t x, int32_t y, bool fieldsOnly)
+{
+    for (FORMOBJ* o = m_tail; o; o = o->GetPrev()) {
+        int16_t p = int16_t(o->GetPage());
+        if (p < page)
+            return nullptr;
+        if (p > page)
+            continue;
+        FORMOBJ* target = o->FindFillTarget(dc, x, y);
+        if (!target)
+            continue;
+        if (!fieldsOnly || target->GetTypeTag() == objtag::Field || target->GetTypeTag() == objtag::Cell)
+            return target;
+    }
+    return nullptr;
+}
+
+FORMOBJ* FOBJLIST::GetNextDeep(FORMOBJ* current) const
+{
+    if (!current)
+        return nullptr;
+    if (FGROUP* group = AsNonEmptyGroup(current))
+        return group->GetMembers()->GetHead();
+    if (current->GetNext() || current == m_tail)
+        return current->GetNext();
+    // The last member of a group: go on after the innermost group that ends with it.
+    for (;;) {
+        FGROUP* owner = FindOwningGroup(*this, current);
+        if (!owner)
+            return nullptr;
+        if (owner->GetMembers()->GetTail() != current)
+            return nullptr;  // not reachable through the links; a broken list ends the walk
+        if (owner->GetNext())
+            return owner->GetNext();
+        if (owner == m_tail)
+            return nullptr;
+        current = owner;
+    }
+}
+
+FORMOBJ* FOBJLIST::FindByTagAndName(uint8_t tag, const std::string& name) const
+{
+    for (FORMOBJ* o = m_head; o; o = GetNextDeep(o))
+        if (o->GetTypeTag() == tag && cp1252::EqualsNoCase(o->GetStoredName(), name))
+            return o;
+    return nullptr;
+}
+
+void FOBJLIST::Save(RECORDARCHIVE& ra, uint8_t tag, bool selectedOnly)
+{
+    ra.BeginGroup(tag);
+    for (FORMOBJ* o = m_head; o; o = o->GetNext()) {
+        if (!selectedOnly) {
+            o->Save(ra, o->GetTypeTag());
+            continue;
+        }
+        FORMOBJ* selected = nullptr;
+        if (o->GetSelectedObject(&selected) && selected) {
+            selected->Save(ra, selected->GetTypeTag());
+            if (selected != o)
+                break;
+        }
+    }
+    ra.EndGroup();
+}
+
+bool FOBJLIST::Load(RECORDARCHIVE& ra, FONTTABLE* faces)
+{
+    RECORDARCHIVE::Nesting nest(ra);
+    const FOBJFACTORY& factory = GetFactory();
+    for (;;) {
+        uint8_t tag = ra.ReadTag();
+        if (tag == kGroupEnd)
+            return true;
+        if (!factory.Makes(tag) || m_count == kMaxObjects) {
+            SkipRecord(ra, tag);
+            continue;
+        }
+        std::unique_ptr<FORMOBJ> object(factory.Create(tag));
+        if (!object)
+            ThrowOutOfMemory();
+        if (FGROUP* group = AsGroup(object.get()))
+            group->SetOwnerList(this);
+        object->Load(ra, faces);
+        AddTail(object.release());
+    }
+}
+
+bool FOBJLIST::HasClientItem(COleClientItem* item)
+{
+    for (FORMOBJ* o = m_head; o; o = o->GetNext())
+        if (o->HasClientItem(item))
+            return true;
+    return false;
+}
+
+bool FOBJLIST::ShowsClientItem(COleClientItem* item)
+{
+    for (FORMOBJ* o = m_head; o; o = o->GetNext())
+        if (o->ShowsClientItem(item))
+            return true;
+    return false;
+}
+
+int16_t FOBJLIST::DeleteByTag(uint8_t tag)
+{
+    int16_t count = 0;
+    for (FORMOBJ* o = m_head; o;) {
+        FORMOBJ* next = o->GetNext();
+        count = int16_t(count + o->DeleteMembersByTag(tag));
+        if (o->GetTypeTag() == tag) {
+            ++count;
+            RemoveAndDelete(o);
+        }
+        o = next;
+    }
+    return count;
+}
+
+int16_t FOBJLIST::DeleteByTagPruning(uint8_t tag)
+{
+    int16_t count = 0;
+    for (FORMOBJ* o = m_head; o;) {
+        FORMOBJ* next = o->GetNext();
+        if (o->GetTypeTag() == tag) {
+            ++count;
+            RemoveAndDelete(o);
+        } else if (FGROUP* group = AsGroup(o)) {
+            count = int16_t(count + group->DeleteMembersByTagPruning(tag));
+            if (!group->GetMembers() || group->GetMembers()->GetCount() == 0)
+                RemoveAndDelete(o);
+        }
+        o = next;
+    }
+    return count;
+}

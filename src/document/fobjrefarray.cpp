@@ -1,0 +1,97 @@
+#include "document/fobjrefarray.h"
+
+#include <algorithm>
+
+#include "document/cintexception.h"
+#include "document/enginestrings.h"
+#include "document/fdocument.h"
+#include "document/recordarchive.h"
+
+namespace {
+
+constexpr uint8_t kArrayGroup = 0x31;
+constexpr uint8_t kArrayRecord = 0xFE;
+constexpr uint16_t kEntrySize = 2;
+
+}  // namespace
+
+FOBJREFARRAY::FOBJREFARRAY(int16_t count, FDOCUMENT* owner) : m_items(size_t(std::max<int16_t>(count, 0))), m_owner(owner)
+{
+}
+
+void FOBJREFARRAY::CopyItems(const FOBJREFARRAY& other)
+{
+    size_t n = std::min(m_items.size(), other.m_items.size());
+    std::copy_n(other.m_items.begin(), n, m_items.begin());
+}
+
+FORMOBJ* FOBJREFARRAY::GetAt(int16_t index) const
+{
+    if (index < 0 || size_t(index) >= m_items.size())
+        return nullptr;
+    return m_items[size_t(index)];
+}
+
+int16_t FOBJREFARRAY::IndexOf(const FORMOBJ* field) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i] == field)
+            return int16_t(i);
+    return -1;
+}
+
+void FOBJREFARRAY::SetAt(int16_t index, FORMOBJ* field)
+{
+    if (index >= 0 && size_t(index) < m_items.size())
+        m_items[size_t(index)] = field;
+}
+
+void FOBJREFARRAY::Save(RECORDARCHIVE& ra, uint8_t tag) const
+{
+    ra.BeginGroup(tag);
+    ra.WriteRawU8(kArrayGroup);
+    ra.WriteRawU8(kArrayRecord);
+    ra.WriteRawU16(uint16_t(m_items.size()));
+    ra.WriteRawU16(kEntrySize);
+    for (const FORMOBJ* field : m_items)
+        ra.WriteRawU16(field ? GetFieldId(field) : kEmptyEntry);
+    ra.WriteRawU8(kGroupEnd);
+    ra.EndGroup();
+}
+
+void FOBJREFARRAY::Load(RECORDARCHIVE& ra)
+{
+    RECORDARCHIVE::Nesting nest(ra);
+    for (;;) {
+        uint8_t tag = ra.ReadTag();
+        if (tag == kGroupEnd)
+            return;
+        if (tag != kArrayGroup) {
+            SkipRecord(ra, tag);
+            continue;
+        }
+        ra.ReadRawU8();  // 0xFE
+        uint16_t count = ra.ReadRawU16();
+        uint16_t size = ra.ReadRawU16();
+        // An entry holds at least its id; wider entries of some other writer keep their id first.
+        if (size < kEntrySize || count > uint16_t(kMaxEntries))
+            throw CIntException(ids::DamagedRecord);
+        m_items.clear();
+        for (uint16_t i = 0; i < count; ++i) {
+            uint16_t id = ra.ReadRawU16();
+            ra.GetArchive().Skip(size - kEntrySize);
+            m_items.push_back(FindField(id));
+        }
+        ra.ReadRawU8();  // the sub-group's end
+    }
+}
+
+FORMOBJ* FOBJREFARRAY::FindField(uint16_t id) const
+{
+    return m_owner && id != kEmptyEntry ? m_owner->FindFieldById(id) : nullptr;
+}
+
+uint16_t FOBJREFARRAY::GetFieldId(const FORMOBJ* field) const
+{
+    return m_owner ? m_owner->GetFieldIdOf(field) : kEmptyEntry;
+}

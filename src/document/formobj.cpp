@@ -1,0 +1,404 @@
+#include "document/formobj.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "document/enginestrings.h"
+#include "document/fdocument.h"
+#include "document/recordarchive.h"
+#include "platform/codepage/cp1252.h"
+#include "platform/drawing/muldiv.h"
+
+namespace {
+
+constexpr uint8_t kBaseLeaf = 0x81;
+constexpr uint8_t kNameLeaf = 0x82;
+constexpr uint8_t kStyleLeaf = 0x83;
+constexpr uint8_t kRotationLeaf = 0x84;
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+}  // namespace
+
+FORMOBJ::FORMOBJ() = default;
+FORMOBJ::~FORMOBJ() = default;
+
+void FORMOBJ::InitTracker(const RECT& rect, uint32_t style)
+{
+    m_tracker.rect = rect;
+    m_tracker.style = style;
+}
+
+// ---- records ----
+
+void FORMOBJ::SaveBaseLeaf(RECORDARCHIVE& ra) const
+{
+    ra.StartLeaf();
+    ra.PutU16(m_page);
+    ra.PutI32(m_rect.left);
+    ra.PutI32(m_rect.top);
+    ra.PutI32(m_rect.right);
+    ra.PutI32(m_rect.bottom);
+    ra.WriteLeaf(kBaseLeaf);
+}
+
+void FORMOBJ::SaveNameLeaf(RECORDARCHIVE& ra) const
+{
+    ra.StartLeaf();
+    ra.PutString(m_name);
+    ra.WriteLeaf(kNameLeaf);
+}
+
+void FORMOBJ::SaveStyleSourceLeaf(RECORDARCHIVE& ra)
+{
+    FORMOBJ* style = m_styleSource;
+    if (!style)
+        return;
+    // The attribute groups that follow then carry the values in effect.
+    DetachStyle();
+    SetStyleSource(style);
+    ra.StartLeaf();
+    ra.PutString(style->GetStoredName());
+    ra.WriteLeaf(kStyleLeaf);
+}
+
+void FORMOBJ::SaveRotationLeaf(RECORDARCHIVE& ra) const
+{
+    ra.StartLeaf();
+    ra.PutU16(m_rotation);
+    ra.WriteLeaf(kRotationLeaf);
+}
+
+void FORMOBJ::Save(RECORDARCHIVE& ra, uint8_t tag)
+{
+    ra.BeginGroup(tag);
+    SaveBaseLeaf(ra);
+    SaveNameLeaf(ra);
+    SaveStyleSourceLeaf(ra);
+    SaveRotationLeaf(ra);
+    ra.EndGroup();
+}
+
+void FORMOBJ::Load(RECORDARCHIVE& ra, FONTTABLE* /*faces*/)
+{
+    RECORDARCHIVE::Nesting nest(ra);
+    for (;;) {
+        uint8_t tag = ra.ReadTag();
+        switch (tag) {
+        case kGroupEnd:
+            m_tracker.rect = m_rect;
+            m_logicalRotation.Set(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, int16_t(m_rotation));
+            return;
+        case kBaseLeaf: {
+            RECORDLEAF leaf = ra.ReadLeaf();
+            m_page = leaf.GetU16();
+            int32_t l = leaf.GetI32(), t = leaf.GetI32(), r = leaf.GetI32(), b = leaf.GetI32();
+            m_selected = 0;
+            StoreRect(l, t, r, b);
+            break;
+        }
+        case kNameLeaf:
+            m_name = ra.ReadLeaf().GetString();
+            break;
+        case kStyleLeaf: {
+            std::string styleName = ra.ReadLeaf().GetString();
+            FDOCUMENT* doc = ra.GetDocument();
+            m_styleSource = doc ? doc->FindStyleObject(GetTypeTag(), styleName) : nullptr;
+            // An object is never its own style.
+            if (m_styleSource == this)
+                m_styleSource = nullptr;
+            break;
+        }
+        case kRotationLeaf:
+            m_rotation = ra.ReadLeaf().GetU16();
+            break;
+        default:
+            SkipRecord(ra, tag);
+            break;
+        }
+    }
+}
+
+// ---- defaults of the table ----
+
+bool FORMOBJ::IsDrawnIn(VIEWDC*) { return true; }
+bool FORMOBJ::HitTest(VIEWDC*, int32_t, int32_t) { return false; }
+FORMOBJ* FORMOBJ::FindFillTarget(VIEWDC*, int32_t, int32_t) { return nullptr; }
+void FORMOBJ::SetSelected(int32_t state) { m_selected = uint16_t(state); }
+void FORMOBJ::GetTrackerRect(RECT* out, VIEWDC* dc) { GetBoundingRect(out, dc); }
+
+void FORMOBJ::GetMinimumSize(SIZE* out)
+{
+    out->cx = out->cy = MulDiv(1440, 45, 2);
+}
+
+void FORMOBJ::GetMinTrackSize(SIZE* out) { *out = m_tracker.minSize; }
+int FORMOBJ::GetNextWord(char*, int, uint32_t) { return 5; }
+void FORMOBJ::ReplaceWord(const char*) {}
+void FORMOBJ::ShowWord() {}
+void FORMOBJ::DestroyEditor() {}
+bool FORMOBJ::GetAttribute(uint8_t, void**) { return false; }
+void FORMOBJ::Invalidate(FBASEVIEW*) {}
+void FORMOBJ::ReservedViewHook(void*) {}
+FORMOBJ* FORMOBJ::Clone() { return nullptr; }
+
+void FORMOBJ::CopyBaseAttributes(const FORMOBJ& other)
+{
+    m_page = other.m_page;
+    m_styleSource = other.m_styleSource;
+    m_rect = other.m_rect;
+    m_rotation = other.m_rotation;
+    m_deviceRotation = other.m_deviceRotation;
+    m_logicalRotation = other.m_logicalRotation;
+}
+
+bool FORMOBJ::GetNamePrefix(std::string&) { return false; }
+bool FORMOBJ::Rename(const std::string&, bool) { return true; }
+void FORMOBJ::GetName(std::string& out) { out = m_name; }
+
+void FORMOBJ::MakeDefaultName(std::string& out, int16_t number)
+{
+    std::string prefix;
+    GetNamePrefix(prefix);
+    char digits[8];
+    auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    out = prefix + std::string(digits, end);
+}
+
+bool FORMOBJ::IsDefaultName(const std::string& name)
+{
+    std::string prefix;
+    GetNamePrefix(prefix);
+    if (name.find(prefix) == std::string::npos)
+        return false;
+    if (name.size() < prefix.size())
+        return false;
+    std::string_view rest = std::string_view(name).substr(prefix.size());
+    if (rest.size() > 5)
+        return false;
+    for (char c : rest)
+        if (!cp1252::IsAlphaNumeric(uint8_t(c)) || cp1252::IsAlpha(uint8_t(c)))
+            return false;
+    return true;
+}
+
+int16_t FORMOBJ::GetNameNumber(const std::string& name)
+{
+    if (!IsDefaultName(name))
+        return 0;
+    std::string prefix;
+    GetNamePrefix(prefix);
+    int value = 0;
+    for (char c : std::string_view(name).substr(prefix.size()))
+        if (c >= '0' && c <= '9')
+            value = value * 10 + (c - '0');
+    return int16_t(value);
+}
+
+unsigned FORMOBJ::ValidateName(const std::string& name)
+{
+    if (name.empty())
+        return 132;
+    std::string copy = name;
+    while (!copy.empty() && IsBlank(copy.back()))
+        copy.pop_back();
+    if (copy.empty() || !cp1252::IsAlpha(uint8_t(copy[0])))
+        return 133;
+    for (char c : copy)
+        if (c != '_' && !cp1252::IsAlphaNumeric(uint8_t(c)))
+            return 133;
+    // A name that its record could not hold would fail the next save.
+    if (copy.size() > kMaxNameLength)
+        return ids::NameTooLong;
+    std::string folded = cp1252::Lower(copy);
+    folded[0] = char(cp1252::ToUpper(uint8_t(folded[0])));
+    if (IsDefaultName(folded))
+        return 134;
+    return 0;
+}
+
+void FORMOBJ::SetPage(uint16_t page) { m_page = page; }
+
+void FORMOBJ::GetDeviceRect(RECT* out, VIEWDC*, bool) { GetRect(out); }
+bool FORMOBJ::GetRegion(CRgn&, VIEWDC*, bool, POINT*) { return false; }
+bool FORMOBJ::ReservedGeometryHook(void*, void*, void*, void*, void*, void*) { return true; }
+void FORMOBJ::GetRect(RECT* out) { *out = m_rect; }
+void FORMOBJ::GetInnerRect(RECT* out, VIEWDC*) { GetRect(out); }
+void FORMOBJ::GetBoundingRect(RECT* out, VIEWDC*) { GetRect(out); }
+
+void FORMOBJ::GetRotatedBoundingRect(RECT* out, VIEWDC* dc)
+{
+    GetBoundingRect(out, dc);
+    UpdateRotation(out);
+}
+
+void FORMOBJ::GetRotatedRect(RECT* out)
+{
+    GetRect(out);
+    UpdateRotation(out);
+}
+
+void FORMOBJ::GetTextRect(RECT* out, VIEWDC* dc) { GetInnerRect(out, dc); }
+
+void FORMOBJ::SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    StoreRect(left, top, right, bottom);
+}
+
+void FORMOBJ::StoreRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    m_rect.left = std::min(left, right);
+    m_rect.right = std::max(left, right);
+    m_rect.top = std::min(top, bottom);
+    m_rect.bottom = std::max(top, bottom);
+    m_tracker.rect = m_rect;
+    m_logicalRotation.Set(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom, int16_t(m_rotation));
+}
+
+void FORMOBJ::UpdateRotation(RECT* rect)
+{
+    if (m_rotation == 0)
+        return;
+    ComputeRotatedGeometry(rect, m_logicalRotation);
+}
+
+void FORMOBJ::ComputeRotatedGeometry(RECT* rect, FROTATION rotation)
+{
+    // The bounding box of the four corners, turned.
+    POINT corners[4] = {{rect->left, rect->top}, {rect->right, rect->top}, {rect->right, rect->bottom}, {rect->left, rect->bottom}};
+    for (POINT& p : corners)
+        rotation.RotatePoint(&p);
+    RECT box{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const POINT& p : corners) {
+        box.left = std::min(box.left, p.x);
+        box.top = std::min(box.top, p.y);
+        box.right = std::max(box.right, p.x);
+        box.bottom = std::max(box.bottom, p.y);
+    }
+    *rect = box;
+}
+
+int16_t FORMOBJ::GetImageCount() { return 0; }
+bool FORMOBJ::GetImageId(uint32_t*) { return false; }
+uint8_t FORMOBJ::UsesImage(uint32_t) { return 0; }
+void FORMOBJ::SetImageId(uint32_t) {}
+
+void FORMOBJ::ResetToDefaults()
+{
+    int32_t d = MulDiv(1440, 5, 72) + 90;
+    SetRect(d, d, 1250, 1250);
+    m_page = 1;
+    m_next = m_prev = nullptr;
+    m_name.clear();
+    m_selected = 0;
+    m_styleSource = nullptr;
+    m_rotation = 0;
+}
+
+FORMOBJ* FORMOBJ::GetStyleSource() { return m_styleSource; }
+bool FORMOBJ::GetBorder(BORDER&) { return false; }
+bool FORMOBJ::GetShade(SHADE&) { return false; }
+bool FORMOBJ::GetCharFormat(FCHARFMT&) { return false; }
+bool FORMOBJ::GetAlignment(uint8_t*) { return false; }
+bool FORMOBJ::GetSpareAttribute(void*) { return false; }
+bool FORMOBJ::GetShadow(SHADOW&) { return false; }
+void FORMOBJ::SetBorder(const BORDER*) {}
+void FORMOBJ::SetShade(const SHADE*) {}
+void FORMOBJ::SetCharFormat(const FCHARFMT*) {}
+void FORMOBJ::SetAlignment(const uint8_t*) {}
+
+bool FORMOBJ::ApplyCharFormat(const FCHARFMT*, FBASEVIEW*)
+{
+    // No class with a character format overrides the base yet.
+    return false;
+}
+
+bool FORMOBJ::ApplyAlignment(const uint8_t* alignment, FBASEVIEW* view)
+{
+    uint8_t current = 0;
+    if (!GetAlignment(&current))
+        return false;
+    SetAlignment(alignment);
+    Invalidate(view);
+    return true;
+}
+
+void FORMOBJ::SetSpareAttribute(void*) {}
+void FORMOBJ::SetShadow(const SHADOW*) {}
+void FORMOBJ::SetAttribute(uint8_t, const void*) {}
+void FORMOBJ::SetStyleSource(FORMOBJ* source) { m_styleSource = source; }
+
+void FORMOBJ::DetachStyle()
+{
+    // Each attribute that answers while the link stands is copied into the object itself.
+    uint8_t alignment = 0;
+    bool hasAlignment = GetAlignment(&alignment);
+    void* lineHeight = nullptr;
+    uint16_t height = 0;
+    bool hasHeight = GetAttribute(kAttrLineHeight, &lineHeight) && lineHeight;
+    if (hasHeight)
+        height = *static_cast<const uint16_t*>(lineHeight);
+    m_styleSource = nullptr;
+    if (hasAlignment)
+        SetAlignment(&alignment);
+    if (hasHeight)
+        SetAttribute(kAttrLineHeight, &height);
+}
+
+void FORMOBJ::ClearStyleSource()
+{
+    if (GetStyleSource())
+        DetachStyle();
+    SetStyleSource(nullptr);
+}
+
+bool FORMOBJ::IsInsideRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    RECT band{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+    RECT r;
+    GetRotatedRect(&r);
+    return r.left >= band.left && r.top >= band.top && r.right <= band.right && r.bottom <= band.bottom;
+}
+
+void FORMOBJ::GetRotationRecord(FROTATION* out) { *out = m_logicalRotation; }
+void FORMOBJ::SetHighlight(uint32_t flag) { m_highlight = flag; }
+
+bool FORMOBJ::GetSelectedObject(FORMOBJ** out)
+{
+    bool selected = m_selected == 1;
+    *out = selected ? this : nullptr;
+    return selected;
+}
+
+bool FORMOBJ::QueryPermissionA() { return true; }
+bool FORMOBJ::QueryPermissionB() { return true; }
+bool FORMOBJ::QueryPermissionC() { return true; }
+
+bool FORMOBJ::GetRotation(uint16_t* out)
+{
+    *out = 0;
+    return true;
+}
+
+bool FORMOBJ::GetEditWindow(CWnd** out)
+{
+    *out = nullptr;
+    return false;
+}
+
+bool FORMOBJ::Customize(const USERDETAILS*) { return true; }
+bool FORMOBJ::HasOpenEditor() { return false; }
+void FORMOBJ::PlaceEditor(FBASEVIEW*) {}
+void FORMOBJ::RefreshEditor() {}
+bool FORMOBJ::HasClientItem(COleClientItem*) { return false; }
+bool FORMOBJ::ShowsClientItem(COleClientItem*) { return false; }
+int16_t FORMOBJ::DeleteMembersByTag(uint8_t) { return 0; }
+void FORMOBJ::DrawTracker(VIEWDC*) {}
+bool FORMOBJ::SetTrackerCursor(FBASEVIEW*, uint32_t) { return false; }
+void FORMOBJ::SetHandleCursor(int) {}
+int FORMOBJ::HitTestHandles(VIEWDC*, int32_t, int32_t) { return -1; }
+uint32_t FORMOBJ::GetHandleMask() { return 0xFF; }
+int16_t FORMOBJ::GetHandleSize(const RECT*) { return m_tracker.handleSize; }

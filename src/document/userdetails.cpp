@@ -1,0 +1,69 @@
+#include "document/userdetails.h"
+
+#include "platform/strings/stringtable.h"
+
+namespace {
+
+// The item whose name is the wizard's string of that id; const as the items are.
+template <typename Items>
+auto Find(Items& items, unsigned stringId) -> decltype(&items[0])
+{
+    std::string name = WizardStrings().Load(stringId);
+    for (auto& item : items)
+        if (item.name == name)
+            return &item;
+    return nullptr;
+}
+
+}  // namespace
+
+bool USERDETAILS::Init()
+{
+    const StringTable& strings = WizardStrings();
+    std::string prefix = strings.Load(detailids::TagPrefix);
+    m_text.clear();
+    m_image.clear();
+    for (unsigned id : {detailids::Name, detailids::Address, detailids::Tel, detailids::Fax, detailids::EMail}) {
+        std::string name = strings.Load(id);
+        m_text.push_back({name, prefix + name, ""});
+    }
+    std::string logo = strings.Load(detailids::Logo);
+    m_image.push_back({logo, logo, ""});
+    return true;
+}
+
+bool USERDETAILS::GetText(unsigned stringId, std::string& out) const
+{
+    const DETAILITEM* item = Find(m_text, stringId);
+    if (!item)
+        return false;
+    out = item->value;
+    return true;
+}
+
+bool USERDETAILS::GetImage(unsigned stringId, std::string& out) const
+{
+    const DETAILITEM* item = Find(m_image, stringId);
+    if (!item)
+        return false;
+    out = item->value;
+    return true;
+}
+
+bool USERDETAILS::SetText(unsigned stringId, const std::string& value)
+{
+    DETAILITEM* item = Find(m_text, stringId);
+    if (!item)
+        return false;
+    item->value = value;
+    return true;
+}
+
+bool USERDETAILS::SetImage(unsigned stringId, const std::string& value)
+{
+    DETAILITEM* item = Find(m_image, stringId);
+    if (!item)
+        return false;
+    item->value = value;
+    return true;
+}

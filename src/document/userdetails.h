@@ -1,0 +1,45 @@
+// The user's details that the wizard hands to every object of a library form: five text
+// details (Name, Address, Tel, Fax, EMail: name, "@" + name, value) and one image detail
+// (Logo: its tag is the name itself, its value a picture file path).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DETAILITEM {
+    std::string name;
+    std::string tag;
+    std::string value;
+};
+
+class USERDETAILS {
+public:
+    // Builds the items from the wizard's strings, values empty.
+    bool Init();
+
+    bool GetText(unsigned stringId, std::string& out) const;
+    bool GetImage(unsigned stringId, std::string& out) const;
+    bool SetText(unsigned stringId, const std::string& value);
+    bool SetImage(unsigned stringId, const std::string& value);
+
+    int16_t TextCount() const { return int16_t(m_text.size()); }
+    int16_t ImageCount() const { return int16_t(m_image.size()); }
+    const std::vector<DETAILITEM>& TextItems() const { return m_text; }
+    const std::vector<DETAILITEM>& ImageItems() const { return m_image; }
+
+private:
+    std::vector<DETAILITEM> m_text;
+    std::vector<DETAILITEM> m_image;
+};
+
+// The wizard's string ids of the detail names.
+namespace detailids {
+constexpr unsigned Address = 102;
+constexpr unsigned Tel = 104;
+constexpr unsigned Fax = 105;
+constexpr unsigned EMail = 106;
+constexpr unsigned TagPrefix = 107;
+constexpr unsigned Logo = 108;
+constexpr unsigned Name = 109;
+}  // namespace detailids

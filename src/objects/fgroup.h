@@ -1,0 +1,48 @@
+// The group object (type tag 33): binds form objects together so that they are moved,
+// saved, customized and walked as one. It owns the object list of its members.
+#pragma once
+
+#include <memory>
+
+#include "document/fobjlist.h"
+#include "document/formobj.h"
+
+class FGROUP : public FORMOBJ {
+public:
+    FGROUP();
+    ~FGROUP() override;
+
+    FOBJLIST* GetMembers() const { return m_members.get(); }
+    FOBJLIST* GetOwnerList() const { return m_owner; }
+    void SetOwnerList(FOBJLIST* owner) { m_owner = owner; }
+    // True when the object is a member at any depth.
+    bool ContainsObject(const FORMOBJ* object) const;
+
+    bool CreateAttributes() override;
+    void Save(RECORDARCHIVE& ra, uint8_t tag) override;
+    uint8_t GetTypeTag() const override { return objtag::Group; }
+    void Load(RECORDARCHIVE& ra, FONTTABLE* faces) override;
+    void Draw(VIEWDC* dc) override;
+    bool IsDrawnIn(VIEWDC* dc) override;
+    FORMOBJ* Clone() override;
+    void SetPage(uint16_t page) override;
+    void GetRect(RECT* out) override;
+    void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    int16_t GetImageCount() override;
+    uint8_t UsesImage(uint32_t imageId) override;
+    FORMOBJ* GetStyleSource() override;
+    bool GetAlignment(uint8_t* out) override;
+    void SetHighlight(uint32_t flag) override;
+    bool GetSelectedObject(FORMOBJ** out) override;
+    bool GetRotation(uint16_t* out) override;
+    bool Customize(const USERDETAILS* details) override;
+    bool HasClientItem(COleClientItem* item) override;
+    bool ShowsClientItem(COleClientItem* item) override;
+    int16_t DeleteMembersByTag(uint8_t tag) override;
+
+    int16_t DeleteMembersByTagPruning(uint8_t tag);
+
+private:
+    std::unique_ptr<FOBJLIST> m_members;
+    FOBJLIST* m_owner = nullptr;
+};
