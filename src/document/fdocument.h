@@ -2,7 +2,7 @@
 // "Contents" of the form's compound file, with the image storage, the counter stream and
 // the image-field storage beside it. Loading, saving and closing go through
 // LoadFormStorage, SaveFormStorage and CloseFormStorage; failures are told to the user
-// through the UI services and answered as false.
+// through the UI services and answered as false. Paths are engine text (Windows-1252).
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "document/cintexception.h"
 #include "document/enginestrings.h"
 #include "document/fdocument.h"
+#include "platform/codepage/cp1252.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/uiservices/uiservices.h"
 
@@ -28,6 +29,12 @@ struct StorageFailure {
 uint32_t ElementAccess(const Storage& storage)
 {
     return STGM_SHARE_EXCLUSIVE | (storage.IsWritable() ? STGM_READWRITE : STGM_READ);
+}
+
+// The engine's paths are Windows-1252 text; the file system's are UTF-8.
+std::string FileSystemPath(const std::string& path)
+{
+    return cp1252::ToUtf8(path);
 }
 
 // The path as the file system resolves it; a file that does not exist yet is resolved
@@ -59,9 +66,10 @@ bool FDOCUMENT::LoadFormStorage(const std::string& path)
     try {
         StgResult r = StgResult::Ok;
         if (!m_rootStorage) {
-            std::unique_ptr<Storage> root = Storage::Open(path, kOpenReadWrite, &r);
+            std::string file = FileSystemPath(path);
+            std::unique_ptr<Storage> root = Storage::Open(file, kOpenReadWrite, &r);
             if (!root)
-                root = Storage::Open(path, kOpenReadOnly, &r);
+                root = Storage::Open(file, kOpenReadOnly, &r);
             if (!root)
                 throw StorageFailure{r};
             m_rootStorage = std::move(root);
@@ -99,7 +107,7 @@ bool FDOCUMENT::LoadFormStorage(const std::string& path)
 bool FDOCUMENT::SaveFormStorage(const std::string& path)
 {
     if (!path.empty())
-        m_sameAsLoad = m_rootStorage && CanonicalPath(path) == CanonicalPath(m_rootStorage->Path());
+        m_sameAsLoad = m_rootStorage && CanonicalPath(FileSystemPath(path)) == CanonicalPath(m_rootStorage->Path());
 
     std::unique_ptr<Storage> oldRoot;
     bool result = false;
@@ -108,7 +116,7 @@ bool FDOCUMENT::SaveFormStorage(const std::string& path)
         if (!path.empty() && !m_sameAsLoad) {
             m_imageSourceStorage = m_rootStorage.get();
             oldRoot = std::move(m_rootStorage);
-            m_rootStorage = Storage::Create(path, kCreateFile, &r);
+            m_rootStorage = Storage::Create(FileSystemPath(path), kCreateFile, &r);
             if (!m_rootStorage)
                 throw StorageFailure{r};
         }
@@ -278,7 +286,7 @@ void FDOCUMENT::SetImageFieldStorage(const std::string& source)
                 storage = m_rootStorage->CreateStorage("ImageFieldStorage", kCreateFile);
         }
     } else if (!source.empty()) {
-        storage = Storage::Open(source, STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+        storage = Storage::Open(FileSystemPath(source), STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
     }
     m_imageCache.SetStorage(std::move(storage));
 }

@@ -20,6 +20,7 @@
 #include "platform/strings/stringtable.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
+#include "support/testobject.h"
 
 namespace fs = std::filesystem;
 using namespace stg;
@@ -527,4 +528,71 @@ TEST(FormDocument, OleFileListsTheSavedElements)
                           path + "' > '" + listing + "'";
     ASSERT_EQ(system(command.c_str()), 0);
     EXPECT_EQ(FileBytes(listing), "Contents\nCounterStream\nImages\nImages/3\n");
+}
+
+// A record that cannot be written ends the save before anything is committed.
+TEST(FormDocument, RecordsThatCannotBeWrittenFailTheSaveAndKeepTheFile)
+{
+    TempDir dir;
+    RecordingUi ui;
+    std::string path = dir.File("keep.qvm");
+    FDOCUMENT doc;
+    doc.SetObjectFactory(&TestFactory());
+    auto* obj = new TESTOBJ();
+    obj->Place(1, RECT{0, 0, 10, 10});
+    doc.GetMainObjects().AddTail(obj);
+    ASSERT_TRUE(doc.SaveFormStorage(path));
+    std::string before = FileBytes(path);
+
+    obj->SetStoredName(std::string(600, 'n'));  // as a damaged file could have it
+    EXPECT_FALSE(doc.SaveFormStorage(""));
+    EXPECT_FALSE(doc.SaveFormStorage(dir.File("other.qvm")));
+    EXPECT_EQ(ui.Ids(), (std::vector<unsigned>{ids::ValueTooLong, ids::ValueTooLong}));
+    EXPECT_FALSE(fs::exists(dir.File("other.qvm")));
+    doc.CloseFormStorage();
+    EXPECT_EQ(FileBytes(path), before);
+}
+
+TEST(FormDocument, ObjectsSaveAndLoadWithTheDocument)
+{
+    TempDir dir;
+    RecordingUi ui;
+    std::string path = dir.File("objects.qvm"), again = dir.File("again.qvm");
+    {
+        FDOCUMENT doc;
+        doc.SetObjectFactory(&TestFactory());
+        auto* style = new TESTOBJ();
+        style->SetStoredName("Plain");
+        doc.GetStyleObjects().AddTail(style);
+        auto* obj = new TESTOBJ();
+        obj->Place(1, RECT{100, 200, 300, 400});
+        obj->SetStoredName("First");
+        obj->SetStyleSource(style);
+        obj->value = 77;
+        doc.GetMainObjects().AddTail(obj);
+        ASSERT_TRUE(doc.SaveFormStorage(path));
+    }
+    FDOCUMENT doc;
+    doc.SetObjectFactory(&TestFactory());
+    ASSERT_TRUE(doc.LoadFormStorage(path));
+    ASSERT_EQ(doc.GetMainObjects().GetCount(), 1);
+    auto* obj = static_cast<TESTOBJ*>(doc.GetMainObjects().GetHead());
+    EXPECT_EQ(obj->value, 77u);
+    EXPECT_EQ(obj->GetStoredName(), "First");
+    EXPECT_EQ(obj->GetStyleSource(), doc.GetStyleObjects().GetHead());
+    ASSERT_TRUE(doc.SaveFormStorage(again));
+    doc.CloseFormStorage();
+    EXPECT_EQ(ContentsOf(path), ContentsOf(again));
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(FormDocument, PathsAreEngineTextAndReachTheFileSystemAsUtf8)
+{
+    TempDir dir;
+    RecordingUi ui;
+    FDOCUMENT doc;
+    ASSERT_TRUE(doc.SaveFormStorage(dir.Path() + "/Caf\xE9.qvm"));
+    doc.CloseFormStorage();
+    EXPECT_TRUE(fs::exists(dir.Path() + "/Caf\xC3\xA9.qvm"));
+    EXPECT_TRUE(doc.LoadFormStorage(dir.Path() + "/Caf\xE9.qvm"));
 }
