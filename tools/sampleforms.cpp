@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "document/fdocument.h"
 
@@ -10,14 +11,14 @@ namespace sampleforms {
 const std::vector<SampleForm>& Catalogue()
 {
     static const std::vector<SampleForm> forms = {
-        {"Accounts", "Invoice"},
-        {"Accounts", "Statement"},
-        {"Accounts", "Purchase Order"},
-        {"Office", "Letterhead"},
-        {"Office", "Fax Cover Sheet"},
-        {"Office", "Memo"},
-        {"Sales", "Quotation"},
-        {"Sales", "Order Form"},
+        {"Accounts", "Invoice", Paper::A4, false},
+        {"Accounts", "Statement", Paper::A4, true},
+        {"Accounts", "Purchase Order", Paper::Letter, false},
+        {"Office", "Letterhead", Paper::A4, false},
+        {"Office", "Fax Cover Sheet", Paper::Letter, false},
+        {"Office", "Memo", Paper::A4, false},
+        {"Sales", "Quotation", Paper::Letter, false},
+        {"Sales", "Order Form", Paper::Letter, true},
     };
     return forms;
 }
@@ -30,17 +31,33 @@ const std::vector<std::string>& Styles()
 
 namespace {
 
-// A4 and Letter in twips.
-constexpr int kA4Width = 11906, kA4Height = 16838;
-constexpr int kLetterWidth = 12240, kLetterHeight = 15840;
+// Paper in twips, portrait.
+constexpr uint16_t kA4Width = 11906, kA4Height = 16838;
+constexpr uint16_t kLetterWidth = 12240, kLetterHeight = 15840;
+constexpr uint16_t kMargin = 720;
 
-bool WriteForm(const SampleForm& form, const std::string& style, const std::string& path)
+void SetPaper(FLAYOUT& layout, Paper paper, bool landscape)
+{
+    uint16_t w = paper == Paper::A4 ? kA4Width : kLetterWidth;
+    uint16_t h = paper == Paper::A4 ? kA4Height : kLetterHeight;
+    if (landscape)
+        std::swap(w, h);
+    layout.m_orientation = landscape ? 1 : 0;
+    layout.m_paperWidth = w;
+    layout.m_paperHeight = h;
+    layout.m_printLeft = kMargin;
+    layout.m_printTop = kMargin;
+    layout.m_printRight = uint16_t(w - kMargin);
+    layout.m_printBottom = uint16_t(h - kMargin);
+}
+
+bool WriteForm(const SampleForm& form, const std::string& /*style*/, const std::string& path)
 {
     FDOCUMENT doc;
-    bool letter = form.category == "Sales";
-    doc.m_pageWidth = letter ? kLetterWidth : kA4Width;
-    doc.m_pageHeight = letter ? kLetterHeight : kA4Height;
-    (void)style;
+    FLAYOUT* layout = doc.GetLayouts().GetFirstLayout();
+    if (!layout)
+        return false;
+    SetPaper(*layout, form.paper, form.landscape);
     return doc.SaveFormStorage(path);
 }
 

@@ -7,9 +7,13 @@
 
 namespace sampleforms {
 
+enum class Paper { A4, Letter };
+
 struct SampleForm {
     std::string category;  // directory name
     std::string name;      // file title
+    Paper paper;
+    bool landscape;
 };
 
 const std::vector<SampleForm>& Catalogue();

@@ -49,6 +49,15 @@ void ShowReadFailure(int32_t code)
 
 FDOCUMENT::FDOCUMENT() : m_dataLinks(std::make_unique<DATALINKLIST>())
 {
+    ResetPagesAndLayouts();
+}
+
+void FDOCUMENT::ResetPagesAndLayouts()
+{
+    // One page on the default layout.
+    m_pages = std::make_unique<FPAGELIST>();
+    m_pages->SetPageLayout(1, 1);
+    m_layouts = std::make_unique<FLAYLIST>();
 }
 
 FDOCUMENT::~FDOCUMENT()
@@ -87,6 +96,7 @@ void FDOCUMENT::ResetMembers()
     m_mainObjects.RemoveAll();
     m_styleObjects.RemoveAll();
     m_fieldOrder.RemoveAll();
+    ResetPagesAndLayouts();
     m_dataLinks = std::make_unique<DATALINKLIST>();
     m_imageList.RemoveAll();
     m_imageList.ReleaseStorage();
@@ -184,11 +194,8 @@ void FDOCUMENT::WriteContents(RECORDARCHIVE& ra)
         m_dataLinks->Save(ra, tagDataLinks);
         m_styleObjects.Save(ra, tagStyleObjects, false);
         m_mainObjects.Save(ra, tagMainObjects, false);
-        // Pages and layouts are written in their empty form until they exist.
-        for (uint8_t tag : {tagPages, tagLayouts}) {
-            ra.BeginGroup(tag);
-            ra.EndGroup();
-        }
+        m_pages->Save(ra, tagPages);
+        m_layouts->Save(ra, tagLayouts);
         m_fieldOrder.Save(ra, tagFieldOrder);
         m_formulas.SaveSet(tagFormulas, ra);
         m_systemFields.Save(ra, tagSystemFields, false);
@@ -298,6 +305,12 @@ void FDOCUMENT::ReadDocumentGroup(RECORDARCHIVE& ra)
             stored.Load(ra, m_loadFaceTable.get());
             break;
         }
+        case tagPages:
+            m_pages->Load(ra);
+            break;
+        case tagLayouts:
+            m_layouts->Load(ra);
+            break;
         case tagFieldOrder:
             m_fieldOrder.Load(ra);
             break;

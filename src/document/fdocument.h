@@ -10,9 +10,11 @@
 #include <string>
 
 #include "database/datalinklist.h"
+#include "document/flayout.h"
 #include "document/fobjlist.h"
 #include "document/fobjrefarray.h"
 #include "document/imagecache.h"
+#include "document/fpage.h"
 #include "document/imagelist.h"
 #include "fields/ccinterface.h"
 #include "platform/storage/compoundstorage.h"
@@ -55,6 +57,9 @@ public:
     FOBJLIST& GetStyleObjects() { return m_styleObjects; }
     FOBJLIST& GetSystemFields() { return m_systemFields; }
     FOBJREFARRAY& GetFieldOrder() { return m_fieldOrder; }
+    FPAGELIST& GetPages() { return *m_pages; }
+    FLAYLIST& GetLayouts() { return *m_layouts; }
+    int16_t GetPageCount() const { return m_pages->GetCount(); }
     DATALINKLIST& GetDataLinks() { return *m_dataLinks; }
     IMAGELIST& GetImageList() { return m_imageList; }
     IMAGECACHE& GetImageCache() { return m_imageCache; }
@@ -90,6 +95,7 @@ public:
 
 private:
     void ResetMembers();
+    void ResetPagesAndLayouts();
     void SerializeImages(RECORDARCHIVE& ra);
     void ReportSaveLoadFailure(bool saving, unsigned detailId);
 
@@ -97,6 +103,8 @@ private:
     FOBJLIST m_styleObjects;
     FOBJLIST m_systemFields;
     FOBJREFARRAY m_fieldOrder{this};
+    std::unique_ptr<FPAGELIST> m_pages;
+    std::unique_ptr<FLAYLIST> m_layouts;
     std::unique_ptr<DATALINKLIST> m_dataLinks;
     IMAGELIST m_imageList;
     IMAGECACHE m_imageCache;

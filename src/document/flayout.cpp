@@ -13,9 +13,9 @@ FLAYOUT::FLAYOUT() : m_printerId(FPRINTERLIST::kFirstId) {}
 
 FLAYOUT::FLAYOUT(const FPRINTERLIST& printers) : FLAYOUT()
 {
-    PRINTERSPEC spec;
-    printers.GetCurrentPrinterSpec(&spec);
-    m_printerId = printers.FindPrinterId(&spec.names);
+    PRINTERBLOCK block;
+    printers.GetCurrentPrinterSpec(&block);
+    m_printerId = printers.FindPrinterId(&block.names);
 }
 
 bool FLAYOUT::Save(RECORDARCHIVE& ra, uint8_t tag) const

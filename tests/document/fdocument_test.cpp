@@ -596,3 +596,32 @@ TEST(FormDocument, PathsAreEngineTextAndReachTheFileSystemAsUtf8)
     EXPECT_TRUE(fs::exists(dir.Path() + "/Caf\xC3\xA9.qvm"));
     EXPECT_TRUE(doc.LoadFormStorage(dir.Path() + "/Caf\xE9.qvm"));
 }
+
+TEST(FormDocument, PagesAndLayoutsSaveLoadAndSaveAgainIdentically)
+{
+    TempDir dir;
+    RecordingUi ui;
+    std::string first = dir.File("pages.qvm"), second = dir.File("pages2.qvm");
+    {
+        FDOCUMENT doc;
+        auto page = std::make_unique<FPAGE>();
+        doc.GetPages().AppendPage(std::move(page));
+        doc.GetPages().SetPageLayout(2, 2);
+        auto layout = std::make_unique<FLAYOUT>();
+        layout->m_orientation = 1;
+        layout->m_paperWidth = 15840;
+        layout->m_paperHeight = 12240;
+        doc.GetLayouts().AppendLayout(std::move(layout));
+        ASSERT_TRUE(doc.SaveFormStorage(first));
+    }
+    FDOCUMENT doc;
+    ASSERT_TRUE(doc.LoadFormStorage(first));
+    EXPECT_EQ(doc.GetPageCount(), 2);
+    EXPECT_EQ(doc.GetPages().GetPageLayout(2), 2);
+    ASSERT_EQ(doc.GetLayouts().GetCount(), 2);
+    EXPECT_EQ(doc.GetLayouts().GetLayout(2)->m_paperWidth, 15840);
+    ASSERT_TRUE(doc.SaveFormStorage(second));
+    doc.CloseFormStorage();
+    EXPECT_EQ(ContentsOf(first), ContentsOf(second));
+    EXPECT_TRUE(ui.shown.empty());
+}

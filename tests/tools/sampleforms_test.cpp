@@ -57,7 +57,11 @@ TEST(SampleForms, EveryLibraryFormLoadsAndLoadingWritesNothing)
         auto mtime = fs::last_write_time(entry.path());
         FDOCUMENT doc;
         EXPECT_TRUE(doc.LoadFormStorage(entry.path().string()));
-        EXPECT_GT(doc.m_pageWidth, 0);
+        FLAYOUT* layout = doc.GetLayouts().GetFirstLayout();
+        ASSERT_NE(layout, nullptr);
+        EXPECT_TRUE(layout->m_paperWidth == 11906 || layout->m_paperWidth == 12240 ||
+                    layout->m_paperHeight == 11906 || layout->m_paperHeight == 12240);
+        EXPECT_EQ(layout->m_orientation == 1, layout->m_paperWidth > layout->m_paperHeight);
         doc.CloseFormStorage();
         EXPECT_EQ(FileBytes(entry.path()), before);
         EXPECT_EQ(fs::last_write_time(entry.path()), mtime);
