@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "document/cintexception.h"
 #include "document/recordarchive.h"
 #include "objects/fgroup.h"
 #include "platform/storage/bytearchive.h"
@@ -269,4 +270,31 @@ TEST(ObjectList, GroupPassesPagesAndDetailsToItsMembers)
     group->GetRect(&r);
     EXPECT_EQ(r, (RECT{100, 100, 240, 240}));
     delete group;
+}
+
+TEST(ObjectList, HostileRecordsFailCleanly)
+{
+    FOBJLIST list;
+    list.SetFactory(&TestFactory());
+    list.AddTail(Obj(1, 7));
+    list.AddTail(Group({Obj(1, 8), Group({Obj(1, 9)}), Group({})}));
+    std::string saved = Save(list);
+    // Cut anywhere: the read fails with one of the two exceptions, never more.
+    for (size_t cut = 1; cut < saved.size(); ++cut) {
+        FOBJLIST back;
+        back.SetFactory(&TestFactory());
+        try {
+            Load(saved.substr(0, cut), back);
+            ADD_FAILURE() << "a cut record loaded at " << cut;
+        } catch (const stg::CArchiveException&) {
+        } catch (const CIntException&) {
+        }
+    }
+    // Groups nested without end are refused, not followed down the stack.
+    std::string deep = std::string(1, '\x29');
+    for (int i = 0; i < 5000; ++i)
+        deep += std::string("\x21\x29", 2);
+    FOBJLIST back;
+    back.SetFactory(&TestFactory());
+    EXPECT_THROW(Load(deep, back), CIntException);
 }
