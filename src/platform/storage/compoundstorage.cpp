@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,18 @@ bool IsDirectory(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The file a commit replaces: through a symbolic link, the link's target, so that the
+// link survives the rename.
+std::string CommitTarget(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string target(real);
+    std::free(real);
+    return target;
+}
+
 // Open and create report a missing directory apart from a missing file.
 StgResult MissingResult(const std::string& path)
 {
@@ -64,17 +77,27 @@ bool Lock(int fd, bool exclusive)
     return rc == 0 || errno != EWOULDBLOCK;
 }
 
-bool ReadAll(int fd, std::vector<uint8_t>* bytes)
+// A whole file in memory, left uninitialised before the read: it is read once and then
+// only parsed.
+struct FileBytes {
+    std::unique_ptr<uint8_t[]> data;
+    size_t size = 0;
+};
+
+bool ReadAll(int fd, FileBytes* bytes)
 {
     struct stat st;
     if (::fstat(fd, &st) != 0 || st.st_size < 0)
         return false;
     if (uint64_t(st.st_size) > std::numeric_limits<size_t>::max() / 2)
         return false;
-    bytes->resize(size_t(st.st_size));
+    size_t size = size_t(st.st_size);
+    bytes->data.reset(new (std::nothrow) uint8_t[size ? size : 1]);
+    if (!bytes->data)
+        return false;
     size_t done = 0;
-    while (done < bytes->size()) {
-        ssize_t n = ::pread(fd, bytes->data() + done, bytes->size() - done, off_t(done));
+    while (done < size) {
+        ssize_t n = ::pread(fd, bytes->data.get() + done, size - done, off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -83,7 +106,7 @@ bool ReadAll(int fd, std::vector<uint8_t>* bytes)
             break;
         done += size_t(n);
     }
-    bytes->resize(done);
+    bytes->size = done;
     return true;
 }
 
@@ -170,13 +193,18 @@ bool Stream::Write(const void* data, size_t count)
         return false;
     uint64_t end = m_position + count;
     std::vector<uint8_t>& bytes = m_node->bytes;
+    const uint8_t* from = static_cast<const uint8_t*>(data);
     try {
-        if (end > bytes.size())
-            bytes.resize(size_t(end));
+        // What lands past the end is appended, so it is not zero-filled first.
+        if (m_position > bytes.size())
+            bytes.resize(size_t(m_position));
+        size_t inside = size_t(std::min<uint64_t>(count, bytes.size() - m_position));
+        if (inside)
+            std::memcpy(bytes.data() + m_position, from, inside);
+        bytes.insert(bytes.end(), from + inside, from + count);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    std::memcpy(bytes.data() + m_position, data, count);
     m_position = end;
     m_mark->changed = true;
     return true;
@@ -244,7 +272,7 @@ std::unique_ptr<Storage> Storage::Open(const std::string& path, uint32_t mode, S
     root->m_root = std::make_unique<RootFile>();
     RootFile& file = *root->m_root;
     file.fd = fd;
-    file.path = path;
+    file.path = CommitTarget(path);
     file.exclusive = (mode & STGM_SHARE_EXCLUSIVE) != 0;
     file.onDisk = true;
 
@@ -300,6 +328,7 @@ std::unique_ptr<Storage> Storage::Create(const std::string& path, uint32_t mode,
             return Fail<Storage>(result, StgResult::AlreadyExists);
         if (!S_ISREG(st.st_mode))
             return Fail<Storage>(result, StgResult::AccessDenied);
+        file.path = CommitTarget(path);
         // Hold the lock of the file we are going to replace, so that nobody else has it
         // open meanwhile. A file we may not read stays unlocked (the commit replaces it).
         file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -328,10 +357,10 @@ StgResult Storage::Reload()
     RootFile& file = *m_root;
     auto fresh = StorageNode::MakeStorage(m_node->name);
     if (file.onDisk && file.fd >= 0) {
-        std::vector<uint8_t> bytes;
+        FileBytes bytes;
         if (!ReadAll(file.fd, &bytes))
             return StgResult::InvalidFormat;
-        StgResult r = ReadCompoundTree(bytes.data(), bytes.size(), *fresh);
+        StgResult r = ReadCompoundTree(bytes.data.get(), bytes.size, *fresh);
         if (r != StgResult::Ok)
             return r;
     } else if (file.snapshot) {
@@ -531,7 +560,7 @@ StgResult Storage::RenameElement(const std::string& oldName, const std::string& 
 StgResult Storage::CopyElementTo(const std::string& name, Storage& dest, const std::string& newName)
 {
     std::string key, newKey;
-    if (!CheckName(name, NameUse::Lookup, &key) || !CheckName(newName, NameUse::NewElement, &newKey))
+    if (!CheckName(name, NameUse::Lookup, &key) || !CheckName(newName, NameUse::Lookup, &newKey))
         return StgResult::InvalidName;
     if (!dest.m_writable)
         return StgResult::AccessDenied;
@@ -553,7 +582,7 @@ StgResult Storage::CopyElementTo(const std::string& name, Storage& dest, const s
 StgResult Storage::MoveElementTo(const std::string& name, Storage& dest, const std::string& newName)
 {
     std::string key, newKey;
-    if (!CheckName(name, NameUse::Lookup, &key) || !CheckName(newName, NameUse::NewElement, &newKey))
+    if (!CheckName(name, NameUse::Lookup, &key) || !CheckName(newName, NameUse::Lookup, &newKey))
         return StgResult::InvalidName;
     if (!dest.m_writable || !m_writable)
         return StgResult::AccessDenied;
@@ -677,8 +706,8 @@ bool IsCompoundFile(const std::string& path)
     static const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head)
         && std::memcmp(head, kSignature, sizeof head) == 0) {
-        std::vector<uint8_t> bytes;
-        ok = ReadAll(fd, &bytes) && ProbeCompoundTree(bytes.data(), bytes.size());
+        FileBytes bytes;
+        ok = ReadAll(fd, &bytes) && ProbeCompoundTree(bytes.data.get(), bytes.size);
     }
     ::close(fd);
     return ok;

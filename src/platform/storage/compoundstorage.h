@@ -114,7 +114,8 @@ public:
     StgResult DestroyElement(const std::string& name);
     StgResult RenameElement(const std::string& oldName, const std::string& newName);
     // IStorage::MoveElementTo: copy (or move) an element, whole, into another storage;
-    // an element of the new name there is replaced.
+    // an element of the new name there is replaced. The new name follows the rules of a
+    // lookup, so that elements named by other writers copy over under their own names.
     StgResult CopyElementTo(const std::string& name, Storage& dest, const std::string& newName);
     StgResult MoveElementTo(const std::string& name, Storage& dest, const std::string& newName);
 

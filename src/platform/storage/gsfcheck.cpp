@@ -1,5 +1,8 @@
 #include "platform/storage/gsfcheck.h"
 
+#include <gsf/gsf-msole-utils.h>
+
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -56,6 +59,7 @@ private:
     bool CheckStream(uint8_t* entry);
     bool Walk();
     uint32_t Balance(const std::vector<uint32_t>& items, size_t lo, size_t hi);
+    void SortForInsertion(std::vector<uint32_t>* items) const;
 
     uint8_t* m_data;
     size_t m_size;
@@ -127,15 +131,20 @@ bool LayoutCheck::ReadFat()
         list.push_back(Get32(m_data + 0x4C + 4 * i));
     uint32_t difat = Get32(m_data + 0x44);
     size_t perDifat = m_sectorSize / 4 - 1;
+    uint32_t difatSectors = 0;
     while (list.size() < fatSectors) {
         if (difat >= m_sectors || m_used[difat])
             return false;
         m_used[difat] = 1;
+        ++difatSectors;
         const uint8_t* p = Sector(difat);
         for (size_t i = 0; i < perDifat && list.size() < fatSectors; ++i)
             list.push_back(Get32(p + 4 * i));
         difat = Get32(p + 4 * perDifat);
     }
+    // libgsf reads as many extension sectors as the header counts.
+    if (difatSectors != Get32(m_data + 0x48))
+        return false;
     size_t perSector = m_sectorSize / 4;
     m_fat.reserve(list.size() * perSector);
     for (uint32_t s : list) {
@@ -220,15 +229,42 @@ bool LayoutCheck::CheckStream(uint8_t* entry)
     return Claim(start, (uint64_t(size) + m_sectorSize - 1) >> m_shift, nullptr);
 }
 
+// libgsf visits an entry, then its left and its right subtree, inserting each into a
+// sorted list that it walks from the head. With the children sorted in descending order
+// and the tree built so that this visit meets them in that order, every insertion stops
+// at the head; the tree is still only log2(n) deep.
 uint32_t LayoutCheck::Balance(const std::vector<uint32_t>& items, size_t lo, size_t hi)
 {
     if (lo >= hi)
         return kNoStream;
-    size_t mid = lo + (hi - lo) / 2;
-    uint8_t* entry = Entry(items[mid]);
-    Put32(entry + kLeft, Balance(items, lo, mid));
-    Put32(entry + kRight, Balance(items, mid + 1, hi));
-    return items[mid];
+    size_t mid = lo + 1 + (hi - lo - 1) / 2;
+    uint8_t* entry = Entry(items[lo]);
+    Put32(entry + kLeft, Balance(items, lo + 1, mid));
+    Put32(entry + kRight, Balance(items, mid, hi));
+    return items[lo];
+}
+
+void LayoutCheck::SortForInsertion(std::vector<uint32_t>* items) const
+{
+    std::vector<std::pair<GsfMSOleSortingKey*, uint32_t>> keyed;
+    keyed.reserve(items->size());
+    for (uint32_t i : *items) {
+        const uint8_t* entry = Entry(i);
+        gunichar2 name[32];
+        size_t units = Get16(entry + kNameLength) / 2;
+        for (size_t k = 0; k < units; ++k)
+            name[k] = Get16(entry + 2 * k);
+        char* utf8 = g_utf16_to_utf8(name, glong(units), nullptr, nullptr, nullptr);
+        keyed.emplace_back(gsf_msole_sorting_key_new(utf8 ? utf8 : ""), i);
+        g_free(utf8);
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return gsf_msole_sorting_key_cmp(a.first, b.first) > 0; });
+    items->clear();
+    for (auto& [key, i] : keyed) {
+        gsf_msole_sorting_key_free(key);
+        items->push_back(i);
+    }
 }
 
 bool LayoutCheck::Walk()
@@ -268,6 +304,7 @@ bool LayoutCheck::Walk()
             pending.push_back(Get32(entry + kLeft));
             pending.push_back(Get32(entry + kRight));
         }
+        SortForInsertion(&children);
         uint32_t top = Balance(children, 0, children.size());
         Put32(Entry(storage) + kChild, top);
     }

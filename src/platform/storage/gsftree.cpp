@@ -3,11 +3,13 @@
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-msole-utils.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -74,15 +76,17 @@ StgResult ReadCompoundTree(uint8_t* data, size_t size, StorageNode& root)
         if (count < 0)
             return StgResult::InvalidFormat;
         for (int i = 0; i < count; ++i) {
-            const char* rawName = gsf_infile_name_by_index(dir, i);
+            // Each lookup by index walks libgsf's list of children; the name comes from
+            // the child rather than from a second walk.
+            GPtr<GsfInput> child(gsf_infile_child_by_index(dir, i));
+            if (!child)
+                return StgResult::InvalidFormat;
+            const char* rawName = gsf_input_name(child.get());
             if (!rawName)
                 return StgResult::InvalidFormat;
             std::string name(rawName);
             std::string key;
             if (!CheckName(name, NameUse::Lookup, &key) || pending.node->children.count(key))
-                return StgResult::InvalidFormat;
-            GPtr<GsfInput> child(gsf_infile_child_by_index(dir, i));
-            if (!child)
                 return StgResult::InvalidFormat;
             if (gsf_infile_num_children(GSF_INFILE(child.get())) >= 0) {
                 auto node = StorageNode::MakeStorage(std::move(name));
@@ -97,9 +101,17 @@ StgResult ReadCompoundTree(uint8_t* data, size_t size, StorageNode& root)
                 return StgResult::InvalidFormat;
             budget -= uint64_t(length);
             auto node = StorageNode::MakeStream(std::move(name));
-            node->bytes.resize(size_t(length));
-            if (length > 0 && !gsf_input_read(child.get(), size_t(length), node->bytes.data()))
-                return StgResult::InvalidFormat;
+            // Read in chunks without a buffer of our own: where the sectors lie in a row
+            // libgsf hands out the bytes in place, so they are copied once.
+            node->bytes.reserve(size_t(length));
+            for (size_t left = size_t(length); left > 0;) {
+                size_t chunk = std::min<size_t>(left, 1 << 16);
+                const guint8* bytes = gsf_input_read(child.get(), chunk, nullptr);
+                if (!bytes)
+                    return StgResult::InvalidFormat;
+                node->bytes.insert(node->bytes.end(), bytes, bytes + chunk);
+                left -= chunk;
+            }
             pending.node->children.emplace(std::move(key), std::move(node));
         }
     }
@@ -128,11 +140,21 @@ bool WriteCompoundTree(const StorageNode& root, FILE* file, const char* name)
     bool ok = true;
     std::vector<GPtr<GsfOutput>> storages;  // closed after all their contents are written
     std::vector<std::pair<GsfOutfile*, const StorageNode*>> work{{ole.get(), &root}};
+    std::vector<std::pair<GsfMSOleSortingKey*, const StorageNode*>> order;
     while (!work.empty() && ok) {
         auto [dir, node] = work.back();
         work.pop_back();
-        for (const auto& entry : node->children) {
-            const StorageNode& child = *entry.second;
+        // libgsf keeps each storage's children in a sorted list and walks it on every
+        // insertion; handing them over in descending order puts each at the head.
+        order.clear();
+        for (const auto& entry : node->children)
+            order.emplace_back(gsf_msole_sorting_key_new(entry.second->name.c_str()), entry.second.get());
+        std::sort(order.begin(), order.end(),
+                  [](const auto& a, const auto& b) { return gsf_msole_sorting_key_cmp(a.first, b.first) > 0; });
+        for (auto& item : order)
+            gsf_msole_sorting_key_free(item.first);
+        for (const auto& item : order) {
+            const StorageNode& child = *item.second;
             GPtr<GsfOutput> out(gsf_outfile_new_child(dir, child.name.c_str(), child.isStorage));
             if (!out) {
                 ok = false;
