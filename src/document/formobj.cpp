@@ -232,13 +232,15 @@ void FORMOBJ::GetBoundingRect(RECT* out, VIEWDC*) { GetRect(out); }
 void FORMOBJ::GetRotatedBoundingRect(RECT* out, VIEWDC* dc)
 {
     GetBoundingRect(out, dc);
-    UpdateRotation(out);
+    if (m_rotation != 0)
+        ComputeRotatedGeometry(out, m_logicalRotation);
 }
 
 void FORMOBJ::GetRotatedRect(RECT* out)
 {
     GetRect(out);
-    UpdateRotation(out);
+    if (m_rotation != 0)
+        ComputeRotatedGeometry(out, m_logicalRotation);
 }
 
 void FORMOBJ::GetTextRect(RECT* out, VIEWDC* dc) { GetInnerRect(out, dc); }
@@ -260,9 +262,8 @@ void FORMOBJ::StoreRect(int32_t left, int32_t top, int32_t right, int32_t bottom
 
 void FORMOBJ::UpdateRotation(RECT* rect)
 {
-    if (m_rotation == 0)
-        return;
-    ComputeRotatedGeometry(rect, m_logicalRotation);
+    if (m_rotation != 0)
+        ComputeRotatedGeometry(rect, m_deviceRotation);
 }
 
 void FORMOBJ::ComputeRotatedGeometry(RECT* rect, FROTATION rotation)
