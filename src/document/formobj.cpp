@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 
 #include "document/enginestrings.h"
 #include "document/fdocument.h"
 #include "document/recordarchive.h"
+#include "document/viewdc.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/drawing/muldiv.h"
 
@@ -26,10 +28,125 @@ bool IsBlank(char c)
 FORMOBJ::FORMOBJ() = default;
 FORMOBJ::~FORMOBJ() = default;
 
+void FORMOBJ::ResetTracker()
+{
+    int32_t width = TrackerHandleWidth();
+    m_tracker.style = 0;
+    m_tracker.handleSize = width;
+    m_tracker.minSize = SIZE{2 * width, 2 * width};
+}
+
 void FORMOBJ::InitTracker(const RECT& rect, uint32_t style)
 {
+    ResetTracker();
     m_tracker.rect = rect;
     m_tracker.style = style;
+}
+
+// ---- the tracker's geometry ----
+
+namespace {
+
+struct HandleInfo {
+    bool xRight, yBottom;  // which edges the handle's x and y come from
+    int centreX, centreY;
+    int handleX, handleY;  // multiples of the handle size added to the edge
+    int invertX, invertY;  // the code when the rectangle is inverted in x or y
+};
+
+constexpr HandleInfo kHandles[8] = {
+    {false, false, 0, 0, 0, 0, 1, 3},   {true, false, 0, 0, -1, 0, 0, 2},
+    {true, true, 0, 0, -1, -1, 3, 1},   {false, true, 0, 0, 0, -1, 2, 0},
+    {false, false, 1, 0, 0, 0, 4, 6},   {true, false, 0, 1, -1, 0, 7, 5},
+    {false, true, 1, 0, 0, -1, 6, 4},   {false, false, 0, 1, 0, 0, 5, 7},
+};
+
+RECT Normalized(const RECT& r)
+{
+    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+}
+
+void Inflate(RECT* r, int32_t by)
+{
+    r->left -= by;
+    r->top -= by;
+    r->right += by;
+    r->bottom += by;
+}
+
+}  // namespace
+
+int FORMOBJ::NormalizeHit(int code) const
+{
+    if (code < 0 || code > 7)
+        return code;
+    if (m_tracker.rect.right < m_tracker.rect.left)
+        code = kHandles[code].invertX;
+    if (m_tracker.rect.bottom < m_tracker.rect.top)
+        code = kHandles[code].invertY;
+    return code;
+}
+
+void FORMOBJ::GetHandleRect(VIEWDC* dc, int code, RECT* out, const RECT* rect)
+{
+    RECT r;
+    if (rect)
+        r = *rect;
+    else
+        GetTrackerRect(&r, dc);
+    r = Normalized(r);
+    if (m_tracker.style & (kTrackSolidLine | kTrackDottedLine))
+        Inflate(&r, 1);
+    code = NormalizeHit(code);
+    if (code < 0 || code > 7) {
+        *out = RECT{};
+        return;
+    }
+    int32_t size = GetHandleSize(nullptr);
+    if (m_tracker.style & kTrackResizeOutside)
+        Inflate(&r, size - 1);
+    const HandleInfo& h = kHandles[code];
+    // The handle's centring works in 16 bits, as the tracker always has.
+    int32_t x = (h.xRight ? r.right : r.left) + h.handleX * size + int16_t((r.right - r.left - size) * h.centreX) / 2;
+    int32_t y = (h.yBottom ? r.bottom : r.top) + h.handleY * size + int16_t((r.bottom - r.top - size) * h.centreY) / 2;
+    *out = RECT{x, y, x + size, y + size};
+}
+
+void FORMOBJ::GetTrueRect(VIEWDC* dc, RECT* out)
+{
+    RECT r;
+    GetBoundingRect(&r, dc);
+    r = Normalized(r);
+    int32_t grow = 0;
+    if (m_tracker.style & (kTrackResizeOutside | kTrackHatchedBorder))
+        grow += m_tracker.handleSize - 1;
+    if (m_tracker.style & (kTrackSolidLine | kTrackDottedLine))
+        grow += 1;
+    Inflate(&r, grow);
+    *out = r;
+}
+
+int FORMOBJ::FindHandleAt(VIEWDC* dc, int32_t x, int32_t y)
+{
+    uint32_t mask = GetHandleMask();
+    POINT p{x, y};
+    m_logicalRotation.UnrotatePoint(&p);
+    RECT r;
+    GetTrackerRect(&r, dc);
+    for (int code = 0; code < 8; ++code) {
+        if (!(mask & (1u << code)))
+            continue;
+        RECT h;
+        GetHandleRect(dc, code, &h, &r);
+        if (p.x >= h.left && p.x < h.right && p.y >= h.top && p.y < h.bottom)
+            return code;
+    }
+    if (!dc)
+        return -1;
+    POINT d{x - dc->m_originX, y - dc->m_originY};
+    dc->LPtoDP(&d, 1);
+    return HitTest(dc, d.x, d.y) ? 8 : -1;
 }
 
 // ---- records ----
@@ -400,6 +517,37 @@ int16_t FORMOBJ::DeleteMembersByTag(uint8_t) { return 0; }
 void FORMOBJ::DrawTracker(VIEWDC*) {}
 bool FORMOBJ::SetTrackerCursor(FBASEVIEW*, uint32_t) { return false; }
 void FORMOBJ::SetHandleCursor(int) {}
-int FORMOBJ::HitTestHandles(VIEWDC*, int32_t, int32_t) { return -1; }
-uint32_t FORMOBJ::GetHandleMask() { return 0xFF; }
-int16_t FORMOBJ::GetHandleSize(const RECT*) { return m_tracker.handleSize; }
+int FORMOBJ::HitTestHandles(VIEWDC* dc, int32_t x, int32_t y)
+{
+    if (m_tracker.style & (kTrackResizeInside | kTrackResizeOutside))
+        return FindHandleAt(dc, x, y);
+    if (!dc)
+        return -1;
+    POINT d{x - dc->m_originX, y - dc->m_originY};
+    dc->LPtoDP(&d, 1);
+    return HitTest(dc, d.x, d.y) ? 8 : -1;
+}
+
+uint32_t FORMOBJ::GetHandleMask()
+{
+    int64_t size = m_tracker.handleSize;
+    int64_t width = std::abs(int64_t(m_tracker.rect.right) - m_tracker.rect.left);
+    int64_t height = std::abs(int64_t(m_tracker.rect.bottom) - m_tracker.rect.top);
+    uint32_t mask = 0x0F;
+    if (width - 3 * size > 4)
+        mask |= 0x50;
+    if (height - 3 * size > 4)
+        mask |= 0xA0;
+    return mask;
+}
+
+int16_t FORMOBJ::GetHandleSize(const RECT* rect)
+{
+    int32_t size = m_tracker.handleSize;
+    if (!(m_tracker.style & kTrackResizeOutside)) {
+        RECT r = rect ? *rect : m_tracker.rect;
+        int64_t w = std::abs(int64_t(r.right) - r.left), h = std::abs(int64_t(r.bottom) - r.top);
+        size = int32_t(std::min<int64_t>(size, std::min(w, h) / 2));
+    }
+    return int16_t(std::clamp<int32_t>(size, INT16_MIN, INT16_MAX));
+}

@@ -69,6 +69,14 @@ public:
     void SetStoredRotation(uint16_t tenths) { m_rotation = tenths; }
     const FTRACKER& Tracker() const { return m_tracker; }
     void InitTracker(const RECT& rect, uint32_t style);
+    void ResetTracker();
+
+    // The selection tracker's geometry (handle codes: -1 none, 0..7 the handles, 8 body,
+    // 9 frame outside the body, 10 refused).
+    void GetHandleRect(VIEWDC* dc, int code, RECT* out, const RECT* rect);
+    void GetTrueRect(VIEWDC* dc, RECT* out);
+    int NormalizeHit(int code) const;
+    int FindHandleAt(VIEWDC* dc, int32_t x, int32_t y);
 
     // Leaves of sub-group 1.
     void SaveBaseLeaf(RECORDARCHIVE& ra) const;
