@@ -31,6 +31,7 @@ public:
 
     // Object state for tests that build objects by hand.
     void Place(uint16_t page, RECT r) { m_page = page; StoreRect(r.left, r.top, r.right, r.bottom); }
+    void SetHandleSize(int32_t size) { m_tracker.handleSize = size; }
 
 private:
     uint8_t m_tag;
