@@ -26,8 +26,6 @@ enum : uint8_t {
 class VIEWDC {
 public:
     VIEWDC();
-    // A context on a view's window; contexts of one view share its device context.
-    explicit VIEWDC(FBASEVIEW* view);
     ~VIEWDC();
     VIEWDC(const VIEWDC&) = delete;
     VIEWDC& operator=(const VIEWDC&) = delete;
@@ -78,6 +76,10 @@ public:
 private:
     std::unique_ptr<CRgn> m_clip;
 };
+
+// Prepares a context like a screen view at the given zoom (anisotropic mapping, 1440
+// twips to the device's pixels per inch, origins 0): the preview buttons' and the tests'.
+void PrepareScreenContext(VIEWDC& vdc, CDC* dc, int32_t zoomPercent = 100);
 
 // The brush cache.
 void InitBrushCache();
