@@ -6,6 +6,8 @@ namespace {
 constexpr StringEntry kEngineStrings[] = {
     // The header of a form's Contents stream: 77 bytes, the last the end-of-file mark.
     MakeStringEntry(103, "ZEPHRIX-01\r\n\r\nThis is a Halvorne Forms Form file.\r\nDo not interfere with it!\x1A"),
+    MakeStringEntry(117, "A name may hold only letters, digits and the underscore."),
+    MakeStringEntry(118, "A name must begin with a letter."),
     MakeStringEntry(121, "Text"),
     MakeStringEntry(123, "Another object already has this name."),
     MakeStringEntry(131, "Field"),
