@@ -6,13 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
+#include "platform/drawing/gdiobjects.h"
 #include "platform/drawing/geometry.h"
 
-class CBitmap;
-class CBrush;
+class CRgn;
 class RECORDARCHIVE;
 class VIEWDC;
 
@@ -61,7 +60,12 @@ public:
     void SetTransparent(uint16_t transparent) { m_transparent = transparent; }
     bool IsTransparent() const { return m_transparent != 0; }
 
+    // Screens tile the 8 x 8 pattern from the device origin; printers tile it enlarged to
+    // their resolution from the rectangle's corner.
     void FillRect(VIEWDC* dc, const RECT& rect) override;
+    // The rounded and elliptic fills clip FillRect to the shape: through the context's clip
+    // region, or the device's own clip where the context has none (previews, printers); a
+    // picture of an embedded object, which takes no clip, gets the shape painted directly.
     void FillEllipse(VIEWDC* dc, const RECT& deviceRect) override;
     void FillRoundRect(VIEWDC* dc, const RECT& rect, int16_t radius) override;
     void Save(RECORDARCHIVE& ra, uint8_t tag) const override;
@@ -73,13 +77,14 @@ public:
     bool operator==(const BASICSHADE& other) const;
 
 private:
-    // Paints the rounded rectangle with the pattern brush where clipping cannot be used.
+    // FillRect of rect (page twips) inside a device region; false when the clip could not
+    // be set up, and the caller paints the shape itself.
+    bool FillInside(VIEWDC* dc, const CRgn& region, const RECT& rect);
+    // The shapes painted with the pattern brush and a null pen, where clipping fails.
     void PaintRoundRect(VIEWDC* dc, const RECT& rect, int16_t radius) const;
-    // Fills through a region selected as the device context's own clip (SaveDC/RestoreDC
-    // around it); false when that could not be done.
-    bool FillThroughDeviceClip(VIEWDC* dc, const void* region, const RECT& rect, bool replace);
     void PaintEllipse(VIEWDC* dc, const RECT& deviceRect) const;
-    void TilePrinterPattern(VIEWDC* dc, const RECT& rect, int16_t pattern);
+    // Printers: the pattern tiled from its enlargement over rect (logical, origin removed).
+    void TilePattern(VIEWDC* dc, const RECT& rect, int16_t pattern) const;
 
     uint32_t m_foreground = 0;
     uint32_t m_background = 0xFFFFFF;
@@ -91,7 +96,8 @@ class SHADEPATTERNS {
 public:
     static constexpr int kCount = 20;
     static constexpr int kCacheSize = 5;
-    static constexpr int kCell = 8;  // a pattern is kCell x kCell pixels
+    static constexpr int kCell = 8;     // a pattern is kCell x kCell pixels
+    static constexpr int kRepeat = 4;   // an enlargement holds kRepeat x kRepeat cells
 
     struct ScaledKey {
         uint16_t pattern = 0;
@@ -113,15 +119,17 @@ public:
     // the background colour, a clear bit the foreground.
     static const uint8_t* Bits(int16_t pattern);
 
-    // The brush of a pattern (pattern 0's outside 0 to 19); null when it could not be made.
-    CBrush* Brush(int16_t pattern) const;
+    // The 8 x 8 monochrome bitmap and the brush of a pattern (pattern 0's outside 0 to
+    // 19); the brush is null when it could not be made.
+    const CBitmap& Bitmap(int16_t pattern) const { return m_bitmaps[Normalize(pattern)]; }
+    const CBrush* Brush(int16_t pattern) const;
     // Gives a caller's brush a new pattern brush of that pattern's bitmap.
     static bool CreatePatternBrush(CBrush& brush, int16_t pattern);
 
     // The pattern enlarged by (xScale, yScale) and repeated four by four, for tiling on a
-    // printer; owned by the cache, valid until five other enlargements have been asked for.
-    // Null when it could not be made.
-    CBitmap* GetScaledBitmap(int16_t pattern, uint16_t xScale, uint16_t yScale);
+    // printer; scales below 1 count as 1. The handle stays valid when the cache lets go of
+    // it. Empty when it could not be made.
+    CBitmap GetScaledBitmap(int16_t pattern, uint16_t xScale, uint16_t yScale);
     // What the cache holds, most recently used first.
     std::vector<ScaledKey> CachedKeys() const;
 
@@ -131,17 +139,17 @@ public:
 private:
     SHADEPATTERNS();
     ~SHADEPATTERNS();
-    std::unique_ptr<CBitmap> MakeScaledBitmap(int16_t pattern, uint16_t xScale, uint16_t yScale) const;
+    static CBitmap MakeScaledBitmap(int16_t pattern, uint16_t xScale, uint16_t yScale);
 
     struct Entry {
         ScaledKey key;
-        std::unique_ptr<CBitmap> bitmap;
+        CBitmap bitmap;  // empty: the entry is unused
     };
-    std::unique_ptr<CBitmap> m_bitmaps[kCount];
-    std::unique_ptr<CBrush> m_brushes[kCount];
+    CBitmap m_bitmaps[kCount];
+    CBrush m_brushes[kCount];
     Entry m_cache[kCacheSize];
 };
 
 // The brush of a pattern; a pattern outside 0 to 19 gives pattern 0's brush. The views'
 // margin guides draw with these too.
-CBrush* GetPatternBrush(int16_t pattern);
+const CBrush* GetPatternBrush(int16_t pattern);

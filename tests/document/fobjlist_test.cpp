@@ -208,11 +208,15 @@ TEST(ObjectList, SaveLoadRoundTripWithGroupsAndSkippedRecords)
     Load(withSkips, skipped);
     EXPECT_EQ(Values(skipped), (std::vector<uint32_t>{7, 1000, 10}));
 
-    // The standard factory has no class for tag 19 yet: such records are passed over.
+    // Records of a tag the standard factory has no class for are passed over, inside groups too.
+    FOBJLIST foreign;
+    foreign.AddTail(Obj(1, 1, TESTFACTORY::kForeignTag));
+    foreign.AddTail(Group({Obj(1, 2, TESTFACTORY::kForeignTag)}));
     FOBJLIST standard;
-    Load(saved, standard);
-    EXPECT_EQ(standard.GetCount(), 1);
+    Load(Save(foreign), standard);
+    ASSERT_EQ(standard.GetCount(), 1);
     EXPECT_EQ(standard.GetHead()->GetTypeTag(), 33);
+    EXPECT_EQ(static_cast<FGROUP*>(standard.GetHead())->GetMembers()->GetCount(), 0);
 }
 
 TEST(ObjectList, SaveSelectedOnlyStopsAfterASelectedMember)

@@ -60,7 +60,7 @@ bool TESTOBJ::Customize(const USERDETAILS*)
 
 bool TESTFACTORY::Makes(uint8_t tag) const
 {
-    return tag == 18 || tag == 19 || tag == 20 || tag == objtag::Group;
+    return tag == 18 || tag == 19 || tag == 20 || tag == kForeignTag || tag == objtag::Group;
 }
 
 FORMOBJ* TESTFACTORY::Create(uint8_t tag) const

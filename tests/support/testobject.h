@@ -37,9 +37,11 @@ private:
     uint8_t m_tag;
 };
 
-// Makes TESTOBJ for tags 18, 19 and 20 and groups for 33.
+// Makes TESTOBJ for tags 18, 19, 20 and 30 and groups for 33. No engine class has tag 30,
+// so the standard factory passes its records over.
 class TESTFACTORY : public FOBJFACTORY {
 public:
+    static constexpr uint8_t kForeignTag = 30;
     bool Makes(uint8_t tag) const override;
     FORMOBJ* Create(uint8_t tag) const override;
 };
