@@ -11,10 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/drawing/geometry.h"
 
 class BASICSHADE;
+class CBrush;
 class RECORDARCHIVE;
 class SHADE;
 class VIEWDC;
@@ -34,6 +36,25 @@ struct FRAMERECTS {
     RECT outer;  // the area covered by the lines
     RECT inner;  // the area inside the lines
 };
+
+// Dash patterns: styles 2 to 5 cut a strip into square cells as long as the strip is thick
+// and fill the cells at the style's "on" positions of every period.
+bool IsDashStyle(uint8_t style);
+
+// One cell of a dashed strip along the strip's length: from <= x < to.
+struct DASHCELL {
+    int32_t from = 0;
+    int32_t to = 0;
+    bool operator==(const DASHCELL&) const = default;
+};
+
+// The filled cells of a strip running from start to end along its length with the given
+// thickness: the count of cells is brought to the style's place in its period, the surplus
+// or shortfall shared between the two ends, every cell clipped to the strip. Only the cells
+// that meet visibleFrom <= x < visibleTo are answered, so that a strip far larger than the
+// device costs no more than the part that can show. Nothing for a thickness or length of 0.
+std::vector<DASHCELL> DashOnCells(int32_t start, int32_t end, int32_t thickness, uint8_t style,
+                                  int32_t visibleFrom, int32_t visibleTo);
 
 class BORDER {
 public:
@@ -149,7 +170,7 @@ private:
     // One straight line of width lw in device units, in the border's style.
     void DrawLinePiece(VIEWDC* dc, POINT p1, POINT p2, int32_t lw) const;
     // The flat rectangle (or a cell of it) turned onto the line from p1 to p2.
-    void FillRotatedRect(VIEWDC* dc, const RECT& flat, POINT p1, POINT p2, int32_t lw, void* brush) const;
+    void FillRotatedRect(VIEWDC* dc, const RECT& flat, POINT p1, POINT p2, int32_t lw, const CBrush& brush) const;
     void FillStrip(VIEWDC* dc, const RECT& strip, bool vertical) const;
 
     uint8_t m_style = kStyleSolid;

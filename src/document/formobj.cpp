@@ -7,7 +7,14 @@
 #include "document/enginestrings.h"
 #include "document/fdocument.h"
 #include "document/recordarchive.h"
+#include "document/border.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "document/viewdc.h"
+#include "platform/drawing/cdc.h"
+#include "platform/drawing/crgn.h"
+#include "platform/drawing/gdidefs.h"
+#include "platform/drawing/gdiobjects.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/drawing/muldiv.h"
 
@@ -18,12 +25,55 @@ constexpr uint8_t kNameLeaf = 0x82;
 constexpr uint8_t kStyleLeaf = 0x83;
 constexpr uint8_t kRotationLeaf = 0x84;
 
+int32_t Clamp32(int64_t v)
+{
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+RECT Normalized(const RECT& r)
+{
+    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
+                std::max(r.top, r.bottom)};
+}
+
+void Inflate(RECT* r, int32_t by)
+{
+    r->left = Clamp32(int64_t(r->left) - by);
+    r->top = Clamp32(int64_t(r->top) - by);
+    r->right = Clamp32(int64_t(r->right) + by);
+    r->bottom = Clamp32(int64_t(r->bottom) + by);
+}
+
+// A logical rectangle, less the context's origin, in device units of its device context.
+void ToDevice(VIEWDC* dc, RECT* r)
+{
+    if (!dc)
+        return;
+    POINT p[2] = {{Clamp32(int64_t(r->left) - dc->m_originX), Clamp32(int64_t(r->top) - dc->m_originY)},
+                  {Clamp32(int64_t(r->right) - dc->m_originX), Clamp32(int64_t(r->bottom) - dc->m_originY)}};
+    if (dc->m_dc)
+        dc->m_dc->LPtoDP(p, 2);
+    else
+        dc->LPtoDP(p, 2);
+    *r = RECT{p[0].x, p[0].y, p[1].x, p[1].y};
+}
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 }  // namespace
+
+RECT CombineRects(const RECT& a, const RECT& b)
+{
+    RECT nb = Normalized(b);
+    if (a.left == a.right && a.top == a.bottom)
+        return b;
+    RECT na = Normalized(a);
+    return RECT{std::min(na.left, nb.left), std::min(na.top, nb.top), std::max(na.right, nb.right),
+                std::max(na.bottom, nb.bottom)};
+}
 
 FORMOBJ::FORMOBJ() = default;
 FORMOBJ::~FORMOBJ() = default;
@@ -60,20 +110,6 @@ constexpr HandleInfo kHandles[8] = {
     {false, false, 1, 0, 0, 0, 4, 6},   {true, false, 0, 1, -1, 0, 7, 5},
     {false, true, 1, 0, 0, -1, 6, 4},   {false, false, 0, 1, 0, 0, 5, 7},
 };
-
-RECT Normalized(const RECT& r)
-{
-    return RECT{std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
-                std::max(r.top, r.bottom)};
-}
-
-void Inflate(RECT* r, int32_t by)
-{
-    r->left -= by;
-    r->top -= by;
-    r->right += by;
-    r->bottom += by;
-}
 
 }  // namespace
 
@@ -241,8 +277,22 @@ void FORMOBJ::Load(RECORDARCHIVE& ra, FONTTABLE* /*faces*/)
 
 // ---- defaults of the table ----
 
-bool FORMOBJ::IsDrawnIn(VIEWDC*) { return true; }
-bool FORMOBJ::HitTest(VIEWDC*, int32_t, int32_t) { return false; }
+bool FORMOBJ::IsDrawnIn(VIEWDC* dc)
+{
+    return !dc || !dc->m_fieldsOnly;
+}
+
+bool FORMOBJ::HitTest(VIEWDC* dc, int32_t x, int32_t y)
+{
+    if (m_rotation != 0) {
+        CRgn region;
+        return GetRegion(region, dc, false, nullptr) && region.PtInRegion(x, y);
+    }
+    RECT r;
+    GetBoundingRect(&r, dc);
+    ToDevice(dc, &r);
+    return r.left <= x && x <= r.right && r.top <= y && y <= r.bottom;
+}
 FORMOBJ* FORMOBJ::FindFillTarget(VIEWDC*, int32_t, int32_t) { return nullptr; }
 void FORMOBJ::SetSelected(int32_t state) { m_selected = uint16_t(state); }
 void FORMOBJ::GetTrackerRect(RECT* out, VIEWDC* dc) { GetBoundingRect(out, dc); }
@@ -339,12 +389,55 @@ unsigned FORMOBJ::ValidateName(const std::string& name)
 
 void FORMOBJ::SetPage(uint16_t page) { m_page = page; }
 
-void FORMOBJ::GetDeviceRect(RECT* out, VIEWDC*, bool) { GetRect(out); }
-bool FORMOBJ::GetRegion(CRgn&, VIEWDC*, bool, POINT*) { return false; }
+void FORMOBJ::GetDeviceRect(RECT* out, VIEWDC* dc, bool withHandles)
+{
+    RECT b;
+    GetBoundingRect(&b, dc);
+    RECT s = b;
+    SHADOW shadow;
+    if (GetShadow(shadow)) {
+        s = RECT{Clamp32(int64_t(s.left) + shadow.GetOffsetX()), Clamp32(int64_t(s.top) + shadow.GetOffsetY()),
+                 Clamp32(int64_t(s.right) + shadow.GetOffsetX()), Clamp32(int64_t(s.bottom) + shadow.GetOffsetY())};
+    }
+    if (m_selected == 1 && withHandles)
+        Inflate(&b, m_tracker.handleSize + 1);
+    RECT u = CombineRects(b, s);
+    ToDevice(dc, &u);
+    *out = u;
+}
+
+bool FORMOBJ::GetRegion(CRgn& out, VIEWDC* dc, bool withHandles, POINT* corners)
+{
+    RECT d;
+    GetDeviceRect(&d, dc, withHandles);
+    Inflate(&d, 4);
+    m_deviceRotation.Set(d.left, d.top, d.right, d.bottom, int16_t(m_rotation));
+    POINT points[4] = {{d.left, d.top}, {d.left, d.bottom}, {d.right, d.bottom}, {d.right, d.top}};
+    for (POINT& p : points)
+        m_deviceRotation.RotatePoint(&p);
+    if (corners)
+        std::copy(points, points + 4, corners);
+    return out.CreatePolygonRgn(points, 4, WINDING);
+}
 bool FORMOBJ::ReservedGeometryHook(void*, void*, void*, void*, void*, void*) { return true; }
 void FORMOBJ::GetRect(RECT* out) { *out = m_rect; }
-void FORMOBJ::GetInnerRect(RECT* out, VIEWDC*) { GetRect(out); }
-void FORMOBJ::GetBoundingRect(RECT* out, VIEWDC*) { GetRect(out); }
+void FORMOBJ::GetInnerRect(RECT* out, VIEWDC* dc)
+{
+    BORDER border;
+    if (GetBorder(border))
+        border.GetInnerRect(out, dc, m_rect);
+    else
+        GetRect(out);
+}
+
+void FORMOBJ::GetBoundingRect(RECT* out, VIEWDC* dc)
+{
+    BORDER border;
+    if (GetBorder(border))
+        border.GetOuterRect(out, dc, m_rect);
+    else
+        GetRect(out);
+}
 
 void FORMOBJ::GetRotatedBoundingRect(RECT* out, VIEWDC* dc)
 {
@@ -360,7 +453,26 @@ void FORMOBJ::GetRotatedRect(RECT* out)
         ComputeRotatedGeometry(out, m_logicalRotation);
 }
 
-void FORMOBJ::GetTextRect(RECT* out, VIEWDC* dc) { GetInnerRect(out, dc); }
+void FORMOBJ::GetTextRect(RECT* out, VIEWDC* dc)
+{
+    RECT r;
+    GetInnerRect(&r, dc);
+    BORDER border;
+    bool hasBorder = GetBorder(border);
+    int32_t width = hasBorder ? border.GetWidth() : 0;
+    if (!hasBorder || width > 60) {
+        r.left += 30;
+        r.right -= 30;
+    } else {
+        r.left = m_rect.left + 30;
+        r.right = m_rect.right - 30;
+    }
+    if (hasBorder) {
+        r.top = m_rect.top + width / 2;
+        r.bottom = m_rect.bottom - width / 2;
+    }
+    *out = r;
+}
 
 void FORMOBJ::SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
@@ -452,6 +564,11 @@ void FORMOBJ::SetStyleSource(FORMOBJ* source) { m_styleSource = source; }
 void FORMOBJ::DetachStyle()
 {
     // Each attribute that answers while the link stands is copied into the object itself.
+    BORDER border;
+    BASICSHADE shade;
+    SHADOW shadow;
+    bool hasBorder = GetBorder(border);
+    bool hasShade = GetShade(shade);
     uint8_t alignment = 0;
     bool hasAlignment = GetAlignment(&alignment);
     void* lineHeight = nullptr;
@@ -459,9 +576,16 @@ void FORMOBJ::DetachStyle()
     bool hasHeight = GetAttribute(kAttrLineHeight, &lineHeight) && lineHeight;
     if (hasHeight)
         height = *static_cast<const uint16_t*>(lineHeight);
+    bool hasShadow = GetShadow(shadow);
     m_styleSource = nullptr;
+    if (hasBorder)
+        SetBorder(&border);
+    if (hasShade)
+        SetShade(&shade);
     if (hasAlignment)
         SetAlignment(&alignment);
+    if (hasShadow)
+        SetShadow(&shadow);
     if (hasHeight)
         SetAttribute(kAttrLineHeight, &height);
 }
@@ -514,7 +638,49 @@ void FORMOBJ::RefreshEditor() {}
 bool FORMOBJ::HasClientItem(COleClientItem*) { return false; }
 bool FORMOBJ::ShowsClientItem(COleClientItem*) { return false; }
 int16_t FORMOBJ::DeleteMembersByTag(uint8_t) { return 0; }
-void FORMOBJ::DrawTracker(VIEWDC*) {}
+void FORMOBJ::DrawTracker(VIEWDC* vdc)
+{
+    CDC* dc = vdc ? vdc->m_dc : nullptr;
+    if (!dc || dc->IsPrinting() || !vdc->m_activeView)
+        return;
+    FORMOBJ* selected = nullptr;
+    if (!m_highlight && !GetSelectedObject(&selected))
+        return;
+    if (!(m_tracker.style & (kTrackSolidLine | kTrackDottedLine)))
+        return;
+    RECT r;
+    GetTrackerRect(&r, vdc);
+    r = Normalized(r);
+    // One device unit, in logical units, measured with the origins at 0.
+    POINT windowOrg = dc->SetWindowOrg(0, 0);
+    POINT viewportOrg = dc->SetViewportOrg(0, 0);
+    POINT unit{1, 1};
+    dc->DPtoLP(&unit, 1);
+    dc->SetWindowOrg(windowOrg.x, windowOrg.y);
+    dc->SetViewportOrg(viewportOrg.x, viewportOrg.y);
+    r.right += unit.x;
+    r.bottom += unit.y;
+
+    CPen pen = (m_tracker.style & kTrackDottedLine) ? CPen(PS_DOT, 0, 0) : CPen(CGdiObject::Stock(BLACK_PEN));
+    CPen oldPen = dc->SelectObject(pen);
+    CBrush oldBrush = dc->SelectObject(CBrush(CGdiObject::Stock(NULL_BRUSH)));
+    int oldRop = dc->SetROP2(R2_COPYPEN);
+    if (m_rotation == 0) {
+        dc->Rectangle(r.left - vdc->m_originX, r.top - vdc->m_originY, r.right - vdc->m_originX, r.bottom - vdc->m_originY);
+    } else {
+        POINT p[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {}};
+        for (int i = 0; i < 4; ++i) {
+            m_logicalRotation.RotatePoint(&p[i]);
+            p[i].x -= vdc->m_originX;
+            p[i].y -= vdc->m_originY;
+        }
+        p[4] = p[0];
+        dc->Polyline(p, 5);
+    }
+    dc->SetROP2(oldRop);
+    dc->SelectObject(oldPen);
+    dc->SelectObject(oldBrush);
+}
 bool FORMOBJ::SetTrackerCursor(FBASEVIEW*, uint32_t) { return false; }
 void FORMOBJ::SetHandleCursor(int) {}
 int FORMOBJ::HitTestHandles(VIEWDC* dc, int32_t x, int32_t y)

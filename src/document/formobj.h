@@ -43,6 +43,9 @@ constexpr uint8_t Boundary = 27;
 constexpr uint8_t Group = 33;
 }  // namespace objtag
 
+// The union of two rectangles, both normalised; a first rectangle of no size gives the second.
+RECT CombineRects(const RECT& a, const RECT& b);
+
 // Attribute ids of GetAttribute and SetAttribute.
 constexpr uint8_t kAttrLineHeight = 4;  // u16 twips; 0xFFFF: as high as the font needs
 

@@ -2,24 +2,13 @@
 
 #include <algorithm>
 
+#include "document/border.h"
 #include "document/recordarchive.h"
 
 namespace {
 
 constexpr uint8_t kBaseGroup = 1;
 constexpr uint8_t kMemberList = 41;
-
-void Combine(RECT* into, const RECT& r, bool first)
-{
-    if (first) {
-        *into = r;
-        return;
-    }
-    into->left = std::min(into->left, r.left);
-    into->top = std::min(into->top, r.top);
-    into->right = std::max(into->right, r.right);
-    into->bottom = std::max(into->bottom, r.bottom);
-}
 
 }  // namespace
 
@@ -86,6 +75,22 @@ bool FGROUP::IsDrawnIn(VIEWDC*)
     return true;
 }
 
+bool FGROUP::HitTest(VIEWDC* dc, int32_t x, int32_t y)
+{
+    for (FORMOBJ* m = m_members->GetTail(); m; m = m->GetPrev())
+        if (m->HitTest(dc, x, y))
+            return true;
+    return false;
+}
+
+FORMOBJ* FGROUP::FindFillTarget(VIEWDC* dc, int32_t x, int32_t y)
+{
+    for (FORMOBJ* m = m_members->GetTail(); m; m = m->GetPrev())
+        if (FORMOBJ* target = m->FindFillTarget(dc, x, y))
+            return target;
+    return nullptr;
+}
+
 FORMOBJ* FGROUP::Clone()
 {
     auto copy = std::make_unique<FGROUP>();
@@ -108,14 +113,24 @@ void FGROUP::SetPage(uint16_t page)
 
 void FGROUP::GetRect(RECT* out)
 {
-    *out = RECT{};
-    bool first = true;
+    RECT u{};
     for (FORMOBJ* m = m_members->GetHead(); m; m = m->GetNext()) {
         RECT r;
         m->GetRotatedRect(&r);
-        Combine(out, r, first);
-        first = false;
+        u = CombineRects(u, r);
     }
+    *out = u;
+}
+
+void FGROUP::GetBoundingRect(RECT* out, VIEWDC* dc)
+{
+    RECT u{};
+    for (FORMOBJ* m = m_members->GetHead(); m; m = m->GetNext()) {
+        RECT r;
+        m->GetRotatedBoundingRect(&r, dc);
+        u = CombineRects(u, r);
+    }
+    *out = u;
 }
 
 void FGROUP::SetRect(int32_t left, int32_t top, int32_t, int32_t)
@@ -160,6 +175,33 @@ FORMOBJ* FGROUP::GetStyleSource()
         if (m->GetTypeTag() != first->GetTypeTag() || m->GetStyleSource() != style)
             return nullptr;
     return style;
+}
+
+bool FGROUP::GetBorder(BORDER& out)
+{
+    for (FORMOBJ* m = m_members->GetTail(); m; m = m->GetPrev())
+        if (m->GetBorder(out))
+            return true;
+    out.SetUndefined();
+    return false;
+}
+
+bool FGROUP::GetCharFormat(FCHARFMT& out)
+{
+    for (FORMOBJ* m = m_members->GetTail(); m; m = m->GetPrev())
+        if (m->GetCharFormat(out))
+            return true;
+    // The caller's format is left as it was until character formats can mark their parts
+    // unchanged.
+    return false;
+}
+
+bool FGROUP::GetShadow(SHADOW& out)
+{
+    for (FORMOBJ* m = m_members->GetTail(); m; m = m->GetPrev())
+        if (m->GetShadow(out))
+            return true;
+    return false;
 }
 
 bool FGROUP::GetAlignment(uint8_t* out)
@@ -238,4 +280,15 @@ int16_t FGROUP::DeleteMembersByTag(uint8_t tag)
 int16_t FGROUP::DeleteMembersByTagPruning(uint8_t tag)
 {
     return m_members->DeleteByTagPruning(tag);
+}
+
+int FGROUP::TrackerCursorCode(VIEWDC* dc, const POINT& clientPoint)
+{
+    // An unselected group sets no pointer of its own: its members answer for themselves.
+    if (m_selected != 1)
+        return -1;
+    for (FORMOBJ* m = m_members->GetTail(); m; m = m->GetPrev())
+        if (m->HitTest(dc, clientPoint.x, clientPoint.y))
+            return 8;
+    return -1;
 }

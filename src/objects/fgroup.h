@@ -1,5 +1,6 @@
-// The group object (type tag 33): binds form objects together so that they are moved,
-// saved, customized and walked as one. It owns the object list of its members.
+// The group object (type tag 33): binds form objects together so that they are drawn,
+// hit-tested, moved, saved, customized and walked as one. It owns the object list of its
+// members; its geometry and attribute answers come from theirs.
 #pragma once
 
 #include <memory>
@@ -24,14 +25,20 @@ public:
     void Load(RECORDARCHIVE& ra, FONTTABLE* faces) override;
     void Draw(VIEWDC* dc) override;
     bool IsDrawnIn(VIEWDC* dc) override;
+    bool HitTest(VIEWDC* dc, int32_t x, int32_t y) override;
+    FORMOBJ* FindFillTarget(VIEWDC* dc, int32_t x, int32_t y) override;
     FORMOBJ* Clone() override;
     void SetPage(uint16_t page) override;
     void GetRect(RECT* out) override;
+    void GetBoundingRect(RECT* out, VIEWDC* dc) override;
     void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     int16_t GetImageCount() override;
     uint8_t UsesImage(uint32_t imageId) override;
     FORMOBJ* GetStyleSource() override;
+    bool GetBorder(BORDER& out) override;
+    bool GetCharFormat(FCHARFMT& out) override;
     bool GetAlignment(uint8_t* out) override;
+    bool GetShadow(SHADOW& out) override;
     void SetHighlight(uint32_t flag) override;
     bool GetSelectedObject(FORMOBJ** out) override;
     bool GetRotation(uint16_t* out) override;
@@ -41,6 +48,10 @@ public:
     int16_t DeleteMembersByTag(uint8_t tag) override;
 
     int16_t DeleteMembersByTagPruning(uint8_t tag);
+
+    // The hit code whose pointer shows over a point in device units of a prepared context:
+    // 8 (move) when the group is selected and a member is hit there, else -1.
+    int TrackerCursorCode(VIEWDC* dc, const POINT& clientPoint);
 
 private:
     std::unique_ptr<FOBJLIST> m_members;

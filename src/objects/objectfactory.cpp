@@ -3,18 +3,43 @@
 
 #include "document/fobjlist.h"
 #include "document/formobj.h"
+#include "objects/fbox.h"
+#include "objects/fellipse.h"
 #include "objects/fgroup.h"
+#include "objects/fline.h"
+#include "objects/forthline.h"
 
 bool FOBJFACTORY::Makes(uint8_t tag) const
 {
     // Classes whose records the engine reads; the other object tags are skipped whole.
-    return tag == objtag::Group;
+    switch (tag) {
+    case objtag::Ellipse:
+    case objtag::OrthLine:
+    case objtag::Box:
+    case objtag::Line:
+    case objtag::Group:
+        return true;
+    default:
+        return false;
+    }
 }
 
 FORMOBJ* FOBJFACTORY::Create(uint8_t tag) const
 {
     FORMOBJ* object = nullptr;
     switch (tag) {
+    case objtag::Ellipse:
+        object = new (std::nothrow) FELLIPSE();
+        break;
+    case objtag::OrthLine:
+        object = new (std::nothrow) FORTHLINE();
+        break;
+    case objtag::Box:
+        object = new (std::nothrow) FBOX();
+        break;
+    case objtag::Line:
+        object = new (std::nothrow) FLINE();
+        break;
     case objtag::Group:
         object = new (std::nothrow) FGROUP();
         break;
