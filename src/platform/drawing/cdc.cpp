@@ -510,9 +510,14 @@ void CDC::ApplyClip()
     std::optional<QRegion> clip = m_state.clip;
     if (m_outerClip)
         clip = clip ? clip->intersected(*m_outerClip) : *m_outerClip;
-    if (!clip)
+    if (!clip) {
         m_painter->setClipping(false);
-    else if (clip->isEmpty())
+        return;
+    }
+    // A clip set while clipping is switched off is not applied by the raster engine, so
+    // switch it on first.
+    m_painter->setClipping(true);
+    if (clip->isEmpty())
         // Qt takes an empty clip region for none: clip to a pixel no device has.
         m_painter->setClipRect(QRect(-CRgn::kCoordinateLimit - 8, -CRgn::kCoordinateLimit - 8, 1, 1));
     else
