@@ -17,6 +17,7 @@
 
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/dcmapping.h"
+#include "platform/drawing/polygonclip.h"
 
 namespace {
 
@@ -1608,6 +1609,24 @@ TEST(CdcLimits, NothingBreaksAtTheLimits)
         }
     }
     EXPECT_TRUE(warnings.Messages().empty()) << warnings.Messages().front();
+}
+
+TEST(CdcLimits, GuardClippingKeepsWhatIsInside)
+{
+    const QRectF box(0, 0, 100, 100);
+    // A triangle reaching far out: cut to the box, it still covers the box's lower left half.
+    const QPolygonF triangle({QPointF(-1e12, -1e12), QPointF(1e12, 1e12), QPointF(-1e12, 1e12)});
+    const QPolygonF cut = PolygonClip::Polygon(triangle, box);
+    EXPECT_TRUE(PolygonClip::Inside(cut, box));
+    EXPECT_TRUE(cut.containsPoint(QPointF(10, 90), Qt::OddEvenFill));
+    EXPECT_FALSE(cut.containsPoint(QPointF(90, 10), Qt::OddEvenFill));
+    EXPECT_TRUE(PolygonClip::Polygon(QPolygonF({QPointF(200, 0), QPointF(300, 0), QPointF(250, 50)}), box).isEmpty());
+    // A polyline leaving and coming back is two pieces.
+    const QPolygonF line({QPointF(10, 10), QPointF(10, 500), QPointF(50, 500), QPointF(50, 10)});
+    const std::vector<QPolygonF> pieces = PolygonClip::Polyline(line, box);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0], QPolygonF({QPointF(10, 10), QPointF(10, 100)}));
+    EXPECT_EQ(pieces[1], QPolygonF({QPointF(50, 100), QPointF(50, 10)}));
 }
 
 // ---- Other targets

@@ -1,7 +1,6 @@
 #include "platform/drawing/dcmapping.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "platform/drawing/gdidefs.h"
 

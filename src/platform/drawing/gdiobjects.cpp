@@ -179,7 +179,7 @@ bool CGdiObject::DeleteObject()
 
 bool CGdiObject::CreateStockObject(int index)
 {
-    m_body = OfType(Stock(index), Stock(index).GetObjectType());
+    m_body = Stock(index).m_body;
     return bool(m_body);
 }
 

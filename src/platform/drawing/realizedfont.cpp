@@ -106,14 +106,15 @@ int32_t Round(double v)
 }
 
 struct Key {
+    const void* source;  // the screen's face source the face was found in
     std::string face;
     int32_t weight, deviceHeight, deviceWidth, logPixelsY;
     uint8_t italic, quality, pitchAndFamily;
     bool operator<(const Key& o) const
     {
-        return std::tie(face, weight, deviceHeight, deviceWidth, logPixelsY, italic, quality, pitchAndFamily) <
-               std::tie(o.face, o.weight, o.deviceHeight, o.deviceWidth, o.logPixelsY, o.italic, o.quality,
-                        o.pitchAndFamily);
+        return std::tie(source, face, weight, deviceHeight, deviceWidth, logPixelsY, italic, quality,
+                        pitchAndFamily) < std::tie(o.source, o.face, o.weight, o.deviceHeight, o.deviceWidth,
+                                                   o.logPixelsY, o.italic, o.quality, o.pitchAndFamily);
     }
 };
 
@@ -160,7 +161,8 @@ std::shared_ptr<const RealizedFont> RealizedFont::Get(const LOGFONT& font, int32
     static std::mutex mutex;
     static std::map<Key, std::shared_ptr<const RealizedFont>> cache;
 
-    const Key key{cp1252::Upper(font.FaceName()),
+    const Key key{&faces::ScreenFaces(),
+                  cp1252::Upper(font.FaceName()),
                   font.lfWeight,
                   deviceHeight,
                   std::max(deviceWidth, 0),
