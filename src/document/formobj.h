@@ -16,7 +16,7 @@ class CRgn;
 class CWnd;
 class COleClientItem;
 class FBASEVIEW;
-class FCHARFMT;
+struct FCHARFMT;
 class FONTTABLE;
 class RECORDARCHIVE;
 class SHADE;
