@@ -16,15 +16,10 @@
 
 namespace {
 
-// Installed families standing in for Windows faces, and older Windows names for those faces.
+// Older Windows names for the faces that have stand-ins.
 struct StandIn {
     const char* windowsName;
     const char* family;
-};
-constexpr StandIn kStandIns[] = {
-    {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"Courier New", "Liberation Mono"},
 };
 constexpr StandIn kOlderNames[] = {
     {"Helvetica", "Arial"},       {"MS Sans Serif", "Arial"},         {"MS Shell Dlg", "Arial"},
@@ -46,9 +41,8 @@ std::optional<QString> Direct(const QStringList& families, const std::string& na
 {
     if (auto family = Installed(families, cp1252::ToQString(name)))
         return family;
-    for (const StandIn& s : kStandIns)
-        if (cp1252::EqualsNoCase(s.windowsName, name))
-            return Installed(families, QString::fromLatin1(s.family));
+    if (std::optional<std::string> standIn = faces::StandInFamily(name))
+        return Installed(families, QString::fromStdString(*standIn));
     return std::nullopt;
 }
 

@@ -44,6 +44,10 @@ public:
 };
 
 // The screen's faces: a QtFaceSource unless replaced.
+// The family installed here in place of a Windows face that forms name (Arial, Times New Roman,
+// Courier New), or nothing for a name without a stand-in.
+std::optional<std::string> StandInFamily(const std::string& windowsName);
+
 const FaceSource& ScreenFaces();
 // The reference printer's: the screen's for now (the replaced screen source included).
 const FaceSource& PrinterFaces();

@@ -28,6 +28,18 @@ constexpr Alias kAliases[] = {
     {"Courier New", "Liberation Mono", kFixedPitch | kFamilyModern},
 };
 
+}  // namespace
+
+std::optional<std::string> StandInFamily(const std::string& windowsName)
+{
+    for (const Alias& a : kAliases)
+        if (cp1252::EqualsNoCase(a.windowsName, windowsName))
+            return std::string(a.family);
+    return std::nullopt;
+}
+
+namespace {
+
 // The Windows-1252 name of a family, or nothing when the name has no such spelling (the engine
 // could not name the face, and a lossy spelling would name another one).
 std::optional<std::string> WindowsName(const QString& family)
