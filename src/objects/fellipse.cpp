@@ -1,107 +1,28 @@
 #include "objects/fellipse.h"
 
 #include <algorithm>
-#include <new>
 
+#include "document/borderline.h"
 #include "document/recordarchive.h"
 #include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/drawing/gdiobjects.h"
 
-namespace {
-
-constexpr uint8_t kBaseGroup = 1;
-
-// Style sources chain only backwards through the style list, but a file can make that
-// chain as long as the list; past this depth an ellipse answers with its own attributes.
-constexpr int kMaxStyleDepth = 32;
-int g_styleDepth = 0;
-
-struct StyleDepth {
-    StyleDepth() { ++g_styleDepth; }
-    ~StyleDepth() { --g_styleDepth; }
-    bool Allowed() const { return g_styleDepth <= kMaxStyleDepth; }
-};
-
-int32_t Clamp(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// The rectangle less the context's origin, through the device context's own mapping.
-RECT ToDevice(VIEWDC* dc, const RECT& r)
-{
-    POINT p[2] = {{Clamp(int64_t(r.left) - dc->m_originX), Clamp(int64_t(r.top) - dc->m_originY)},
-                  {Clamp(int64_t(r.right) - dc->m_originX), Clamp(int64_t(r.bottom) - dc->m_originY)}};
-    dc->m_dc->LPtoDP(p, 2);
-    return RECT{p[0].x, p[0].y, p[1].x, p[1].y};
-}
-
-}  // namespace
-
-FELLIPSE::FELLIPSE()
-{
-    InitTracker(m_rect, kTrackDottedLine | kTrackResizeOutside);
-    m_tracker.handleSize = 90;
-}
+FELLIPSE::FELLIPSE() = default;
 
 FELLIPSE::~FELLIPSE() = default;
 
-bool FELLIPSE::CreateAttributes()
+bool FELLIPSE::LoadAttribute(RECORDARCHIVE& ra, uint8_t tag)
 {
-    m_border.reset();
-    m_shade.reset();
-    m_shadow.reset();
-    std::unique_ptr<BORDER> border(new (std::nothrow) BORDER());
-    std::unique_ptr<BASICSHADE> shade(new (std::nothrow) BASICSHADE());
-    std::unique_ptr<SHADOW> shadow(new (std::nothrow) SHADOW());
-    if (!border || !shade || !shadow)
-        return false;
-    m_border = std::move(border);
-    m_shade = std::move(shade);
-    m_shadow = std::move(shadow);
+    if (tag != kBorderGroup || !m_border)
+        return FFILLEDSHAPE::LoadAttribute(ra, tag);
+    // Through SetBorder, so a stored border is made solid and square; an ellipse with a
+    // style source detaches from it here.
+    BORDER border;
+    border.Load(ra);
+    SetBorder(&border);
     return true;
-}
-
-void FELLIPSE::Save(RECORDARCHIVE& ra, uint8_t tag)
-{
-    ra.BeginGroup(tag);
-    FORMOBJ::Save(ra, kBaseGroup);
-    if (m_border)
-        m_border->Save(ra, kBorderGroup);
-    if (m_shade)
-        m_shade->Save(ra, kShadeGroup);
-    if (m_shadow)
-        m_shadow->Save(ra, kShadowGroup);
-    ra.EndGroup();
-}
-
-void FELLIPSE::Load(RECORDARCHIVE& ra, FONTTABLE* faces)
-{
-    RECORDARCHIVE::Nesting nest(ra);
-    if (!m_border || !m_shade || !m_shadow)
-        CreateAttributes();
-    for (;;) {
-        uint8_t tag = ra.ReadTag();
-        if (tag == kGroupEnd)
-            return;
-        if (tag == kBaseGroup) {
-            FORMOBJ::Load(ra, faces);
-        } else if (tag == kShadeGroup && m_shade) {
-            m_shade->Load(ra);
-        } else if (tag == kBorderGroup && m_border) {
-            // Through SetBorder, so a stored border is made solid and square; an ellipse
-            // with a style source detaches from it here.
-            BORDER border;
-            border.Load(ra);
-            SetBorder(&border);
-        } else if (tag == kShadowGroup && m_shadow) {
-            m_shadow->Load(ra);
-        } else {
-            SkipRecord(ra, tag);
-        }
-    }
 }
 
 void FELLIPSE::Draw(VIEWDC* dc)
@@ -125,8 +46,8 @@ void FELLIPSE::Draw(VIEWDC* dc)
         shadow.DrawEllipse(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
     BASICSHADE fill;
     if (GetShade(fill)) {
-        device.right = Clamp(int64_t(device.right) + 1);
-        device.bottom = Clamp(int64_t(device.bottom) + 1);
+        device.right = BORDERDEVICE::Clamp32(int64_t(device.right) + 1);
+        device.bottom = BORDERDEVICE::Clamp32(int64_t(device.bottom) + 1);
         fill.FillEllipse(dc, device);
     }
     // Style 0 comes only from a style source: it draws no outline.
@@ -203,108 +124,13 @@ int FELLIPSE::TrackerCursorCode(VIEWDC* dc, const POINT& pagePoint, const POINT&
     return code;
 }
 
-bool FELLIPSE::GetBorder(BORDER& out)
+void FELLIPSE::FitBorder(BORDER& border) const
 {
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed())
-            return m_styleSource->GetBorder(out);
-    }
-    if (!m_border)
-        return false;
-    out.CopyFrom(*m_border);
-    return true;
-}
-
-bool FELLIPSE::GetShade(SHADE& out)
-{
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed())
-            return m_styleSource->GetShade(out);
-    }
-    if (!m_shade)
-        return false;
-    out.CopyFrom(*m_shade);
-    return true;
-}
-
-bool FELLIPSE::GetShadow(SHADOW& out)
-{
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed())
-            return m_styleSource->GetShadow(out);
-    }
-    if (!m_shadow)
-        return false;
-    out.CopyFrom(*m_shadow);
-    return true;
-}
-
-void FELLIPSE::SetBorder(const BORDER* border)
-{
-    if (!border)
-        return;
-    if (m_styleSource)
-        DetachStyle();
-    if (!m_border)
-        return;
-    m_border->CopyFrom(*border);
-    // Outlines of ellipses are always solid and never rounded.
-    m_border->SetStyle(BORDER::kStyleSolid);
-    m_border->SetRounded(false);
-}
-
-void FELLIPSE::SetShade(const SHADE* shade)
-{
-    if (!shade)
-        return;
-    if (m_styleSource)
-        DetachStyle();
-    if (m_shade)
-        m_shade->CopyFrom(*shade);
-}
-
-void FELLIPSE::SetShadow(const SHADOW* shadow)
-{
-    if (!shadow)
-        return;
-    if (m_styleSource)
-        DetachStyle();
-    if (m_shadow)
-        m_shadow->CopyFrom(*shadow);
-}
-
-bool FELLIPSE::InitAttributes(const SHADE& shade, const BORDER& border, const SHADOW& shadow)
-{
-    if (!CreateAttributes())
-        return false;
-    SetBorder(&border);
-    m_shade->Assign(shade);
-    m_shadow->CopyFrom(shadow);
-    return true;
+    border.SetStyle(BORDER::kStyleSolid);
+    border.SetRounded(false);
 }
 
 FORMOBJ* FELLIPSE::Clone()
 {
-    std::unique_ptr<FELLIPSE> copy(new (std::nothrow) FELLIPSE());
-    if (!copy)
-        return nullptr;
-    // With a style source these are the style's values.
-    BORDER border;
-    BASICSHADE shade;
-    SHADOW shadow;
-    GetBorder(border);
-    GetShade(shade);
-    GetShadow(shadow);
-    if (!copy->InitAttributes(shade, border, shadow))
-        return nullptr;
-    copy->SetStyleSource(m_styleSource);
-    copy->SetPage(0);
-    copy->SetRect(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom);
-    copy->SetSelected(0);
-    copy->SetNext(nullptr);
-    copy->SetPrev(nullptr);
-    return copy.release();
+    return CloneAs<FELLIPSE>();
 }

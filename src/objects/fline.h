@@ -3,17 +3,13 @@
 // follows the slant, and showing only the handles on its two end points.
 #pragma once
 
-#include <memory>
+#include "objects/fshape.h"
 
-#include "document/border.h"
-#include "document/formobj.h"
-
-class FLINE : public FORMOBJ {
+class FLINE : public FSHAPE {
 public:
     FLINE();
     ~FLINE() override;
 
-    static constexpr uint8_t kBorderGroup = 3;
     static constexpr uint8_t kPointsLeaf = 0x94;  // i32 x1, y1, x2, y2, u8 line attribute
 
     // Directions; none before the first computation.
@@ -25,17 +21,14 @@ public:
         kDirVertical = 4,
     };
 
+    // A new border, and the default line attribute.
     bool CreateAttributes() override;
-    void Save(RECORDARCHIVE& ra, uint8_t tag) override;
     uint8_t GetTypeTag() const override { return objtag::Line; }
-    void Load(RECORDARCHIVE& ra, FONTTABLE* faces) override;
     void Draw(VIEWDC* dc) override;
     bool HitTest(VIEWDC* dc, int32_t x, int32_t y) override;
     FORMOBJ* Clone() override;
     void GetDeviceRect(RECT* out, VIEWDC* dc, bool withHandles) override;
     void GetBoundingRect(RECT* out, VIEWDC* dc) override;
-    bool GetBorder(BORDER& out) override;
-    void SetBorder(const BORDER* border) override;
     uint32_t GetHandleMask() override;
 
     // The direction of the stored end points (also kept as the line's direction).
@@ -58,10 +51,13 @@ public:
     uint8_t GetDirection() const { return m_direction; }
     uint8_t GetLineAttribute() const { return m_lineAttribute; }
     void SetLineAttribute(uint8_t value) { m_lineAttribute = value; }
-    const BORDER* OwnBorder() const { return m_border.get(); }
+
+protected:
+    // The border group, then the end points.
+    void SaveAttributes(RECORDARCHIVE& ra) override;
+    bool LoadAttribute(RECORDARCHIVE& ra, uint8_t tag) override;
 
 private:
-    std::unique_ptr<BORDER> m_border;
     POINT m_start;
     POINT m_end;
     uint8_t m_direction = kDirNone;

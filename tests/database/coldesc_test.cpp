@@ -11,40 +11,12 @@
 #include "document/enginestrings.h"
 #include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
-#include "platform/storage/bytestream.h"
+#include "support/recordbytes.h"
 
 namespace {
 
 constexpr int16_t kVarChar = 12;
 constexpr int16_t kInteger = 4;
-
-struct Bytes {
-    std::vector<uint8_t> b;
-
-    Bytes& u8(uint8_t v)
-    {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
-    Bytes& u32(uint32_t v) { return u16(uint16_t(v)).u16(uint16_t(v >> 16)); }
-    Bytes& str(const std::string& s)
-    {
-        u16(uint16_t(s.size() + 1));
-        b.insert(b.end(), s.begin(), s.end());
-        return u8(0);
-    }
-    Bytes& raw(const Bytes& other)
-    {
-        b.insert(b.end(), other.b.begin(), other.b.end());
-        return *this;
-    }
-    Bytes& leaf(uint8_t tag, const Bytes& payload)
-    {
-        u8(tag).u16(uint16_t(payload.b.size()));
-        return raw(payload);
-    }
-};
 
 void Set(COLDESC& c, const char* name, int16_t type, bool key, int16_t tag)
 {
@@ -103,31 +75,20 @@ void ExpectConsistent(const COLDESCLIST& list)
 
 std::vector<uint8_t> SaveColumns(const COLDESCLIST& list, uint8_t tag = 4)
 {
-    stg::MemoryStream stream;
-    {
-        stg::CArchive ar(stream, stg::CArchive::store);
-        RECORDARCHIVE ra(ar);
-        list.Save(ra, tag);
-        ar.Close();
-    }
-    return stream.Bytes();
+    return WriteBytes([&](RECORDARCHIVE& ra) { list.Save(ra, tag); });
 }
 
 // Reads the group tag first, as the link does.
 void LoadColumns(const std::vector<uint8_t>& bytes, COLDESCLIST& list)
 {
-    stg::MemoryStream stream(bytes);
-    stg::CArchive ar(stream, stg::CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ASSERT_EQ(ra.ReadTag(), 4);
-    EXPECT_TRUE(list.Load(ra));
+    ReadGroup(bytes, 4, [&](RECORDARCHIVE& ra) { EXPECT_TRUE(list.Load(ra)); });
 }
 
-Bytes DescriptorBytes(const std::string& name, uint16_t tag, uint16_t type, uint32_t length, uint32_t precision, uint32_t scale)
+RecordBytes DescriptorBytes(const std::string& name, uint16_t tag, uint16_t type, uint32_t length, uint32_t precision, uint32_t scale)
 {
-    Bytes g;
-    g.u8(3).leaf(0x81, Bytes().str(name).u16(tag).u16(type));
-    g.leaf(0x82, Bytes().u32(length).u32(precision).u32(scale)).u8(0xFF);
+    RecordBytes g;
+    g.u8(3).leaf(0x81, RecordBytes().str(name).u16(tag).u16(type));
+    g.leaf(0x82, RecordBytes().u32(length).u32(precision).u32(scale)).u8(0xFF);
     return g;
 }
 
@@ -343,7 +304,7 @@ TEST(ColDescStoreTest, DescriptorRoundTripsByteForByte)
     ASSERT_TRUE(list.Append(a));
     ASSERT_TRUE(list.Append(b));
 
-    Bytes expected;
+    RecordBytes expected;
     expected.u8(4).raw(DescriptorBytes("CustomerST", 3, 12, 255, 255, 0)).raw(DescriptorBytes("AmountN", 0xFFFE, 8, 0xFFFFFFFF, 15, 0xFFFFFFFF)).u8(0xFF);
     EXPECT_EQ(SaveColumns(list), expected.b);
 
@@ -372,11 +333,11 @@ TEST(ColDescStoreTest, LoadReplacesTheListAndSkipsStrangers)
 {
     COLDESCLIST list;
     Fill(list, {{"old", kVarChar, false}});
-    Bytes in;
-    in.u8(4).leaf(0x90, Bytes().u8(1));
+    RecordBytes in;
+    in.u8(4).leaf(0x90, RecordBytes().u8(1));
     in.u8(7).raw(DescriptorBytes("inside unknown", 1, 1, 1, 1, 1)).u8(0xFF);
-    in.u8(3).leaf(0x83, Bytes().u32(9)).u8(0).u8(0xFF);
-    in.leaf(0x81, Bytes().str(std::string(200, 'w')).u16(6).u16(0xFFFF).u32(0xABCDEF)).u8(0xFF);
+    in.u8(3).leaf(0x83, RecordBytes().u32(9)).u8(0).u8(0xFF);
+    in.leaf(0x81, RecordBytes().str(std::string(200, 'w')).u16(6).u16(0xFFFF).u32(0xABCDEF)).u8(0xFF);
     in.u8(3).u8(0xFF);
     in.u8(0xFF);
     LoadColumns(in.b, list);
@@ -396,17 +357,15 @@ TEST(ColDescStoreTest, LoadReplacesTheListAndSkipsStrangers)
 TEST(ColDescStoreTest, DamagedInputIsRefused)
 {
     const std::vector<uint8_t> whole =
-        Bytes().u8(4).raw(DescriptorBytes("Total", 2, 8, 0xFFFFFFFF, 15, 2)).raw(DescriptorBytes("Memo", 3, 0xFFFF, 0xFFFFFFFF, 65000, 0)).u8(0xFF).b;
+        RecordBytes().u8(4).raw(DescriptorBytes("Total", 2, 8, 0xFFFFFFFF, 15, 2)).raw(DescriptorBytes("Memo", 3, 0xFFFF, 0xFFFFFFFF, 65000, 0)).u8(0xFF).b;
     for (size_t n = 1; n < whole.size(); ++n) {
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + std::ptrdiff_t(n));
         bool refused = false;
         try {
             COLDESCLIST list;
-            stg::MemoryStream stream(cut);
-            stg::CArchive ar(stream, stg::CArchive::load);
-            RECORDARCHIVE ra(ar);
-            ra.ReadTag();
-            list.Load(ra);
+            RecordReader r(cut);
+            r.ra.ReadTag();
+            list.Load(r.ra);
         } catch (const stg::CArchiveException&) {
             refused = true;
         } catch (const CIntException&) {
@@ -415,19 +374,17 @@ TEST(ColDescStoreTest, DamagedInputIsRefused)
         EXPECT_TRUE(refused) << "cut at " << n;
     }
 
-    const Bytes shortLeaves[] = {
-        Bytes().u8(4).u8(3).leaf(0x81, Bytes().str("x").u16(1)).u8(0xFF).u8(0xFF),
-        Bytes().u8(4).u8(3).leaf(0x82, Bytes().u32(1).u32(2).u16(3)).u8(0xFF).u8(0xFF),
-        Bytes().u8(4).u8(3).leaf(0x81, Bytes().u16(9).u8('x')).u8(0xFF).u8(0xFF),
+    const RecordBytes shortLeaves[] = {
+        RecordBytes().u8(4).u8(3).leaf(0x81, RecordBytes().str("x").u16(1)).u8(0xFF).u8(0xFF),
+        RecordBytes().u8(4).u8(3).leaf(0x82, RecordBytes().u32(1).u32(2).u16(3)).u8(0xFF).u8(0xFF),
+        RecordBytes().u8(4).u8(3).leaf(0x81, RecordBytes().u16(9).u8('x')).u8(0xFF).u8(0xFF),
     };
-    for (const Bytes& in : shortLeaves) {
+    for (const RecordBytes& in : shortLeaves) {
         COLDESCLIST list;
-        stg::MemoryStream stream(in.b);
-        stg::CArchive ar(stream, stg::CArchive::load);
-        RECORDARCHIVE ra(ar);
-        ra.ReadTag();
+        RecordReader r(in.b);
+        r.ra.ReadTag();
         try {
-            list.Load(ra);
+            list.Load(r.ra);
             ADD_FAILURE() << "short leaf read without complaint";
         } catch (const CIntException& e) {
             EXPECT_EQ(e.code(), int32_t(ids::DamagedRecord));
@@ -438,7 +395,7 @@ TEST(ColDescStoreTest, DamagedInputIsRefused)
 TEST(ColDescStoreTest, OversizedListStopsAtThePositionLimit)
 {
     // Positions are i16 column numbers: entries past the limit are read and dropped.
-    Bytes in;
+    RecordBytes in;
     in.u8(4);
     for (unsigned i = 0; i < unsigned(COLDESCLIST::kMaxCount) + 3; ++i)
         in.u8(3).u8(0xFF);

@@ -15,61 +15,20 @@
 #include "document/recordarchive.h"
 #include "platform/paths/programpaths.h"
 #include "platform/storage/bytearchive.h"
-#include "platform/storage/bytestream.h"
 #include "platform/strings/stringtable.h"
+#include "support/recordbytes.h"
 
 namespace {
 
-// Expected stream bytes, put together field by field.
-struct Bytes {
-    std::vector<uint8_t> b;
-
-    Bytes& u8(uint8_t v)
-    {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
-    Bytes& u32(uint32_t v) { return u16(uint16_t(v)).u16(uint16_t(v >> 16)); }
-    Bytes& str(const std::string& s)
-    {
-        u16(uint16_t(s.size() + 1));
-        b.insert(b.end(), s.begin(), s.end());
-        return u8(0);
-    }
-    Bytes& raw(const Bytes& other)
-    {
-        b.insert(b.end(), other.b.begin(), other.b.end());
-        return *this;
-    }
-    Bytes& leaf(uint8_t tag, const Bytes& payload)
-    {
-        u8(tag).u16(uint16_t(payload.b.size()));
-        return raw(payload);
-    }
-};
-
 std::vector<uint8_t> SaveList(const DATALINKLIST& list, uint8_t tag = 43)
 {
-    stg::MemoryStream stream;
-    {
-        stg::CArchive ar(stream, stg::CArchive::store);
-        RECORDARCHIVE ra(ar);
-        list.Save(ra, tag);
-        ar.Close();
-    }
-    return stream.Bytes();
+    return WriteBytes([&](RECORDARCHIVE& ra) { list.Save(ra, tag); });
 }
 
 // Reads the group tag itself, as the document does, then the list.
 void LoadList(const std::vector<uint8_t>& bytes, DATALINKLIST& list)
 {
-    stg::MemoryStream stream(bytes);
-    stg::CArchive ar(stream, stg::CArchive::load);
-    RECORDARCHIVE ra(ar);
-    uint8_t tag = ra.ReadTag();
-    ASSERT_EQ(tag, 43);
-    EXPECT_TRUE(list.Load(ra));
+    ReadGroup(bytes, 43, [&](RECORDARCHIVE& ra) { EXPECT_TRUE(list.Load(ra)); });
 }
 
 enum class Outcome { Read, ArchiveError, RecordError, OtherError };
@@ -77,12 +36,10 @@ enum class Outcome { Read, ArchiveError, RecordError, OtherError };
 Outcome TryLoad(const std::vector<uint8_t>& bytes, DATALINKLIST& list)
 {
     try {
-        stg::MemoryStream stream(bytes);
-        stg::CArchive ar(stream, stg::CArchive::load);
-        RECORDARCHIVE ra(ar);
-        if (ra.ReadTag() != 43)
+        RecordReader r(bytes);
+        if (r.ra.ReadTag() != 43)
             return Outcome::OtherError;
-        list.Load(ra);
+        list.Load(r.ra);
         return Outcome::Read;
     } catch (const stg::CArchiveException&) {
         return Outcome::ArchiveError;
@@ -145,40 +102,40 @@ void FillTableLink(DATALINK& link)
     link.SetDatabasePattern(kPattern);
 }
 
-Bytes FormFileLinkBytes()
+RecordBytes FormFileLinkBytes()
 {
-    Bytes g;
+    RecordBytes g;
     g.u8(5);
-    g.u8(1).leaf(0x81, Bytes().str("").str("")).u8(0xFF);
-    g.u8(2).leaf(0x81, Bytes().str("").str("").str("").str("")).u8(0xFF);
+    g.u8(1).leaf(0x81, RecordBytes().str("").str("")).u8(0xFF);
+    g.u8(2).leaf(0x81, RecordBytes().str("").str("").str("").str("")).u8(0xFF);
     g.u8(4).u8(0xFF);
-    g.leaf(0x81, Bytes().str("In the form").str(kPattern).u8(1).u8(0).u8(1).u16(0xFFFF).u16(0xFFFF).u16(0xFFFF).u16(0xFFFF));
-    g.leaf(0x82, Bytes().u8(0));
+    g.leaf(0x81, RecordBytes().str("In the form").str(kPattern).u8(1).u8(0).u8(1).u16(0xFFFF).u16(0xFFFF).u16(0xFFFF).u16(0xFFFF));
+    g.leaf(0x82, RecordBytes().u8(0));
     g.u8(0xFF);
     return g;
 }
 
-Bytes TableLinkBytes()
+RecordBytes TableLinkBytes()
 {
-    Bytes g;
+    RecordBytes g;
     g.u8(5);
-    g.u8(1).leaf(0x81, Bytes().str("Sales").str("DSN=Sales;UID=clerk")).u8(0xFF);
-    g.u8(2).leaf(0x81, Bytes().str("cat").str("dbo").str("Orders").str("extra")).u8(0xFF);
+    g.u8(1).leaf(0x81, RecordBytes().str("Sales").str("DSN=Sales;UID=clerk")).u8(0xFF);
+    g.u8(2).leaf(0x81, RecordBytes().str("cat").str("dbo").str("Orders").str("extra")).u8(0xFF);
     g.u8(4);
-    g.u8(3).leaf(0x81, Bytes().str("CustomerST").u16(3).u16(12));
-    g.leaf(0x82, Bytes().u32(255).u32(255).u32(0)).u8(0xFF);
-    g.u8(3).leaf(0x81, Bytes().str("NotesLT").u16(7).u16(0xFFFF));
-    g.leaf(0x82, Bytes().u32(0xFFFFFFFF).u32(65000).u32(0)).u8(0xFF);
+    g.u8(3).leaf(0x81, RecordBytes().str("CustomerST").u16(3).u16(12));
+    g.leaf(0x82, RecordBytes().u32(255).u32(255).u32(0)).u8(0xFF);
+    g.u8(3).leaf(0x81, RecordBytes().str("NotesLT").u16(7).u16(0xFFFF));
+    g.leaf(0x82, RecordBytes().u32(0xFFFFFFFF).u32(65000).u32(0)).u8(0xFF);
     g.u8(0xFF);
-    g.leaf(0x81, Bytes().str("Orders").str(kPattern).u8(0).u8(1).u8(0).u16(3).u16(0xFFFF).u16(7).u16(0xFFFF));
-    g.leaf(0x82, Bytes().u8(1));
+    g.leaf(0x81, RecordBytes().str("Orders").str(kPattern).u8(0).u8(1).u8(0).u16(3).u16(0xFFFF).u16(7).u16(0xFFFF));
+    g.leaf(0x82, RecordBytes().u8(1));
     g.u8(0xFF);
     return g;
 }
 
-Bytes TwoLinkListBytes()
+RecordBytes TwoLinkListBytes()
 {
-    return Bytes().u8(43).raw(FormFileLinkBytes()).raw(TableLinkBytes()).u8(0xFF);
+    return RecordBytes().u8(43).raw(FormFileLinkBytes()).raw(TableLinkBytes()).u8(0xFF);
 }
 
 // ---- connect strings ----
@@ -490,11 +447,11 @@ TEST_F(DataLinkListStoreTest, FullSizeTextsRoundTrip)
 
 TEST(DataLinkListLoadTest, ListWithoutLinksReadsAsTheDefaultLink)
 {
-    const Bytes inputs[] = {
-        Bytes().u8(43).u8(0xFF),
-        Bytes().u8(43).leaf(0x81, Bytes().u8(1)).u8(6).u8(5).u8(0xFF).u8(0xFF).u8(0xFF),
+    const RecordBytes inputs[] = {
+        RecordBytes().u8(43).u8(0xFF),
+        RecordBytes().u8(43).leaf(0x81, RecordBytes().u8(1)).u8(6).u8(5).u8(0xFF).u8(0xFF).u8(0xFF),
     };
-    for (const Bytes& in : inputs) {
+    for (const RecordBytes& in : inputs) {
         DATALINKLIST read;
         read.GetFirst()->SetName("replaced");
         LoadList(in.b, read);
@@ -508,11 +465,11 @@ TEST(DataLinkListLoadTest, ListWithoutLinksReadsAsTheDefaultLink)
 
 TEST(DataLinkListLoadTest, SecondLinkWithoutUniqueKeyLeafHasNoUniqueKey)
 {
-    Bytes first = TableLinkBytes();  // unique-key flag 1
-    Bytes second;
-    second.u8(5).leaf(0x81, Bytes().str("Plain").str(kPattern).u8(0).u8(0).u8(0).u16(1).u16(2).u16(3).u16(4)).u8(0xFF);
+    RecordBytes first = TableLinkBytes();  // unique-key flag 1
+    RecordBytes second;
+    second.u8(5).leaf(0x81, RecordBytes().str("Plain").str(kPattern).u8(0).u8(0).u8(0).u16(1).u16(2).u16(3).u16(4)).u8(0xFF);
     DATALINKLIST read;
-    LoadList(Bytes().u8(43).raw(first).raw(second).u8(0xFF).b, read);
+    LoadList(RecordBytes().u8(43).raw(first).raw(second).u8(0xFF).b, read);
     ASSERT_EQ(read.GetCount(), 2);
     EXPECT_TRUE(read.GetFirst()->HasUniqueKey());
     const DATALINK* b = read.GetLast();
@@ -537,16 +494,16 @@ TEST(DataLinkListLoadTest, LoadedSlotsFollowTheFileNotLaterEdits)
 
 TEST(DataLinkListLoadTest, OverlongStoredTextsKeepTheirFieldSize)
 {
-    Bytes link;
+    RecordBytes link;
     link.u8(5);
-    link.u8(1).leaf(0x81, Bytes().str(std::string(40, 'N')).str(std::string(600, 'C'))).u8(0xFF);
-    link.u8(2).leaf(0x81, Bytes().str(std::string(200, 'a')).str(std::string(200, 'b')).str(std::string(200, 't')).str(std::string(700, 'd'))).u8(0xFF);
-    link.u8(4).u8(3).leaf(0x81, Bytes().str(std::string(200, 'k')).u16(5).u16(4)).u8(0xFF).u8(0xFF);
-    link.leaf(0x81, Bytes().str(std::string(300, 'L')).str(std::string(400, 'P')).u8(0).u8(0).u8(1).u16(8).u16(7).u16(6).u16(5));
-    link.leaf(0x82, Bytes().u8(1));
+    link.u8(1).leaf(0x81, RecordBytes().str(std::string(40, 'N')).str(std::string(600, 'C'))).u8(0xFF);
+    link.u8(2).leaf(0x81, RecordBytes().str(std::string(200, 'a')).str(std::string(200, 'b')).str(std::string(200, 't')).str(std::string(700, 'd'))).u8(0xFF);
+    link.u8(4).u8(3).leaf(0x81, RecordBytes().str(std::string(200, 'k')).u16(5).u16(4)).u8(0xFF).u8(0xFF);
+    link.leaf(0x81, RecordBytes().str(std::string(300, 'L')).str(std::string(400, 'P')).u8(0).u8(0).u8(1).u16(8).u16(7).u16(6).u16(5));
+    link.leaf(0x82, RecordBytes().u8(1));
     link.u8(0xFF);
     DATALINKLIST read;
-    LoadList(Bytes().u8(43).raw(link).u8(0xFF).b, read);
+    LoadList(RecordBytes().u8(43).raw(link).u8(0xFF).b, read);
     ASSERT_EQ(read.GetCount(), 1);
     const DATALINK& r = *read.GetFirst();
     EXPECT_EQ(r.GetSource().GetName(), std::string(32, 'N'));
@@ -568,22 +525,22 @@ TEST(DataLinkListLoadTest, OverlongStoredTextsKeepTheirFieldSize)
 
 TEST(DataLinkListLoadTest, UnknownRecordsAreSkipped)
 {
-    Bytes link;
+    RecordBytes link;
     link.u8(5);
-    link.u8(0).leaf(0x81, Bytes().u8(0xAA)).u8(0xFF);  // tag 0 is skipped like any other
-    link.leaf(0x90, Bytes().u8(0x11).u8(0x22));
-    link.u8(1).leaf(0x85, Bytes().u8(1)).leaf(0x81, Bytes().str("Sales").str("")).u8(9).u8(0xFF).u8(0xFF);
-    link.u8(9).u8(10).leaf(0x83, Bytes()).u8(0xFF).u8(0xFF);
-    link.u8(2).u8(7).u8(0xFF).leaf(0x81, Bytes().str("").str("").str("T").str("")).u8(0xFF);
-    link.u8(4).leaf(0x99, Bytes().u32(3)).u8(3).u8(8).u8(0xFF).leaf(0x82, Bytes().u32(1).u32(2).u32(3).u8(0xEE)).u8(0xFF).u8(0xFF);
+    link.u8(0).leaf(0x81, RecordBytes().u8(0xAA)).u8(0xFF);  // tag 0 is skipped like any other
+    link.leaf(0x90, RecordBytes().u8(0x11).u8(0x22));
+    link.u8(1).leaf(0x85, RecordBytes().u8(1)).leaf(0x81, RecordBytes().str("Sales").str("")).u8(9).u8(0xFF).u8(0xFF);
+    link.u8(9).u8(10).leaf(0x83, RecordBytes()).u8(0xFF).u8(0xFF);
+    link.u8(2).u8(7).u8(0xFF).leaf(0x81, RecordBytes().str("").str("").str("T").str("")).u8(0xFF);
+    link.u8(4).leaf(0x99, RecordBytes().u32(3)).u8(3).u8(8).u8(0xFF).leaf(0x82, RecordBytes().u32(1).u32(2).u32(3).u8(0xEE)).u8(0xFF).u8(0xFF);
     // Surplus bytes at the end of a leaf are passed over.
-    link.leaf(0x81, Bytes().str("Shop").str(kPattern).u8(0).u8(0).u8(0).u16(1).u16(2).u16(3).u16(4).u32(0xDEADBEEF));
-    link.leaf(0x82, Bytes().u8(1).u8(2));
-    link.leaf(0xFE, Bytes());
+    link.leaf(0x81, RecordBytes().str("Shop").str(kPattern).u8(0).u8(0).u8(0).u16(1).u16(2).u16(3).u16(4).u32(0xDEADBEEF));
+    link.leaf(0x82, RecordBytes().u8(1).u8(2));
+    link.leaf(0xFE, RecordBytes());
     link.u8(0xFF);
 
-    Bytes in;
-    in.u8(43).leaf(0xA0, Bytes().u8(5)).u8(6).u8(5).u8(0xFF).u8(0xFF).raw(link).u8(0x7F).u8(0xFF).u8(0xFF);
+    RecordBytes in;
+    in.u8(43).leaf(0xA0, RecordBytes().u8(5)).u8(6).u8(5).u8(0xFF).u8(0xFF).raw(link).u8(0x7F).u8(0xFF).u8(0xFF);
     DATALINKLIST read;
     LoadList(in.b, read);
     ASSERT_EQ(read.GetCount(), 1);
@@ -601,52 +558,50 @@ TEST(DataLinkListLoadTest, UnknownRecordsAreSkipped)
 
 TEST(DataLinkListLoadTest, FlagBytesAreWrittenBackAsRead)
 {
-    Bytes link;
-    link.u8(5).leaf(0x81, Bytes().str("X").str(kPattern).u8(2).u8(3).u8(4).u16(1).u16(2).u16(3).u16(4));
-    link.leaf(0x82, Bytes().u8(5)).u8(0xFF);
+    RecordBytes link;
+    link.u8(5).leaf(0x81, RecordBytes().str("X").str(kPattern).u8(2).u8(3).u8(4).u16(1).u16(2).u16(3).u16(4));
+    link.leaf(0x82, RecordBytes().u8(5)).u8(0xFF);
     DATALINKLIST read;
-    LoadList(Bytes().u8(43).raw(link).u8(0xFF).b, read);
+    LoadList(RecordBytes().u8(43).raw(link).u8(0xFF).b, read);
     const DATALINK& r = *read.GetFirst();
     EXPECT_TRUE(r.IsNoDatabase());
     EXPECT_TRUE(r.IsOwnTable());
     EXPECT_TRUE(r.IsDefault());
     EXPECT_TRUE(r.HasUniqueKey());
     std::vector<uint8_t> again = SaveList(read);
-    Bytes expected;
+    RecordBytes expected;
     expected.u8(43).u8(5);
-    expected.u8(1).leaf(0x81, Bytes().str("").str("")).u8(0xFF);
-    expected.u8(2).leaf(0x81, Bytes().str("").str("").str("").str("")).u8(0xFF);
+    expected.u8(1).leaf(0x81, RecordBytes().str("").str("")).u8(0xFF);
+    expected.u8(2).leaf(0x81, RecordBytes().str("").str("").str("").str("")).u8(0xFF);
     expected.u8(4).u8(0xFF);
-    expected.leaf(0x81, Bytes().str("X").str(kPattern).u8(2).u8(3).u8(4).u16(1).u16(2).u16(3).u16(4));
-    expected.leaf(0x82, Bytes().u8(5)).u8(0xFF).u8(0xFF);
+    expected.leaf(0x81, RecordBytes().str("X").str(kPattern).u8(2).u8(3).u8(4).u16(1).u16(2).u16(3).u16(4));
+    expected.leaf(0x82, RecordBytes().u8(5)).u8(0xFF).u8(0xFF);
     EXPECT_EQ(again, expected.b);
 }
 
 struct ShortLeafCase {
     const char* what;
-    Bytes link;
+    RecordBytes link;
 };
 
 TEST(DataLinkListLoadTest, LeafShorterThanItsFieldsIsDamaged)
 {
     const ShortLeafCase cases[] = {
-        {"main leaf without slots", Bytes().u8(5).leaf(0x81, Bytes().str("A").str("B").u8(0).u8(0).u8(0).u16(1)).u8(0xFF)},
-        {"main leaf with name only", Bytes().u8(5).leaf(0x81, Bytes().str("A")).u8(0xFF)},
-        {"empty unique-key leaf", Bytes().u8(5).leaf(0x82, Bytes()).u8(0xFF)},
-        {"text count past the leaf", Bytes().u8(5).leaf(0x81, Bytes().u16(50).u8('A').u8(0)).u8(0xFF)},
-        {"data source without connection", Bytes().u8(5).u8(1).leaf(0x81, Bytes().str("S")).u8(0xFF).u8(0xFF)},
-        {"location with three texts", Bytes().u8(5).u8(2).leaf(0x81, Bytes().str("").str("").str("")).u8(0xFF).u8(0xFF)},
-        {"column sizes cut short", Bytes().u8(5).u8(4).u8(3).leaf(0x82, Bytes().u32(1).u32(2)).u8(0xFF).u8(0xFF).u8(0xFF)},
+        {"main leaf without slots", RecordBytes().u8(5).leaf(0x81, RecordBytes().str("A").str("B").u8(0).u8(0).u8(0).u16(1)).u8(0xFF)},
+        {"main leaf with name only", RecordBytes().u8(5).leaf(0x81, RecordBytes().str("A")).u8(0xFF)},
+        {"empty unique-key leaf", RecordBytes().u8(5).leaf(0x82, RecordBytes()).u8(0xFF)},
+        {"text count past the leaf", RecordBytes().u8(5).leaf(0x81, RecordBytes().u16(50).u8('A').u8(0)).u8(0xFF)},
+        {"data source without connection", RecordBytes().u8(5).u8(1).leaf(0x81, RecordBytes().str("S")).u8(0xFF).u8(0xFF)},
+        {"location with three texts", RecordBytes().u8(5).u8(2).leaf(0x81, RecordBytes().str("").str("").str("")).u8(0xFF).u8(0xFF)},
+        {"column sizes cut short", RecordBytes().u8(5).u8(4).u8(3).leaf(0x82, RecordBytes().u32(1).u32(2)).u8(0xFF).u8(0xFF).u8(0xFF)},
     };
     for (const ShortLeafCase& c : cases) {
         DATALINKLIST read;
-        Bytes in = Bytes().u8(43).raw(c.link).u8(0xFF);
+        RecordBytes in = RecordBytes().u8(43).raw(c.link).u8(0xFF);
         try {
-            stg::MemoryStream stream(in.b);
-            stg::CArchive ar(stream, stg::CArchive::load);
-            RECORDARCHIVE ra(ar);
-            ra.ReadTag();
-            read.Load(ra);
+            RecordReader r(in.b);
+            r.ra.ReadTag();
+            read.Load(r.ra);
             ADD_FAILURE() << c.what << ": read without complaint";
         } catch (const CIntException& e) {
             EXPECT_EQ(e.code(), int32_t(ids::DamagedRecord)) << c.what;
@@ -676,7 +631,7 @@ TEST_F(DataLinkListStoreTest, EveryTruncationIsRefused)
 
 TEST(DataLinkListLoadTest, DeeplyNestedUnknownGroupsAreSkipped)
 {
-    Bytes in;
+    RecordBytes in;
     in.u8(43).u8(5);
     for (int i = 0; i < 5000; ++i)
         in.u8(6);

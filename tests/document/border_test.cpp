@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "document/cintexception.h"
@@ -12,45 +11,18 @@
 #include "document/shade.h"
 #include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
-#include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
-using stg::CArchive;
-using stg::MemoryStream;
-
 namespace {
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    writer(ra);
-    ar.Close();
-    return stream.Text();
-}
 
 // Reads a border group, its tag first; answers the bytes left unread after it.
 size_t Read(const std::string& bytes, BORDER& border)
 {
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    border.Load(ra);
-    size_t rest = 0;
-    uint8_t b;
-    while (ar.Read(&b, 1) == 1)
-        ++rest;
-    return rest;
+    RecordReader r(bytes);
+    r.ra.ReadTag();
+    border.Load(r.ra);
+    return r.Rest();
 }
 
 BORDER Make(uint8_t style, uint16_t width, uint16_t lines, uint32_t color, bool rounded, uint16_t radius)

@@ -18,6 +18,7 @@
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 #include "platform/strings/stringtable.h"
+#include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testobject.h"
@@ -30,14 +31,6 @@ namespace {
 constexpr uint32_t kCreate = STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr uint32_t kElement = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr uint32_t kRead = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READ;
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
 
 std::string FileBytes(const std::string& path)
 {

@@ -15,70 +15,12 @@
 #include "document/paper.h"
 #include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
-#include "platform/storage/bytestream.h"
+#include "support/recordbytes.h"
 #include "views/fprinterlist.h"
 
 namespace {
 
 constexpr uint8_t kListTag = 67;
-
-struct Bytes {
-    std::vector<uint8_t> b;
-
-    Bytes& u8(uint8_t v)
-    {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
-    Bytes& u32(uint32_t v) { return u16(uint16_t(v)).u16(uint16_t(v >> 16)); }
-    Bytes& fill(size_t count, uint8_t v)
-    {
-        b.insert(b.end(), count, v);
-        return *this;
-    }
-    Bytes& text(const std::string& s)
-    {
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    Bytes& raw(const Bytes& other)
-    {
-        b.insert(b.end(), other.b.begin(), other.b.end());
-        return *this;
-    }
-    Bytes& leaf(uint8_t tag, const Bytes& payload)
-    {
-        u8(tag).u16(uint16_t(payload.b.size()));
-        return raw(payload);
-    }
-};
-
-std::vector<uint8_t> Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    stg::MemoryStream stream;
-    {
-        stg::CArchive ar(stream, stg::CArchive::store);
-        RECORDARCHIVE ra(ar);
-        writer(ra);
-        ar.Close();
-    }
-    return stream.Bytes();
-}
-
-// Reads the group's tag (checked against tag), then hands the archive to the reader; answers
-// the byte after the group, or -1 at the end, so a test can see the reader stopped in step.
-int Read(const std::vector<uint8_t>& bytes, uint8_t tag, const std::function<void(RECORDARCHIVE&)>& reader)
-{
-    stg::MemoryStream stream(bytes);
-    stg::CArchive ar(stream, stg::CArchive::load);
-    RECORDARCHIVE ra(ar);
-    uint8_t t = ra.ReadTag();
-    EXPECT_EQ(t, tag);
-    reader(ra);
-    uint8_t next = 0;
-    return ar.Read(&next, 1) == 1 ? next : -1;
-}
 
 int32_t FailureCode(const std::function<void()>& f)
 {
@@ -99,20 +41,20 @@ struct Printers {
 };
 
 // The printer sub-group of a layout whose printer has no names.
-Bytes EmptyPrinterGroup()
+RecordBytes EmptyPrinterGroup()
 {
-    return Bytes().u8(65).leaf(0x81, Bytes().fill(102, 0)).u8(0xFF);
+    return RecordBytes().u8(65).leaf(0x81, RecordBytes().fill(102, 0)).u8(0xFF);
 }
 
-Bytes GridLeaf(uint16_t flags, uint16_t x, uint16_t y, uint32_t v1, uint32_t v2)
+RecordBytes GridLeaf(uint16_t flags, uint16_t x, uint16_t y, uint32_t v1, uint32_t v2)
 {
-    return Bytes().leaf(150, Bytes().u16(flags).u16(x).u16(y).u32(v1).u32(v2));
+    return RecordBytes().leaf(150, RecordBytes().u16(flags).u16(x).u16(y).u32(v1).u32(v2));
 }
 
 // The layout of a new document, as stored in the list group.
 std::vector<uint8_t> DefaultListBytes()
 {
-    Bytes page;
+    RecordBytes page;
     page.u8(0)             // first byte
         .u8(0)             // orientation
         .u16(16838)        // paper height
@@ -122,7 +64,7 @@ std::vector<uint8_t> DefaultListBytes()
         .u16(11186)        // printable right
         .u16(16118)        // printable bottom
         .u16(1);           // layout word
-    Bytes out;
+    RecordBytes out;
     out.u8(kListTag)
         .u8(65)
         .raw(EmptyPrinterGroup())
@@ -130,7 +72,7 @@ std::vector<uint8_t> DefaultListBytes()
         .raw(GridLeaf(1, 72, 72, 0, 0))
         .u8(0xFF)
         .leaf(0x81, page)
-        .leaf(0x82, Bytes().u8(0))
+        .leaf(0x82, RecordBytes().u8(0))
         .u8(0xFF)
         .u8(0xFF);
     return out.b;
@@ -138,12 +80,12 @@ std::vector<uint8_t> DefaultListBytes()
 
 std::vector<uint8_t> SaveList(const FLAYLIST& list)
 {
-    return Write([&](RECORDARCHIVE& ra) { EXPECT_TRUE(list.Save(ra, kListTag)); });
+    return WriteBytes([&](RECORDARCHIVE& ra) { EXPECT_TRUE(list.Save(ra, kListTag)); });
 }
 
 int LoadList(const std::vector<uint8_t>& bytes, FLAYLIST& list)
 {
-    return Read(bytes, kListTag, [&](RECORDARCHIVE& ra) { EXPECT_TRUE(list.Load(ra)); });
+    return ReadGroup(bytes, kListTag, [&](RECORDARCHIVE& ra) { EXPECT_TRUE(list.Load(ra)); });
 }
 
 void ExpectDefaultLayout(const FLAYOUT& l)
@@ -276,21 +218,21 @@ TEST(Layout, PrinterNamesAreStoredButChooseNothing)
     FPRINTERREC* record = printers.list.FindRecord(991);
     record->names = {"Laser", "PSCRIPT", "LPT1:"};
     FLAYOUT layout(printers.list);
-    std::vector<uint8_t> out = Write([&](RECORDARCHIVE& ra) { layout.Save(ra, 65, printers.list); });
-    Bytes names;
+    std::vector<uint8_t> out = WriteBytes([&](RECORDARCHIVE& ra) { layout.Save(ra, 65, printers.list); });
+    RecordBytes names;
     names.text("Laser").fill(29, 0).text("PSCRIPT").fill(27, 0).text("LPT1:").fill(29, 0);
-    Bytes prefix;
+    RecordBytes prefix;
     prefix.u8(65).u8(65).leaf(0x81, names).u8(0xFF);
     ASSERT_GE(out.size(), prefix.b.size());
     EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + ptrdiff_t(prefix.b.size())), prefix.b);
 
     // An id that no record has writes the first record's names.
     layout.m_printerId = 4242;
-    EXPECT_EQ(Write([&](RECORDARCHIVE& ra) { layout.Save(ra, 65, printers.list); }), out);
+    EXPECT_EQ(WriteBytes([&](RECORDARCHIVE& ra) { layout.Save(ra, 65, printers.list); }), out);
 
     FLAYOUT read;
     read.m_printerId = 1234;
-    EXPECT_EQ(Read(out, 65, [&](RECORDARCHIVE& ra) { read.Load(ra, printers.list); }), -1);
+    EXPECT_EQ(ReadGroup(out, 65, [&](RECORDARCHIVE& ra) { read.Load(ra, printers.list); }), -1);
     EXPECT_EQ(read.m_printerId, 1234);
 }
 
@@ -298,26 +240,26 @@ TEST(Layout, OtherRecordsAreSkippedWhole)
 {
     // The layout holds a foreign leaf, a foreign group whose content looks like a page leaf,
     // and its grid and page leaves; the list holds a foreign group and leaf between layouts.
-    Bytes page;
+    RecordBytes page;
     page.u8(1).u8(1).u16(100).u16(200).u16(3).u16(4).u16(5).u16(6).u16(7);
-    Bytes layout;
+    RecordBytes layout;
     layout.u8(65)
-        .leaf(0x99, Bytes().u32(0xFFFFFFFF))
+        .leaf(0x99, RecordBytes().u32(0xFFFFFFFF))
         .u8(12)
-        .leaf(0x81, Bytes().fill(16, 0xEE))
+        .leaf(0x81, RecordBytes().fill(16, 0xEE))
         .u8(13)
         .u8(0xFF)
         .u8(0xFF)
         .raw(EmptyPrinterGroup())
         .leaf(0x81, page)
         .u8(0xFF);
-    Bytes in;
+    RecordBytes in;
     in.u8(kListTag)
         .u8(30)
         .u8(65)
         .u8(0xFF)
         .u8(0xFF)
-        .leaf(0xC0, Bytes().u8(65))
+        .leaf(0xC0, RecordBytes().u8(65))
         .raw(layout)
         .u8(0xFF)
         .u8(0x42);
@@ -390,16 +332,16 @@ TEST(Layout, RemovingLayoutsKeepsTheLinks)
 
 TEST(Layout, ShortLeavesFailTheLoadAndKeepTheList)
 {
-    const Bytes bad[] = {
-        Bytes().leaf(0x81, Bytes().fill(15, 0)),
-        Bytes().leaf(0x81, Bytes()),
-        Bytes().leaf(0x82, Bytes()),
-        Bytes().u8(66).leaf(150, Bytes().fill(13, 0)).u8(0xFF),
-        Bytes().u8(66).leaf(149, Bytes().fill(5, 0)).u8(0xFF),
-        Bytes().u8(65).leaf(0x81, Bytes().fill(101, 0)).u8(0xFF),
+    const RecordBytes bad[] = {
+        RecordBytes().leaf(0x81, RecordBytes().fill(15, 0)),
+        RecordBytes().leaf(0x81, RecordBytes()),
+        RecordBytes().leaf(0x82, RecordBytes()),
+        RecordBytes().u8(66).leaf(150, RecordBytes().fill(13, 0)).u8(0xFF),
+        RecordBytes().u8(66).leaf(149, RecordBytes().fill(5, 0)).u8(0xFF),
+        RecordBytes().u8(65).leaf(0x81, RecordBytes().fill(101, 0)).u8(0xFF),
     };
-    for (const Bytes& record : bad) {
-        Bytes in;
+    for (const RecordBytes& record : bad) {
+        RecordBytes in;
         in.u8(kListTag).u8(65).raw(record).u8(0xFF).u8(0xFF);
         Printers printers;
         FLAYLIST list(printers.list);
@@ -412,10 +354,10 @@ TEST(Layout, ShortLeavesFailTheLoadAndKeepTheList)
 
 TEST(Layout, LeavesLongerThanTheirFieldsAreReadForTheirFields)
 {
-    Bytes page;
+    RecordBytes page;
     page.u8(0).u8(1).u16(10).u16(20).u16(1).u16(2).u16(3).u16(4).u16(5).u32(0xCCCCCCCC);
-    Bytes in;
-    in.u8(kListTag).u8(65).leaf(0x81, page).leaf(0x82, Bytes().u8(9).u8(8)).u8(0xFF).u8(0xFF);
+    RecordBytes in;
+    in.u8(kListTag).u8(65).leaf(0x81, page).leaf(0x82, RecordBytes().u8(9).u8(8)).u8(0xFF).u8(0xFF);
     Printers printers;
     FLAYLIST list(printers.list);
     EXPECT_EQ(LoadList(in.b, list), -1);
@@ -444,7 +386,7 @@ TEST(Layout, TruncationAnywhereFailsCleanlyAndKeepsTheList)
 
 TEST(Layout, CountStopsAtItsLimit)
 {
-    Bytes in;
+    RecordBytes in;
     in.u8(kListTag);
     for (int i = 0; i < FLAYLIST::kMaxCount + 2; ++i)
         in.u8(65).u8(0xFF);
@@ -462,18 +404,18 @@ TEST(Layout, CountStopsAtItsLimit)
 TEST(Grid, WritesLeaf150)
 {
     FGRID grid;
-    EXPECT_EQ(Write([&](RECORDARCHIVE& ra) { grid.Save(ra, 66); }),
+    EXPECT_EQ(WriteBytes([&](RECORDARCHIVE& ra) { grid.Save(ra, 66); }),
               (std::vector<uint8_t>{66, 150, 14, 0, 1, 0, 72, 0, 72, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
     grid.m_flags = 0x0102;
     grid.m_xSpacing = 0x0304;
     grid.m_ySpacing = 0x0506;
     grid.m_value1 = 0x0A090807;
     grid.m_value2 = 0xFFFEFDFC;
-    std::vector<uint8_t> out = Write([&](RECORDARCHIVE& ra) { grid.Save(ra, 66); });
+    std::vector<uint8_t> out = WriteBytes([&](RECORDARCHIVE& ra) { grid.Save(ra, 66); });
     EXPECT_EQ(out, (std::vector<uint8_t>{66, 150, 14, 0, 2, 1, 4, 3, 6, 5, 7, 8, 9, 10, 0xFC, 0xFD, 0xFE, 0xFF,
                                          0xFF}));
     FGRID read;
-    EXPECT_EQ(Read(out, 66, [&](RECORDARCHIVE& ra) { read.Load(ra); }), -1);
+    EXPECT_EQ(ReadGroup(out, 66, [&](RECORDARCHIVE& ra) { read.Load(ra); }), -1);
     EXPECT_EQ(read, grid);
 }
 
@@ -481,25 +423,25 @@ TEST(Grid, ReadsTheOldLeaf149)
 {
     FGRID grid;
     std::vector<uint8_t> in{66, 149, 6, 0, 0, 0, 0x90, 0, 0x48, 0, 0xFF};
-    EXPECT_EQ(Read(in, 66, [&](RECORDARCHIVE& ra) { grid.Load(ra); }), -1);
+    EXPECT_EQ(ReadGroup(in, 66, [&](RECORDARCHIVE& ra) { grid.Load(ra); }), -1);
     EXPECT_EQ(grid.m_flags, 0);
     EXPECT_EQ(grid.m_xSpacing, 144);
     EXPECT_EQ(grid.m_ySpacing, 72);
     EXPECT_EQ(grid.m_value1, 0u);
     EXPECT_EQ(grid.m_value2, 0u);
     // Only leaf 150 is written back.
-    EXPECT_EQ(Write([&](RECORDARCHIVE& ra) { grid.Save(ra, 66); }),
+    EXPECT_EQ(WriteBytes([&](RECORDARCHIVE& ra) { grid.Save(ra, 66); }),
               (std::vector<uint8_t>{66, 150, 14, 0, 0, 0, 0x90, 0, 0x48, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}));
 }
 
 TEST(Grid, LineListGroupsArePassedOverWhole)
 {
     // Groups 70 and 71 hold leaves that a reader out of step would take for the grid's.
-    Bytes in;
+    RecordBytes in;
     in.u8(66)
         .u8(70)
         .raw(GridLeaf(9, 9, 9, 9, 9))
-        .leaf(0x81, Bytes().u16(1))
+        .leaf(0x81, RecordBytes().u16(1))
         .u8(0xFF)
         .u8(71)
         .raw(GridLeaf(8, 8, 8, 8, 8))
@@ -511,7 +453,7 @@ TEST(Grid, LineListGroupsArePassedOverWhole)
         .u8(0xFF)
         .u8(0x99);
     FGRID grid;
-    EXPECT_EQ(Read(in.b, 66, [&](RECORDARCHIVE& ra) { grid.Load(ra); }), 0x99);
+    EXPECT_EQ(ReadGroup(in.b, 66, [&](RECORDARCHIVE& ra) { grid.Load(ra); }), 0x99);
     EXPECT_EQ(grid.m_xSpacing, 36);
     EXPECT_EQ(grid.m_ySpacing, 48);
     EXPECT_EQ(grid.m_value1, 5u);
@@ -526,7 +468,7 @@ TEST(Grid, ShortLeafChangesNothing)
     };
     for (const auto& in : bad) {
         FGRID grid;
-        EXPECT_EQ(FailureCode([&] { Read(in, 66, [&](RECORDARCHIVE& ra) { grid.Load(ra); }); }),
+        EXPECT_EQ(FailureCode([&] { ReadGroup(in, 66, [&](RECORDARCHIVE& ra) { grid.Load(ra); }); }),
                   int32_t(ids::DamagedRecord));
         EXPECT_EQ(grid, FGRID());
     }
@@ -536,11 +478,11 @@ TEST(Grid, TruncationAnywhereFailsCleanly)
 {
     FGRID source;
     source.m_value1 = 3;
-    std::vector<uint8_t> whole = Write([&](RECORDARCHIVE& ra) { source.Save(ra, 66); });
+    std::vector<uint8_t> whole = WriteBytes([&](RECORDARCHIVE& ra) { source.Save(ra, 66); });
     for (size_t n = 0; n < whole.size(); ++n) {
         std::vector<uint8_t> cut(whole.begin(), whole.begin() + ptrdiff_t(n));
         FGRID grid;
-        EXPECT_NE(FailureCode([&] { Read(cut, 66, [&](RECORDARCHIVE& ra) { grid.Load(ra); }); }), 0) << n;
+        EXPECT_NE(FailureCode([&] { ReadGroup(cut, 66, [&](RECORDARCHIVE& ra) { grid.Load(ra); }); }), 0) << n;
     }
 }
 

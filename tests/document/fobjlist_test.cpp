@@ -2,17 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <vector>
 
 #include "document/cintexception.h"
 #include "document/recordarchive.h"
 #include "objects/fgroup.h"
 #include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/testobject.h"
-
-using stg::CArchive;
-using stg::MemoryStream;
 
 namespace {
 
@@ -44,21 +41,12 @@ std::vector<uint32_t> Values(const FOBJLIST& list)
 
 std::string Save(FOBJLIST& list, bool selectedOnly = false)
 {
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    list.Save(ra, 41, selectedOnly);
-    ar.Close();
-    return stream.Text();
+    return Write([&](RECORDARCHIVE& ra) { list.Save(ra, 41, selectedOnly); });
 }
 
 void Load(const std::string& bytes, FOBJLIST& list)
 {
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    list.Load(ra, nullptr);
+    ReadGroup(bytes, [&](RECORDARCHIVE& ra) { list.Load(ra, nullptr); });
 }
 
 }  // namespace

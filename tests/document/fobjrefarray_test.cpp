@@ -6,39 +6,20 @@
 #include "document/fdocument.h"
 #include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/testobject.h"
 
-using stg::CArchive;
-using stg::MemoryStream;
-
 namespace {
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
 
 std::string Save(const FOBJREFARRAY& order)
 {
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    order.Save(ra, 68);
-    ar.Close();
-    return stream.Text();
+    return Write([&](RECORDARCHIVE& ra) { order.Save(ra, 68); });
 }
 
 void Load(const std::string& bytes, FOBJREFARRAY& order)
 {
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    order.Load(ra);
+    ReadGroup(bytes, [&](RECORDARCHIVE& ra) { order.Load(ra); });
 }
 
 }  // namespace

@@ -2,55 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 #include "document/cintexception.h"
 #include "document/enginestrings.h"
 #include "document/fdocument.h"
 #include "document/recordarchive.h"
-#include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/testobject.h"
-
-using stg::CArchive;
-using stg::MemoryStream;
-
-namespace {
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Le32(int32_t v)
-{
-    return Bytes({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF});
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    writer(ra);
-    ar.Close();
-    return stream.Text();
-}
-
-// Reads an object record (its tag first) into obj, with doc as the archive's document.
-void Read(const std::string& bytes, FORMOBJ& obj, FDOCUMENT* doc = nullptr)
-{
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar, doc);
-    ra.ReadTag();
-    obj.Load(ra, nullptr);
-}
-
-}  // namespace
 
 TEST(FormObject, SubGroupOneOfAResetObject)
 {

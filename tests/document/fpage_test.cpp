@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,63 +11,28 @@
 #include "document/fpage.h"
 #include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
-#include "platform/storage/bytestream.h"
+#include "support/recordbytes.h"
 
 namespace {
 
 constexpr uint8_t kListTag = 66;
 
-struct Bytes {
-    std::vector<uint8_t> b;
-
-    Bytes& u8(uint8_t v)
-    {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
-    Bytes& raw(const Bytes& other)
-    {
-        b.insert(b.end(), other.b.begin(), other.b.end());
-        return *this;
-    }
-    Bytes& leaf(uint8_t tag, const Bytes& payload)
-    {
-        u8(tag).u16(uint16_t(payload.b.size()));
-        return raw(payload);
-    }
-};
-
 // A page group as stored: tag 15, leaf 0x81 {number, layout}, 0xFF.
-Bytes PageGroup(uint16_t number, uint16_t layout)
+RecordBytes PageGroup(uint16_t number, uint16_t layout)
 {
-    return Bytes().u8(15).leaf(0x81, Bytes().u16(number).u16(layout)).u8(0xFF);
+    return RecordBytes().u8(15).leaf(0x81, RecordBytes().u16(number).u16(layout)).u8(0xFF);
 }
 
 std::vector<uint8_t> Save(const FPAGELIST& list, uint8_t tag = kListTag)
 {
-    stg::MemoryStream stream;
-    {
-        stg::CArchive ar(stream, stg::CArchive::store);
-        RECORDARCHIVE ra(ar);
-        EXPECT_TRUE(list.Save(ra, tag));
-        ar.Close();
-    }
-    return stream.Bytes();
+    return WriteBytes([&](RECORDARCHIVE& ra) { EXPECT_TRUE(list.Save(ra, tag)); });
 }
 
 // Reads the list's tag, as the document does, then the list; the byte after the group, if
 // any, is handed back so a test can see the reader stopped in step.
 int Load(const std::vector<uint8_t>& bytes, FPAGELIST& list)
 {
-    stg::MemoryStream stream(bytes);
-    stg::CArchive ar(stream, stg::CArchive::load);
-    RECORDARCHIVE ra(ar);
-    uint8_t tag = ra.ReadTag();
-    EXPECT_EQ(tag, kListTag);
-    EXPECT_TRUE(list.Load(ra));
-    uint8_t next = 0;
-    return ar.Read(&next, 1) == 1 ? next : -1;
+    return ReadGroup(bytes, kListTag, [&](RECORDARCHIVE& ra) { EXPECT_TRUE(list.Load(ra)); });
 }
 
 std::vector<std::pair<uint16_t, uint16_t>> Pages(const FPAGELIST& list)
@@ -216,13 +180,13 @@ TEST(PageList, TwoPagesAreStoredByteByByte)
 
 TEST(PageList, LoadNumbersPagesInTheOrderRead)
 {
-    Bytes in;
+    RecordBytes in;
     in.u8(kListTag).raw(PageGroup(7, 2)).raw(PageGroup(3, 1)).raw(PageGroup(9, 4)).u8(0xFF).u8(0x5A);
     FPAGELIST list;
     EXPECT_EQ(Load(in.b, list), 0x5A);
     EXPECT_EQ(Pages(list), (PageRows{{1, 2}, {2, 1}, {3, 4}}));
     // Stored page numbers outside any range are renumbered just the same.
-    Bytes odd;
+    RecordBytes odd;
     odd.u8(kListTag).raw(PageGroup(0, 1)).raw(PageGroup(0xFFFF, 0xFFFF)).u8(0xFF);
     EXPECT_EQ(Load(odd.b, list), -1);
     EXPECT_EQ(Pages(list), (PageRows{{1, 1}, {2, 0xFFFF}}));
@@ -243,20 +207,20 @@ TEST(PageList, OtherRecordsAreSkippedWhole)
 {
     // Page 1 carries a foreign leaf and a nested group whose content looks like a page leaf;
     // the list carries a foreign leaf and a group between the pages.
-    Bytes page1;
+    RecordBytes page1;
     page1.u8(15)
-        .leaf(0x90, Bytes().u16(0xEEEE))
+        .leaf(0x90, RecordBytes().u16(0xEEEE))
         .u8(3)
-        .leaf(0x81, Bytes().u16(99).u16(99))
+        .leaf(0x81, RecordBytes().u16(99).u16(99))
         .u8(1)
         .u8(0xFF)
         .u8(0xFF)
-        .leaf(0x81, Bytes().u16(1).u16(5))
+        .leaf(0x81, RecordBytes().u16(1).u16(5))
         .u8(0xFF);
-    Bytes in;
+    RecordBytes in;
     in.u8(kListTag)
         .raw(page1)
-        .leaf(0x81, Bytes().u16(42).u16(42))
+        .leaf(0x81, RecordBytes().u16(42).u16(42))
         .u8(16)
         .raw(PageGroup(3, 3))
         .u8(0xFF)
@@ -270,8 +234,8 @@ TEST(PageList, OtherRecordsAreSkippedWhole)
 
 TEST(PageList, PageLeafLongerThanItsFieldsIsReadForItsFields)
 {
-    Bytes in;
-    in.u8(kListTag).u8(15).leaf(0x81, Bytes().u16(1).u16(4).u16(0xDEAD).u8(1)).u8(0xFF).u8(0xFF);
+    RecordBytes in;
+    in.u8(kListTag).u8(15).leaf(0x81, RecordBytes().u16(1).u16(4).u16(0xDEAD).u8(1)).u8(0xFF).u8(0xFF);
     FPAGELIST list;
     EXPECT_EQ(Load(in.b, list), -1);
     EXPECT_EQ(Pages(list), (PageRows{{1, 4}}));
@@ -279,13 +243,13 @@ TEST(PageList, PageLeafLongerThanItsFieldsIsReadForItsFields)
 
 TEST(PageList, ShortPageLeafFailsTheLoadAndKeepsTheList)
 {
-    const Bytes shortLeaves[] = {
-        Bytes().leaf(0x81, Bytes()),
-        Bytes().leaf(0x81, Bytes().u8(1)),
-        Bytes().leaf(0x81, Bytes().u16(1).u8(2)),
+    const RecordBytes shortLeaves[] = {
+        RecordBytes().leaf(0x81, RecordBytes()),
+        RecordBytes().leaf(0x81, RecordBytes().u8(1)),
+        RecordBytes().leaf(0x81, RecordBytes().u16(1).u8(2)),
     };
-    for (const Bytes& leaf : shortLeaves) {
-        Bytes in;
+    for (const RecordBytes& leaf : shortLeaves) {
+        RecordBytes in;
         in.u8(kListTag).raw(PageGroup(1, 2)).u8(15).raw(leaf).u8(0xFF).u8(0xFF);
         FPAGELIST list;
         Fill(list, 2);
@@ -325,7 +289,7 @@ TEST(PageList, TruncationAnywhereFailsCleanlyAndKeepsTheList)
 
 TEST(PageList, CountStopsAtItsLimit)
 {
-    Bytes in;
+    RecordBytes in;
     in.u8(kListTag);
     for (int i = 0; i < FPAGELIST::kMaxCount + 2; ++i)
         in.raw(PageGroup(1, uint16_t(i)));

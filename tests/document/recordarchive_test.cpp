@@ -8,6 +8,7 @@
 #include "document/cintexception.h"
 #include "document/enginestrings.h"
 #include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 
 using stg::CArchive;
 using stg::CArchiveException;
@@ -15,34 +16,12 @@ using stg::MemoryStream;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    MemoryStream stream;
-    {
-        CArchive ar(stream, CArchive::store);
-        RECORDARCHIVE ra(ar);
-        writer(ra);
-        ar.Close();
-    }
-    return stream.Text();
-}
-
 // Reads with a fresh archive over bytes; returns what the reader says.
 template <typename F>
 auto Read(const std::string& bytes, F reader)
 {
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    return reader(ra);
+    RecordReader r(bytes);
+    return reader(r.ra);
 }
 
 int32_t CodeOf(const std::function<void()>& f)

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 #include "document/cintexception.h"
@@ -13,40 +12,20 @@
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/testcanvas.h"
-
-using stg::CArchive;
-using stg::MemoryStream;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
 std::string Save(const SHADE& shade, uint8_t tag = 2)
 {
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    shade.Save(ra, tag);
-    ar.Close();
-    return stream.Text();
+    return Write([&](RECORDARCHIVE& ra) { shade.Save(ra, tag); });
 }
 
 // Reads a group (its tag first) into shade; answers the byte that follows the group.
 int Load(const std::string& bytes, SHADE& shade)
 {
-    MemoryStream stream(bytes + Bytes({0x5A}));
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    shade.Load(ra);
-    return ra.ReadTag();
+    return ReadGroup(bytes + Bytes({0x5A}), [&](RECORDARCHIVE& ra) { shade.Load(ra); });
 }
 
 BASICSHADE Make(uint32_t fg, uint32_t bg, int16_t pattern, uint16_t transparent)
@@ -249,12 +228,10 @@ TEST(ShadeRecord, TruncatedGroupFailsTheRead)
 {
     for (size_t cut : {1u, 3u, 10u, 16u}) {
         std::string bytes = Save(Make(1, 2, 3, 1)).substr(0, cut);
-        MemoryStream stream(bytes);
-        CArchive ar(stream, CArchive::load);
-        RECORDARCHIVE ra(ar);
-        ra.ReadTag();
+        RecordReader r(bytes);
+        r.ra.ReadTag();
         BASICSHADE s;
-        EXPECT_THROW(s.Load(ra), stg::CArchiveException) << cut;
+        EXPECT_THROW(s.Load(r.ra), stg::CArchiveException) << cut;
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "document/cintexception.h"
@@ -13,40 +12,20 @@
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/testcanvas.h"
-
-using stg::CArchive;
-using stg::MemoryStream;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
 std::string Save(const SHADOW& shadow, uint8_t tag = 5)
 {
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    shadow.Save(ra, tag);
-    ar.Close();
-    return stream.Text();
+    return Write([&](RECORDARCHIVE& ra) { shadow.Save(ra, tag); });
 }
 
 // Reads a group (its tag first) into shadow; answers the byte that follows the group.
 int Load(const std::string& bytes, SHADOW& shadow)
 {
-    MemoryStream stream(bytes + Bytes({0x5A}));
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    shadow.Load(ra);
-    return ra.ReadTag();
+    return ReadGroup(bytes + Bytes({0x5A}), [&](RECORDARCHIVE& ra) { shadow.Load(ra); });
 }
 
 SHADOW Make(uint32_t color, int16_t x, int16_t y)
@@ -164,12 +143,10 @@ TEST(ShadowRecord, TruncatedGroupFailsTheRead)
 {
     for (size_t cut : {1u, 3u, 8u, 12u}) {
         std::string bytes = Save(Make(0x80, 40, -20)).substr(0, cut);
-        MemoryStream stream(bytes);
-        CArchive ar(stream, CArchive::load);
-        RECORDARCHIVE ra(ar);
-        ra.ReadTag();
+        RecordReader r(bytes);
+        r.ra.ReadTag();
         SHADOW s;
-        EXPECT_THROW(s.Load(ra), stg::CArchiveException) << cut;
+        EXPECT_THROW(s.Load(r.ra), stg::CArchiveException) << cut;
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,57 +11,10 @@
 #include "document/viewdc.h"
 #include "platform/drawing/gdidefs.h"
 #include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
-using stg::CArchive;
-using stg::MemoryStream;
-
 namespace {
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Le32(int32_t v)
-{
-    return Bytes({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF});
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    writer(ra);
-    ar.Close();
-    return stream.Text();
-}
-
-std::string Save(FORMOBJ& obj)
-{
-    return Write([&](RECORDARCHIVE& ra) { obj.Save(ra, obj.GetTypeTag()); });
-}
-
-// Reads an object record, its tag first.
-void Read(const std::string& bytes, FORMOBJ& obj)
-{
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    obj.Load(ra, nullptr);
-}
-
-// Sub-group 1 of an object without a style source.
-std::string BaseGroup(uint16_t page, RECT r, uint16_t rotation = 0)
-{
-    return Bytes({1, 0x81, 18, 0, page & 0xFF, page >> 8}) + Le32(r.left) + Le32(r.top) + Le32(r.right) +
-           Le32(r.bottom) + Bytes({0x82, 3, 0, 1, 0, 0}) + Bytes({0x84, 2, 0, rotation & 0xFF, rotation >> 8, 0xFF});
-}
 
 FBOX* NewBox(RECT r = {100, 200, 1100, 700})
 {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,50 +12,11 @@
 #include "document/viewdc.h"
 #include "objects/fbox.h"
 #include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/testcanvas.h"
 
-using stg::CArchive;
-using stg::MemoryStream;
-
 namespace {
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Le32(int32_t v)
-{
-    return Bytes({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF});
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    writer(ra);
-    ar.Close();
-    return stream.Text();
-}
-
-std::string Save(FORMOBJ& obj)
-{
-    return Write([&](RECORDARCHIVE& ra) { obj.Save(ra, obj.GetTypeTag()); });
-}
-
-void Read(const std::string& bytes, FORMOBJ& obj, FDOCUMENT* doc = nullptr)
-{
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar, doc);
-    ra.ReadTag();
-    obj.Load(ra, nullptr);
-}
 
 std::unique_ptr<FELLIPSE> NewEllipse(RECT r)
 {
@@ -93,8 +53,7 @@ TEST(Ellipse, RecordBytes)
     e->SetPage(1);
     e->SetStoredRotation(0);
     std::string expected =
-        Bytes({17}) + Bytes({1, 0x81, 18, 0, 1, 0}) + Le32(0) + Le32(0) + Le32(1440) + Le32(720) +
-        Bytes({0x82, 3, 0, 1, 0, 0, 0x84, 2, 0, 0, 0, 0xFF}) +
+        Bytes({17}) + BaseGroup(1, {0, 0, 1440, 720}) +
         Bytes({3, 0x81, 9, 0, 1, 20, 0, 1, 0, 0, 0, 0, 0, 0x82, 4, 0, 0, 0, 0, 0, 0xFF}) +
         Bytes({2, 0x82, 12, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0xFF}) +
         Bytes({5, 0x81, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF}) + Bytes({0xFF});

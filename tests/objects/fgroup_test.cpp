@@ -14,46 +14,16 @@
 #include "objects/fline.h"
 #include "objects/forthline.h"
 #include "platform/drawing/gdidefs.h"
-#include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/testcanvas.h"
 #include "support/testobject.h"
 
-using stg::CArchive;
-using stg::MemoryStream;
-
 namespace {
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Le32(int32_t v)
-{
-    return Bytes({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF});
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    writer(ra);
-    ar.Close();
-    return stream.Text();
-}
 
 // Reads an object list's group, its tag first, with the standard factory.
 void ReadList(const std::string& bytes, FOBJLIST& list)
 {
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    list.Load(ra, nullptr);
+    ReadGroup(bytes, [&](RECORDARCHIVE& ra) { list.Load(ra, nullptr); });
 }
 
 template <class T>
@@ -109,10 +79,8 @@ TEST(Group, RecordHoldsEachMembersFullRecord)
     g->StoreRect(0, 0, 0, 0);
     g->SetPage(1);
     std::string out = Write([&](RECORDARCHIVE& ra) { g->Save(ra, 33); });
-    std::string base0 = Bytes({1, 0x81, 18, 0, 1, 0}) + Le32(0) + Le32(0) + Le32(0) + Le32(0) +
-                        Bytes({0x82, 3, 0, 1, 0, 0, 0x84, 2, 0, 0, 0, 0xFF});
-    std::string line = Bytes({18, 1, 0x81, 18, 0, 1, 0}) + Le32(0) + Le32(100) + Le32(500) + Le32(100) +
-                       Bytes({0x82, 3, 0, 1, 0, 0, 0x84, 2, 0, 0, 0, 0xFF}) +
+    std::string base0 = BaseGroup(1, {0, 0, 0, 0});
+    std::string line = Bytes({18}) + BaseGroup(1, {0, 100, 500, 100}) +
                        Bytes({3, 0x81, 9, 0, 1, 20, 0, 1, 0, 0, 0, 0, 0, 0x82, 4, 0, 0, 0, 0, 0, 0xFF, 0xFF});
     EXPECT_EQ(out, Bytes({33}) + base0 + Bytes({41}) + line + Bytes({0xFF, 0xFF}));
 }

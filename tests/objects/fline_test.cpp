@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,55 +10,10 @@
 #include "document/recordarchive.h"
 #include "document/viewdc.h"
 #include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
-using stg::CArchive;
-using stg::MemoryStream;
-
 namespace {
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Le32(int32_t v)
-{
-    return Bytes({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF});
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    writer(ra);
-    ar.Close();
-    return stream.Text();
-}
-
-std::string Save(FORMOBJ& obj)
-{
-    return Write([&](RECORDARCHIVE& ra) { obj.Save(ra, obj.GetTypeTag()); });
-}
-
-void Read(const std::string& bytes, FORMOBJ& obj)
-{
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    obj.Load(ra, nullptr);
-}
-
-std::string BaseGroup(RECT r)
-{
-    return Bytes({1, 0x81, 18, 0, 1, 0}) + Le32(r.left) + Le32(r.top) + Le32(r.right) + Le32(r.bottom) +
-           Bytes({0x82, 3, 0, 1, 0, 0, 0x84, 2, 0, 0, 0, 0xFF});
-}
 
 std::unique_ptr<FLINE> NewLine(RECT r, POINT start = {}, POINT end = {})
 {
@@ -92,7 +46,7 @@ TEST(FreeLine, RecordBytes)
 {
     auto line = NewLine({100, 200, 1100, 700}, {100, 700}, {1100, 200});
     line->SetPage(1);
-    std::string expected = Bytes({22}) + BaseGroup({100, 200, 1100, 700}) +
+    std::string expected = Bytes({22}) + BaseGroup(1, {100, 200, 1100, 700}) +
                            Bytes({3, 0x81, 9, 0, 1, 20, 0, 1, 0, 0, 0, 0, 0, 0x82, 4, 0, 0, 0, 0, 0, 0xFF}) +
                            Bytes({0x94, 17, 0, 100, 0, 0, 0, 0xBC, 2, 0, 0, 0x4C, 4, 0, 0, 200, 0, 0, 0, 3}) +
                            Bytes({0xFF});
@@ -120,7 +74,7 @@ TEST(FreeLine, RoundTripKeepsPointsAndAttribute)
 
 TEST(FreeLine, RecordWithoutPointsLeafLoadsZeroPoints)
 {
-    std::string record = Bytes({22}) + BaseGroup({100, 100, 600, 400}) + Bytes({0x95, 1, 0, 7}) + Bytes({0xFF});
+    std::string record = Bytes({22}) + BaseGroup(1, {100, 100, 600, 400}) + Bytes({0x95, 1, 0, 7}) + Bytes({0xFF});
     FLINE line;
     ASSERT_TRUE(line.CreateAttributes());
     Read(record, line);

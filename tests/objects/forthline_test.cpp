@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,49 +12,10 @@
 #include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/storage/bytearchive.h"
+#include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
-using stg::CArchive;
-using stg::MemoryStream;
-
 namespace {
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Le32(int32_t v)
-{
-    return Bytes({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF});
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    writer(ra);
-    ar.Close();
-    return stream.Text();
-}
-
-std::string Save(FORMOBJ& obj)
-{
-    return Write([&](RECORDARCHIVE& ra) { obj.Save(ra, obj.GetTypeTag()); });
-}
-
-void Read(const std::string& bytes, FORMOBJ& obj)
-{
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    obj.Load(ra, nullptr);
-}
 
 std::unique_ptr<FORTHLINE> NewLine(RECT r, uint16_t width = 20)
 {

@@ -6,7 +6,6 @@
 #include <QPrinterInfo>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@
 #include "document/enginestrings.h"
 #include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
-#include "platform/storage/bytestream.h"
+#include "support/recordbytes.h"
 #include "views/fprinterlist.h"
 
 namespace {
@@ -74,59 +73,15 @@ struct ThreePrinters {
     }
 };
 
-struct Bytes {
-    std::vector<uint8_t> b;
-
-    Bytes& u8(uint8_t v)
-    {
-        b.push_back(v);
-        return *this;
-    }
-    Bytes& u16(uint16_t v) { return u8(uint8_t(v)).u8(uint8_t(v >> 8)); }
-    Bytes& fill(size_t count, uint8_t v)
-    {
-        b.insert(b.end(), count, v);
-        return *this;
-    }
-    Bytes& text(const std::string& s)
-    {
-        b.insert(b.end(), s.begin(), s.end());
-        return *this;
-    }
-    Bytes& raw(const Bytes& other)
-    {
-        b.insert(b.end(), other.b.begin(), other.b.end());
-        return *this;
-    }
-    Bytes& leaf(uint8_t tag, const Bytes& payload)
-    {
-        u8(tag).u16(uint16_t(payload.b.size()));
-        return raw(payload);
-    }
-};
-
 std::vector<uint8_t> SavePrinter(const FPRINTERLIST& list, uint16_t id)
 {
-    stg::MemoryStream stream;
-    {
-        stg::CArchive ar(stream, stg::CArchive::store);
-        RECORDARCHIVE ra(ar);
-        list.SavePrinter(ra, 65, id);
-        ar.Close();
-    }
-    return stream.Bytes();
+    return WriteBytes([&](RECORDARCHIVE& ra) { list.SavePrinter(ra, 65, id); });
 }
 
 // Reads the group's tag, then the group; answers the byte after it, or -1 at the end.
 int LoadPrinter(const FPRINTERLIST& list, const std::vector<uint8_t>& bytes, uint16_t* id)
 {
-    stg::MemoryStream stream(bytes);
-    stg::CArchive ar(stream, stg::CArchive::load);
-    RECORDARCHIVE ra(ar);
-    EXPECT_EQ(ra.ReadTag(), 65);
-    list.LoadPrinter(ra, id);
-    uint8_t next = 0;
-    return ar.Read(&next, 1) == 1 ? next : -1;
+    return ReadGroup(bytes, 65, [&](RECORDARCHIVE& ra) { list.LoadPrinter(ra, id); });
 }
 
 }  // namespace
@@ -352,15 +307,15 @@ TEST(PrinterGroup, IsWrittenByteByByte)
 {
     FPRINTERLIST list;
     list.Reset();
-    Bytes empty;
+    RecordBytes empty;
     empty.u8(65).u8(0x81).u16(102).fill(102, 0).u8(0xFF);
     EXPECT_EQ(SavePrinter(list, 991), empty.b);
 
     // Names are cut to 33 characters, leaving the field's terminator.
     list.FindRecord(991)->names = {"Laser", std::string(40, 'd'), "LPT1:"};
-    Bytes named;
+    RecordBytes named;
     named.u8(65)
-        .leaf(0x81, Bytes().text("Laser").fill(29, 0).text(std::string(33, 'd')).u8(0).text("LPT1:").fill(29, 0))
+        .leaf(0x81, RecordBytes().text("Laser").fill(29, 0).text(std::string(33, 'd')).u8(0).text("LPT1:").fill(29, 0))
         .u8(0xFF);
     EXPECT_EQ(SavePrinter(list, 991), named.b);
     // Ids that no record has write the default record.
@@ -387,13 +342,13 @@ TEST(PrinterGroup, OtherRecordsAreSkippedAndOddLeavesHandled)
     FPRINTERLIST list;
     list.Reset();
     // A foreign leaf, a group that holds a names leaf, a names leaf with surplus bytes.
-    Bytes in;
+    RecordBytes in;
     in.u8(65)
-        .leaf(0x90, Bytes().u16(7))
+        .leaf(0x90, RecordBytes().u16(7))
         .u8(4)
-        .leaf(0x81, Bytes().fill(102, 'x'))
+        .leaf(0x81, RecordBytes().fill(102, 'x'))
         .u8(0xFF)
-        .leaf(0x81, Bytes().fill(110, 'y'))
+        .leaf(0x81, RecordBytes().fill(110, 'y'))
         .u8(0xFF)
         .u8(0x21);
     uint16_t id = 991;
@@ -401,8 +356,8 @@ TEST(PrinterGroup, OtherRecordsAreSkippedAndOddLeavesHandled)
     EXPECT_EQ(id, 991);
 
     // A names leaf shorter than its three fields fails cleanly.
-    Bytes shortLeaf;
-    shortLeaf.u8(65).leaf(0x81, Bytes().fill(101, 0)).u8(0xFF);
+    RecordBytes shortLeaf;
+    shortLeaf.u8(65).leaf(0x81, RecordBytes().fill(101, 0)).u8(0xFF);
     int32_t code = 0;
     try {
         LoadPrinter(list, shortLeaf.b, &id);
