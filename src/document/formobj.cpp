@@ -11,6 +11,7 @@
 #include "document/shade.h"
 #include "document/shadow.h"
 #include "document/viewdc.h"
+#include "text/fcharfmt.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/drawing/gdidefs.h"
@@ -461,15 +462,15 @@ void FORMOBJ::GetTextRect(RECT* out, VIEWDC* dc)
     bool hasBorder = GetBorder(border);
     int32_t width = hasBorder ? border.GetWidth() : 0;
     if (!hasBorder || width > 60) {
-        r.left += 30;
-        r.right -= 30;
+        r.left = Clamp32(int64_t(r.left) + 30);
+        r.right = Clamp32(int64_t(r.right) - 30);
     } else {
-        r.left = m_rect.left + 30;
-        r.right = m_rect.right - 30;
+        r.left = Clamp32(int64_t(m_rect.left) + 30);
+        r.right = Clamp32(int64_t(m_rect.right) - 30);
     }
     if (hasBorder) {
-        r.top = m_rect.top + width / 2;
-        r.bottom = m_rect.bottom - width / 2;
+        r.top = Clamp32(int64_t(m_rect.top) + width / 2);
+        r.bottom = Clamp32(int64_t(m_rect.bottom) - width / 2);
     }
     *out = r;
 }
@@ -540,10 +541,15 @@ void FORMOBJ::SetShade(const SHADE*) {}
 void FORMOBJ::SetCharFormat(const FCHARFMT*) {}
 void FORMOBJ::SetAlignment(const uint8_t*) {}
 
-bool FORMOBJ::ApplyCharFormat(const FCHARFMT*, FBASEVIEW*)
+bool FORMOBJ::ApplyCharFormat(const FCHARFMT* format, FBASEVIEW* view)
 {
-    // No class with a character format overrides the base yet.
-    return false;
+    FCHARFMT current;
+    if (!GetCharFormat(current))
+        return false;
+    Invalidate(view);
+    SetCharFormat(format);
+    Invalidate(view);
+    return true;
 }
 
 bool FORMOBJ::ApplyAlignment(const uint8_t* alignment, FBASEVIEW* view)
@@ -567,10 +573,12 @@ void FORMOBJ::DetachStyle()
     BORDER border;
     BASICSHADE shade;
     SHADOW shadow;
+    FCHARFMT format;
     bool hasBorder = GetBorder(border);
     bool hasShade = GetShade(shade);
     uint8_t alignment = 0;
     bool hasAlignment = GetAlignment(&alignment);
+    bool hasFormat = GetCharFormat(format);
     void* lineHeight = nullptr;
     uint16_t height = 0;
     bool hasHeight = GetAttribute(kAttrLineHeight, &lineHeight) && lineHeight;
@@ -584,6 +592,8 @@ void FORMOBJ::DetachStyle()
         SetShade(&shade);
     if (hasAlignment)
         SetAlignment(&alignment);
+    if (hasFormat)
+        SetCharFormat(&format);
     if (hasShadow)
         SetShadow(&shadow);
     if (hasHeight)
