@@ -1,8 +1,15 @@
 #include "formbuilder.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <algorithm>
+#include <optional>
 
 #include "document/border.h"
+#include "document/image.h"
+#include "document/imageinterface.h"
+#include "document/imagelist.h"
 #include "document/shade.h"
 #include "document/shadow.h"
 #include "objects/fbox.h"
@@ -10,6 +17,12 @@
 #include "objects/fgroup.h"
 #include "objects/fline.h"
 #include "objects/forthline.h"
+#include "objects/fpicture.h"
+#include "platform/images/packeddib.h"
+#include "objects/ftextobj.h"
+#include "platform/codepage/cp1252.h"
+#include "platform/faces/facesource.h"
+#include "text/fonttable.h"
 
 namespace sampleforms {
 
@@ -120,6 +133,57 @@ FORMOBJ* FORMBUILDER::Line(POINT from, POINT to, Frame frame)
     return Place(line);
 }
 
+int16_t FaceIndex(const char* face)
+{
+    FONTTABLE& system = SystemFontTable();
+    for (int16_t i = 0; i < system.GetSize(); ++i)
+        if (const FONTENTRY* entry = system.GetEntry(i); entry && cp1252::EqualsNoCase(entry->Face(), face))
+            return i;
+    if (std::optional<faces::FaceInfo> info = faces::ScreenFaces().FindFamily(face))
+        return system.FindOrAddFace(FONTENTRY(*info));
+    return 0;
+}
+
+FORMOBJ* FORMBUILDER::Text(RECT r, std::string_view text, TextLook look)
+{
+    FTEXTOBJ* object = Make<FTEXTOBJ>();
+    if (!object)
+        return nullptr;
+    FCHARFMT format;
+    format.bold = look.bold ? 1 : 0;
+    format.italic = look.italic ? 1 : 0;
+    format.color = look.color;
+    format.face = uint16_t(FaceIndex(look.face));
+    format.size = look.size;
+    object->InitFormat(&format, look.alignment);
+    object->SetText(text);
+    object->SetRect(r.left, r.top, r.right, r.bottom);
+    return Place(object);
+}
+
+FORMOBJ* FORMBUILDER::Picture(RECT r, Frame frame, IMAGELIST& images, uint32_t imageId, const std::string& name,
+                               Fill fill, Shadow shadow)
+{
+    FPICTURE* picture = Make<FPICTURE>();
+    if (!picture)
+        return nullptr;
+    BORDER b = MakeBorder(frame);
+    BASICSHADE s = MakeShade(fill);
+    SHADOW sh = MakeShadow(shadow);
+    picture->SetBorder(&b);
+    picture->SetShade(&s);
+    picture->SetShadow(&sh);
+    picture->SetRect(r.left, r.top, r.right, r.bottom);
+    picture->SetStoredName(name);
+    IMAGEINTERFACE* link = picture->GetImageLink();
+    link->SetImageList(&images);
+    if (IMAGE* image = images.Find(imageId))
+        link->AttachImage(image);
+    else
+        link->SetImageId(imageId);
+    return Place(picture);
+}
+
 FORMOBJ* FORMBUILDER::Group(std::initializer_list<FORMOBJ*> members)
 {
     FGROUP* group = Make<FGROUP>();
@@ -133,6 +197,40 @@ FORMOBJ* FORMBUILDER::Group(std::initializer_list<FORMOBJ*> members)
         group->GetMembers()->AddTail(m);
     }
     return Place(group);
+}
+
+std::unique_ptr<IMAGE> PlaceholderLogo(uint32_t id)
+{
+    // A square badge: navy ground, a white ring and an orange spark, drawn without
+    // antialiasing so that every build writes the same bits.
+    constexpr int kSide = 96;
+    QImage logo(kSide, kSide, QImage::Format_RGB32);
+    logo.fill(QColor(255, 255, 255));
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x1F, 0x3A, 0x6E));
+        p.drawRect(4, 4, kSide - 8, kSide - 8);
+        p.setBrush(QColor(255, 255, 255));
+        p.drawEllipse(QPoint(kSide / 2, kSide / 2), 34, 34);
+        p.setBrush(QColor(0x1F, 0x3A, 0x6E));
+        p.drawEllipse(QPoint(kSide / 2, kSide / 2), 26, 26);
+        p.setBrush(QColor(0xF2, 0x8C, 0x28));
+        QPainterPath spark;
+        spark.moveTo(kSide / 2, 22);
+        spark.lineTo(kSide / 2 + 9, kSide / 2);
+        spark.lineTo(kSide / 2, kSide - 22);
+        spark.lineTo(kSide / 2 - 9, kSide / 2);
+        spark.closeSubpath();
+        p.drawPath(spark);
+    }
+    std::vector<uint8_t> bits = dib::FromImage(logo);
+    std::unique_ptr<IMAGE> image = IMAGE::Create(kImageKindRaster, id);
+    if (!image || bits.empty())
+        return nullptr;
+    image->SetHandle(std::make_unique<ImageBlock>(std::move(bits)));
+    return image;
 }
 
 }  // namespace sampleforms

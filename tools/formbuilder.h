@@ -1,14 +1,20 @@
 // Builds form objects for the sample forms and the drawing tests: boxes, rules, ellipses,
-// free lines and groups with their borders, shades and shadows, placed on a page of a list.
+// free lines, texts, pictures and groups with their borders, shades and shadows, placed on a page
+// of a list; and the placeholder logo image that the sample forms show.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
 
 #include "document/fobjlist.h"
 #include "platform/drawing/geometry.h"
 
 class FORMOBJ;
+class IMAGE;
+class IMAGELIST;
 
 namespace sampleforms {
 
@@ -32,6 +38,19 @@ struct Shadow {
     uint32_t color = 0x808080;
 };
 
+// How a text object's text looks where it has no format codes.
+struct TextLook {
+    const char* face = "Arial";
+    uint16_t size = 200;    // twips
+    bool bold = false;
+    bool italic = false;
+    uint8_t alignment = 0;  // 0 left, 1 right, 3 centred, 4 justified
+    uint32_t color = 0;     // 0x00BBGGRR
+};
+
+// The system face table's index of a face, added when the screen offers it; 0 when it does not.
+int16_t FaceIndex(const char* face);
+
 class FORMBUILDER {
 public:
     FORMBUILDER(FOBJLIST& list, uint16_t page) : m_list(list), m_page(page) {}
@@ -42,6 +61,12 @@ public:
     FORMOBJ* Rule(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Frame frame);
     // A free line.
     FORMOBJ* Line(POINT from, POINT to, Frame frame);
+    // A text object; the text may hold format codes.
+    FORMOBJ* Text(RECT r, std::string_view text, TextLook look = {});
+    // A picture named name showing the image of images with that id (attached when the list
+    // holds it, else only referred to by the id).
+    FORMOBJ* Picture(RECT r, Frame frame, IMAGELIST& images, uint32_t imageId, const std::string& name,
+                     Fill fill = {}, Shadow shadow = {});
     // Moves the given objects (already on the list) into a new group in their place.
     FORMOBJ* Group(std::initializer_list<FORMOBJ*> members);
 
@@ -50,5 +75,9 @@ private:
     FOBJLIST& m_list;
     uint16_t m_page;
 };
+
+// The sample forms' logo, drawn here: a raster image (kind 160) of the given id with its data
+// in memory, for IMAGELIST::AddNew; none when the raster kind cannot be made.
+std::unique_ptr<IMAGE> PlaceholderLogo(uint32_t id);
 
 }  // namespace sampleforms

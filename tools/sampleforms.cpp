@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "document/fdocument.h"
+#include "document/image.h"
 #include "formbuilder.h"
+#include "text/formatcode.h"
 
 namespace sampleforms {
 
@@ -88,16 +90,55 @@ Look LookOf(const std::string& style)
     return look;
 }
 
-// The page frame, the letterhead block (grouped) and the header band every form has.
-void AddCommonParts(FORMBUILDER& b, const Look& look, int32_t w, int32_t h)
+// The faces a style writes its texts in.
+struct Type {
+    const char* heading;
+    const char* body;
+    bool italicHeading = false;
+};
+
+Type TypeOf(const std::string& style)
+{
+    if (style == "jaz")
+        return Type{"Arial", "Times New Roman", true};
+    if (style == "pro")
+        return Type{"Times New Roman", "Arial"};
+    if (style == "stk")
+        return Type{"Courier New", "Courier New"};
+    return Type{"Times New Roman", "Times New Roman"};  // cla
+}
+
+TextLook Label(const char* face, uint16_t size = 180, bool bold = false, uint8_t alignment = 0)
+{
+    TextLook look;
+    look.face = face;
+    look.size = size;
+    look.bold = bold;
+    look.alignment = alignment;
+    return look;
+}
+
+// The id of the logo image in every sample form.
+constexpr uint32_t kLogoImageId = 1;
+
+// The page frame, the letterhead block (grouped, with the "Logo" picture that the wizard
+// replaces by the user's logo) and the header band every form has.
+void AddCommonParts(FORMBUILDER& b, IMAGELIST& images, const Look& look, int32_t w, int32_t h)
 {
     const int32_t m = kMargin;
     b.Box(RECT{m, m, w - m, h - m}, look.frame);
     FORMOBJ* panel = b.Box(RECT{m + 200, m + 200, m + 4200, m + 1700}, look.frame, Fill{}, look.shadow);
-    FORMOBJ* mark = b.Ellipse(RECT{m + 350, m + 350, m + 1350, m + 1350}, look.frame, look.band);
+    FORMOBJ* mark = b.Picture(RECT{m + 350, m + 350, m + 1350, m + 1350}, Frame{0, 0, 0, 0}, images, kLogoImageId,
+                              "Logo");
     FORMOBJ* underline = b.Rule(m + 1500, m + 1200, m + 4000, m + 1200, look.rule);
     FORMOBJ* slash = b.Line(POINT{m + 1500, m + 1500}, POINT{m + 2500, m + 400}, look.rule);
-    b.Group({panel, mark, underline, slash});
+    // The user's details take the place of these tags when the form is customized.
+    FORMOBJ* name = b.Text(RECT{m + 1500, m + 280, m + 4100, m + 640}, "@Name", Label("Times New Roman", 280, true));
+    FORMOBJ* address = b.Text(RECT{m + 1500, m + 640, m + 4100, m + 1180}, "@Address", Label("Arial", 160));
+    FORMOBJ* tel = b.Text(RECT{m + 1500, m + 1230, m + 2800, m + 1440}, "@Tel", Label("Arial", 140));
+    FORMOBJ* fax = b.Text(RECT{m + 2800, m + 1230, m + 4100, m + 1440}, "@Fax", Label("Arial", 140));
+    FORMOBJ* email = b.Text(RECT{m + 1500, m + 1440, m + 4100, m + 1660}, "@EMail", Label("Courier New", 140));
+    b.Group({panel, mark, underline, slash, name, address, tel, fax, email});
     b.Box(RECT{w / 2, m + 200, w - m - 200, m + 900}, look.frame, look.band, look.shadow);
 }
 
@@ -143,6 +184,80 @@ void AddBody(FORMBUILDER& b, const SampleForm& form, const Look& look, int32_t w
     }
 }
 
+// A row of labels along the top of a region, one per column (offsets from its left).
+void AddColumnLabels(FORMBUILDER& b, RECT r, const char* face,
+                     std::initializer_list<std::pair<int32_t, const char*>> columns)
+{
+    const std::vector<std::pair<int32_t, const char*>> list(columns);
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int32_t from = r.left + list[i].first;
+        const int32_t to = i + 1 < list.size() ? r.left + list[i + 1].first : r.right;
+        b.Text(RECT{from + 60, r.top + 70, to - 60, r.top + 340}, list[i].second, Label(face, 180, true));
+    }
+}
+
+// The heading with the form's name in the header band, and the labels of the body.
+void AddTexts(FORMBUILDER& b, const SampleForm& form, const std::string& style, int32_t w, int32_t h)
+{
+    const int32_t m = kMargin;
+    const int32_t top = m + 2200;
+    const Type type = TypeOf(style);
+    TextLook heading = Label(type.heading, 400, true, 3);
+    heading.italic = type.italicHeading;
+    b.Text(RECT{w / 2 + 100, m + 330, w - m - 300, m + 800}, form.name, heading);
+
+    const std::string& n = form.name;
+    const char* body = type.body;
+    if (n == "Invoice" || n == "Quotation" || n == "Purchase Order" || n == "Order Form") {
+        const char* number = n == "Invoice" ? "Invoice No." : n == "Quotation" ? "Quotation No." : "Order No.";
+        b.Text(RECT{m + 300, top + 80, w / 2 - 200, top + 380}, n == "Purchase Order" ? "Supplier:" : "To:",
+               Label(body, 200, true));
+        b.Text(RECT{w / 2 + 200, top + 80, w / 2 + 2200, top + 380}, number, Label(body, 200, true));
+        b.Text(RECT{w / 2 + 200, top + 500, w / 2 + 2200, top + 800}, "Date", Label(body, 200, true));
+        b.Text(RECT{w / 2 + 200, top + 920, w / 2 + 2200, top + 1220}, n == "Quotation" ? "Valid until" : "Terms",
+               Label(body, 200));
+        const RECT table{m + 200, top + 1800, w - m - 200, h - m - 2200};
+        const int32_t tw = table.right - table.left;
+        AddColumnLabels(b, table, body,
+                        {{0, "Item"}, {tw / 8, "Description"}, {tw * 5 / 8, "Qty"}, {tw * 6 / 8, "Amount"}});
+        const int32_t x = w - m - 3200, right = w - m - 1700;
+        b.Text(RECT{x, h - m - 1900, right, h - m - 1600}, "Subtotal", Label(body, 180));
+        b.Text(RECT{x, h - m - 1550, right, h - m - 1250}, "Tax", Label(body, 180));
+        b.Text(RECT{x, h - m - 1150, right, h - m - 800}, "Total", Label(type.heading, 240, true));
+    } else if (n == "Statement") {
+        b.Text(RECT{w / 2, m + 1800, w - m - 200, m + 2100},
+               "Statement Date:" + EncodeFormatCode(fmtcode::kBold, 0) + "  ____________", Label(body, 200, true, 1));
+        const RECT table{m + 200, top, w - m - 200, h - m - 1400};
+        const int32_t tw = table.right - table.left;
+        AddColumnLabels(b, table, body,
+                        {{0, "Date"}, {tw / 6, "Description"}, {tw * 3 / 6, "Charges"}, {tw * 4 / 6, "Credits"},
+                         {tw * 5 / 6, "Balance"}});
+        b.Text(RECT{w - m - 3200, h - m - 1100, w - m - 400, h - m - 600}, "Balance Due",
+               Label(type.heading, 240, true));
+    } else if (n == "Fax Cover Sheet" || n == "Memo") {
+        const bool fax = n == "Fax Cover Sheet";
+        const char* labels[5] = {"To:", fax ? "Fax:" : "CC:", "From:", "Date:", "Subject:"};
+        for (int i = 0; i < 5; ++i) {
+            const int32_t y = top + 300 + i * 450;
+            b.Text(RECT{m + 300, y - 320, m + 1750, y - 40}, labels[i], Label(body, 220, true));
+        }
+        b.Text(RECT{m + 400, top + 2800, w - m - 400, top + 3150}, fax ? "Message" : "Notes",
+               Label(type.heading, 240, true));
+        if (fax)
+            b.Text(RECT{w - m - 3400, top + 2800, w - m - 400, top + 3150}, "Pages (including this one):",
+                   Label(body, 160, false, 1));
+    } else {  // Letterhead
+        b.Text(RECT{m + 300, top, m + 1700, top + 300}, "Date:", Label(body, 220, true));
+        b.Text(RECT{m + 300, top + 450, m + 1700, top + 750}, "Subject:", Label(body, 220, true));
+        // The footer changes slant and face inside its text.
+        const std::string footer = "Registered office: " + EncodeFormatCode(fmtcode::kItalic, 1) +
+                                   EncodeFormatCode(fmtcode::kFace, FaceIndex("Times New Roman")) +
+                                   "as printed above" + EncodeFormatCode(fmtcode::kItalic, 0) +
+                                   EncodeFormatCode(fmtcode::kFace, fmtcode::kUnchangedValue) + " \x95 Thank you";
+        b.Text(RECT{m + 400, h - m - 700, w - m - 400, h - m - 400}, footer, Label("Arial", 160, false, 3));
+    }
+}
+
 bool WriteForm(const SampleForm& form, const std::string& style, const std::string& path)
 {
     FDOCUMENT doc;
@@ -151,9 +266,13 @@ bool WriteForm(const SampleForm& form, const std::string& style, const std::stri
         return false;
     SetPaper(*layout, form.paper, form.landscape);
     Look look = LookOf(style);
+    std::unique_ptr<IMAGE> logo = PlaceholderLogo(kLogoImageId);
+    if (!logo || !doc.GetImageList().AddNew(std::move(logo)))
+        return false;
     FORMBUILDER b(doc.GetMainObjects(), 1);
-    AddCommonParts(b, look, layout->m_paperWidth, layout->m_paperHeight);
+    AddCommonParts(b, doc.GetImageList(), look, layout->m_paperWidth, layout->m_paperHeight);
     AddBody(b, form, look, layout->m_paperWidth, layout->m_paperHeight);
+    AddTexts(b, form, style, layout->m_paperWidth, layout->m_paperHeight);
     return doc.SaveFormStorage(path);
 }
 

@@ -41,8 +41,10 @@ constexpr StringEntry kEngineStrings[] = {
     // The image file dialog's filter, one text in two parts, in the file dialogs' filter form.
     MakeStringEntry(331, "All graphics files (*.bif *.bmp *.gif *.jpg *.pcx *.tga *.tif *.wmf);;"
                          "Binary image files (*.bif);;Bitmaps (*.bmp);;GIF Files (*.gif);;"),
-    MakeStringEntry(332, "JPEG files (*.jpg);;PCX File (*.pcx);;TGA Files (*.tga);;TIFF files (*.tif)"),
+    MakeStringEntry(332, "JPEG files (*.jpg);;PCX File (*.pcx);;TGA Files (*.tga);;TIFF files (*.tif);;"
+                         "MetaFiles (*.wmf);;All Files (*)"),
     MakeStringEntry(554, "No Database"),
+    MakeStringEntry(569, "The picture cannot be shown."),
     MakeStringEntry(570, "Do you want to delete this image?"),
     MakeStringEntry(579, "The form's image storage could not be opened."),
     MakeStringEntry(580, "A picture of the form refers to an image that is missing."),

@@ -6,7 +6,10 @@
 
 #include "document/cintexception.h"
 #include "document/enginestrings.h"
+#include "document/imageinterface.h"
+#include "document/picturefilelist.h"
 #include "document/recordarchive.h"
+#include "objects/fpicture.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"
@@ -62,7 +65,10 @@ void FDOCUMENT::ResetPagesAndLayouts()
 
 FDOCUMENT::~FDOCUMENT()
 {
-    // Children of the root storage go first.
+    // The objects go before the images they show, and children of the root storage before it.
+    m_mainObjects.RemoveAll();
+    m_styleObjects.RemoveAll();
+    m_systemFields.RemoveAll();
     m_imageCache.SetStorage(nullptr);
     m_imageList.ReleaseStorage();
     m_rootStorage.reset();
@@ -118,6 +124,9 @@ void FDOCUMENT::DeleteContents()
 
 void FDOCUMENT::Serialize(stg::CArchive& ar)
 {
+    // The picture files that this document's pictures show are counted again while its
+    // objects are written; only those go into the saved form.
+    PictureFiles().ResetUseCounts();
     m_imagesFlag = true;
     ar.Flush();
     RECORDARCHIVE ra(ar, this);
@@ -167,12 +176,35 @@ void FDOCUMENT::SerializeImages(RECORDARCHIVE& ra)
     }
 
     m_imageList.Serialize(ra, storing && !m_remember);
+    if (!storing)
+        LinkPictureImages(m_mainObjects);
 
     if (storing && !m_remember) {
         m_imageList.ReleaseStorage();
         if (!openedHere && source) {
             uint32_t access = source->IsWritable() ? stg::STGM_READWRITE : stg::STGM_READ;
             m_imageList.SetStorage(source->OpenStorage("Images", stg::STGM_SHARE_EXCLUSIVE | access));
+        }
+    }
+}
+
+void FDOCUMENT::LinkPictureImages(FOBJLIST& list)
+{
+    bool told = false;
+    for (FORMOBJ* object = list.GetHead(); object; object = list.GetNextDeep(object)) {
+        if (object->GetTypeTag() != objtag::Picture)
+            continue;
+        auto* picture = dynamic_cast<FPICTURE*>(object);
+        IMAGEINTERFACE* link = picture ? picture->GetImageLink() : nullptr;
+        if (!link)
+            continue;
+        link->SetImageList(&m_imageList);
+        if (IMAGE* image = m_imageList.Find(link->GetImageId())) {
+            link->AttachImage(image);
+        } else if (!told) {
+            // The other pictures still get theirs, so that the next save keeps them.
+            ui::AfxMessageBox(ids::PictureImageMissing);
+            told = true;
         }
     }
 }

@@ -48,6 +48,9 @@ public:
     void WriteContents(RECORDARCHIVE& ra);
     bool ReadContents(RECORDARCHIVE& ra);
     void ReadDocumentGroup(RECORDARCHIVE& ra);
+    // Attaches every picture of the list, group members included, to the image of the
+    // image list with its image id; a picture whose image is missing is told once.
+    void LinkPictureImages(FOBJLIST& list);
 
     // Empties the document back to what the constructor made.
     virtual void DeleteContents();

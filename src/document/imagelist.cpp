@@ -1,8 +1,130 @@
 #include "document/imagelist.h"
 
+#include <new>
+#include <unordered_set>
+
 #include "document/cintexception.h"
 #include "document/enginestrings.h"
+#include "document/picturefilelist.h"
 #include "document/recordarchive.h"
+#include "platform/storage/bytearchive.h"
+
+using namespace stg;
+
+namespace {
+
+constexpr uint32_t kScratchMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+constexpr uint32_t kCreateStream = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
+
+}  // namespace
+
+IMAGELIST::IMAGELIST(std::unique_ptr<Storage> images) : m_images(std::move(images))
+{
+    CreateScratchStorage();
+}
+
+IMAGELIST::~IMAGELIST()
+{
+    RemoveAll();
+    m_images.reset();
+    m_scratch.reset();
+}
+
+bool IMAGELIST::CreateScratchStorage()
+{
+    m_scratch = Storage::Create("", kScratchMode);
+    return m_scratch != nullptr;
+}
+
+IMAGE* IMAGELIST::Find(uint32_t id) const
+{
+    for (IMAGE* image = m_head; image; image = image->GetNext()) {
+        if (image->GetId() == id)
+            return image;
+    }
+    return nullptr;
+}
+
+std::vector<IMAGELIST::Entry> IMAGELIST::Entries() const
+{
+    std::vector<Entry> entries;
+    entries.reserve(m_count);
+    for (IMAGE* image = m_head; image; image = image->GetNext())
+        entries.push_back({image->GetKind(), image->GetId()});
+    return entries;
+}
+
+bool IMAGELIST::Append(std::unique_ptr<IMAGE> image)
+{
+    if (!image || m_count == kMaxImages)
+        return false;
+    IMAGE* raw = image.release();
+    raw->SetNext(nullptr);
+    raw->SetPrev(m_tail);
+    if (m_tail)
+        m_tail->SetNext(raw);
+    else
+        m_head = raw;
+    m_tail = raw;
+    ++m_count;
+    return true;
+}
+
+void IMAGELIST::Remove(IMAGE* image)
+{
+    if (!image)
+        return;
+    IMAGE* prev = image->GetPrev();
+    IMAGE* next = image->GetNext();
+    if (prev)
+        prev->SetNext(next);
+    else if (m_head == image)
+        m_head = next;
+    else
+        return;  // not in this list
+    if (next)
+        next->SetPrev(prev);
+    else
+        m_tail = prev;
+    --m_count;
+    delete image;
+}
+
+void IMAGELIST::RemoveAll()
+{
+    IMAGE* image = m_head;
+    while (image) {
+        IMAGE* next = image->GetNext();
+        delete image;
+        image = next;
+    }
+    m_head = m_tail = nullptr;
+    m_count = 0;
+    // The streams of the images that were only here go with them.
+    if (m_scratch && !m_scratch->Elements().empty())
+        CreateScratchStorage();
+}
+
+bool IMAGELIST::AddNew(std::unique_ptr<IMAGE> image)
+{
+    if (!image || !image->IsLoaded() || !m_scratch || Find(image->GetId()) || m_count == kMaxImages)
+        return false;
+    std::string name = image->GetStreamName();
+    std::unique_ptr<Stream> stream = m_scratch->CreateStream(name, kCreateStream);
+    if (!stream)
+        return false;
+    try {
+        CArchive ar(*stream, CArchive::store);
+        image->SaveData(&ar);
+        ar.Close();
+    } catch (const std::exception&) {
+        stream.reset();
+        m_scratch->DestroyElement(name);
+        return false;
+    }
+    image->SetInImages(false);
+    return Append(std::move(image));
+}
 
 void IMAGELIST::Serialize(RECORDARCHIVE& ra, bool saveCopy)
 {
@@ -10,40 +132,116 @@ void IMAGELIST::Serialize(RECORDARCHIVE& ra, bool saveCopy)
         if (!Load(ra))
             throw CIntException(ids::DamagedRecord);
     } else {
-        Save(ra, saveCopy, 42);
+        Save(ra, saveCopy, kGroupTag);
     }
 }
 
 bool IMAGELIST::Load(RECORDARCHIVE& ra)
 {
     RECORDARCHIVE::Nesting nest(ra);
-    if (ra.ReadTag() != 42)
+    if (ra.ReadTag() != kGroupTag)
         return false;
+    std::unordered_set<uint32_t> listed;
+    for (IMAGE* image = m_head; image; image = image->GetNext())
+        listed.insert(image->GetId());
     for (;;) {
         uint8_t tag = ra.ReadTag();
         if (tag == kGroupEnd)
             return true;
-        if (tag == kImageKindMetafile || tag == kImageKindRaster) {
-            RECORDLEAF leaf = ra.ReadLeaf();
-            uint32_t id = leaf.GetU32();
-            if (id == 0)
-                return false;
-            Append(tag, id);
-        } else {
+        if (tag != kImageKindMetafile && tag != kImageKindRaster) {
             SkipRecord(ra, tag);
+            continue;
         }
+        uint32_t id = ReadImageListEntry(&ra);
+        if (id == 0)
+            return false;
+        // One stream per id: a second leaf for it would let a save destroy the stream
+        // that the first one's pictures show.
+        if (!listed.insert(id).second)
+            continue;
+        std::unique_ptr<IMAGE> image = IMAGE::Create(tag, id);
+        if (!image)
+            ThrowOutOfMemory();
+        image->SetInImages(true);
+        if (!Append(std::move(image)))
+            return false;
     }
 }
 
-void IMAGELIST::Save(RECORDARCHIVE& ra, bool /*saveCopy*/, uint8_t tag)
+void IMAGELIST::Save(RECORDARCHIVE& ra, bool saveCopy, uint8_t tag)
 {
     ra.BeginGroup(tag);
-    for (const Entry& e : m_entries) {
-        ra.StartLeaf();
-        ra.PutU32(e.id);
-        ra.WriteLeaf(e.kind);
+    if (m_head) {
+        for (IMAGE* image = m_head; image; image = image->GetNext()) {
+            if (image->GetRefCount() > 0)
+                image->WriteListEntry(&ra, image->GetKind());
+        }
+        for (IMAGE* image = m_head; image; image = image->GetNext()) {
+            if (image->GetRefCount() > 0 && !image->IsInImages() && !MoveToImages(image, saveCopy))
+                throw CIntException(ids::ImageNotWritten);
+        }
+        if (!saveCopy) {
+            for (IMAGE* image = m_head; image;) {
+                IMAGE* next = image->GetNext();
+                if (image->GetRefCount() == 0 && !image->IsKept())
+                    DestroyImage(image);
+                image = next;
+            }
+            // A copy leaves the document's images where they are.
+            bool moved = false;
+            for (IMAGE* image = m_head; image; image = image->GetNext()) {
+                if (image->GetRefCount() == 0 && image->IsKept() && image->IsInImages()) {
+                    if (!MoveToScratch(image))
+                        throw CIntException(ids::ImageNotWritten);
+                    moved = true;
+                }
+            }
+            if (moved)
+                m_scratch->Commit();
+        }
     }
-    if (m_storage && m_storage->Commit() != stg::StgResult::Ok)
+    PictureFiles().CopyUsedImages(&ra, m_images.get(), this);
+    if (m_images && m_images->Commit(STGC_ONLYIFCURRENT) != StgResult::Ok)
         throw CIntException(ids::ImageNotWritten);
     ra.EndGroup();
+}
+
+bool IMAGELIST::MoveToImages(IMAGE* image, bool saveCopy)
+{
+    if (!image || !m_images || !m_scratch)
+        return false;
+    std::string name = image->GetStreamName();
+    StgResult r = saveCopy ? m_scratch->CopyElementTo(name, *m_images, name)
+                           : m_scratch->MoveElementTo(name, *m_images, name);
+    if (r != StgResult::Ok)
+        return false;
+    if (!saveCopy)
+        image->SetInImages(true);
+    return true;
+}
+
+bool IMAGELIST::MoveToScratch(IMAGE* image)
+{
+    if (!image || !m_images || !m_scratch)
+        return false;
+    std::string name = image->GetStreamName();
+    if (m_images->MoveElementTo(name, *m_scratch, name) != StgResult::Ok)
+        return false;
+    image->SetInImages(false);
+    return true;
+}
+
+bool IMAGELIST::DestroyImage(IMAGE* image)
+{
+    if (!image)
+        return false;
+    Storage* where = image->IsInImages() ? m_images.get() : m_scratch.get();
+    if (!where)
+        return false;
+    // A stream that was never there (a damaged form) is as good as destroyed.
+    StgResult r = where->DestroyElement(image->GetStreamName());
+    if (r != StgResult::Ok && r != StgResult::FileNotFound)
+        return false;
+    Remove(image);
+    return true;
 }

@@ -8,6 +8,8 @@
 #include "objects/fgroup.h"
 #include "objects/fline.h"
 #include "objects/forthline.h"
+#include "objects/ftextobj.h"
+#include "objects/fpicture.h"
 
 bool FOBJFACTORY::Makes(uint8_t tag) const
 {
@@ -16,7 +18,9 @@ bool FOBJFACTORY::Makes(uint8_t tag) const
     case objtag::Ellipse:
     case objtag::OrthLine:
     case objtag::Box:
+    case objtag::Text:
     case objtag::Line:
+    case objtag::Picture:
     case objtag::Group:
         return true;
     default:
@@ -37,8 +41,14 @@ FORMOBJ* FOBJFACTORY::Create(uint8_t tag) const
     case objtag::Box:
         object = new (std::nothrow) FBOX();
         break;
+    case objtag::Text:
+        object = new (std::nothrow) FTEXTOBJ();
+        break;
     case objtag::Line:
         object = new (std::nothrow) FLINE();
+        break;
+    case objtag::Picture:
+        object = new (std::nothrow) FPICTURE();
         break;
     case objtag::Group:
         object = new (std::nothrow) FGROUP();

@@ -22,6 +22,8 @@
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testobject.h"
+#include "formbuilder.h"
+#include "document/image.h"
 
 namespace fs = std::filesystem;
 using namespace stg;
@@ -91,6 +93,25 @@ std::string GoodContents(TempDir& dir)
     EXPECT_TRUE(doc.SaveFormStorage(path));
     doc.CloseFormStorage();
     return ContentsOf(path);
+}
+
+// A form with one picture named "Logo" showing a raster image of that id.
+void WritePictureForm(const std::string& path, uint32_t id)
+{
+    FDOCUMENT doc;
+    ASSERT_TRUE(doc.GetImageList().AddNew(sampleforms::PlaceholderLogo(id)));
+    sampleforms::FORMBUILDER b(doc.GetMainObjects(), 1);
+    ASSERT_TRUE(b.Picture(RECT{100, 100, 1500, 1500}, sampleforms::Frame{}, doc.GetImageList(), id, "Logo"));
+    ASSERT_TRUE(doc.SaveFormStorage(path));
+}
+
+std::string ImageStreamOf(const std::string& path, const std::string& name)
+{
+    std::unique_ptr<Storage> root = Storage::Open(path, kRead);
+    if (!root)
+        return "<no file>";
+    std::unique_ptr<Storage> images = root->OpenStorage("Images", STGM_SHARE_EXCLUSIVE | STGM_READ);
+    return images ? StreamBytes(*images, name) : "<no images>";
 }
 
 // Top-level tags of a Contents stream, and the tags inside its document group.
@@ -323,11 +344,10 @@ TEST(FormDocument, SaveAsWritesANewFileWithItsImagesAndLeavesTheOld)
     TempDir dir;
     RecordingUi ui;
     std::string source = dir.File("source.qvm"), target = dir.File("target.qvm");
-    std::string good = GoodContents(dir);
-    // A form listing one raster image whose stream is in "Images".
-    std::string contents = good.substr(0, good.size() - 1) + Bytes({160, 4, 0, 17, 0, 0, 0, 0xFF});
-    WriteCompound(source, {{"Contents", contents}, {"Images/17", "image bytes"}});
+    WritePictureForm(source, 17);
     std::string sourceBytes = FileBytes(source);
+    std::string imageBytes = ImageStreamOf(source, "17");
+    ASSERT_GT(imageBytes.size(), 40u);
 
     FDOCUMENT doc;
     ASSERT_TRUE(doc.LoadFormStorage(source));
@@ -342,12 +362,8 @@ TEST(FormDocument, SaveAsWritesANewFileWithItsImagesAndLeavesTheOld)
     EXPECT_EQ(r, StgResult::SharingViolation);
     doc.CloseFormStorage();
 
-    std::unique_ptr<Storage> root = Storage::Open(target, kRead);
-    ASSERT_TRUE(root);
-    std::unique_ptr<Storage> images = root->OpenStorage("Images", STGM_SHARE_EXCLUSIVE | STGM_READ);
-    ASSERT_TRUE(images);
-    EXPECT_EQ(StreamBytes(*images, "17"), "image bytes");
-    EXPECT_EQ(StreamBytes(*root, "Contents"), contents);
+    EXPECT_EQ(ImageStreamOf(target, "17"), imageBytes);
+    EXPECT_EQ(ContentsOf(target), ContentsOf(source));
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -506,9 +522,7 @@ TEST(FormDocument, OleFileListsTheSavedElements)
     TempDir dir;
     RecordingUi ui;
     std::string source = dir.File("olesrc.qvm"), path = dir.File("ole.qvm");
-    std::string good = GoodContents(dir);
-    WriteCompound(source, {{"Contents", good.substr(0, good.size() - 1) + Bytes({160, 4, 0, 3, 0, 0, 0, 0xFF})},
-                           {"Images/3", "three"}});
+    WritePictureForm(source, 3);
     FDOCUMENT doc;
     ASSERT_TRUE(doc.LoadFormStorage(source));
     ASSERT_TRUE(doc.SaveFormStorage(path));

@@ -1,0 +1,345 @@
+#include "document/wmfimage.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <algorithm>
+#include <fstream>
+#include <new>
+
+#include "document/cintexception.h"
+#include "document/viewdc.h"
+#include "platform/drawing/cdc.h"
+#include "platform/drawing/muldiv.h"
+#include "platform/images/metafileplayer.h"
+#include "platform/images/metafilerecords.h"
+#include "platform/storage/bytearchive.h"
+#include "platform/strings/stringtable.h"
+#include "platform/uiservices/uiservices.h"
+
+namespace {
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+// Stream bodies are read in pieces, so that a damaged size costs no more memory than the
+// stream really holds.
+constexpr size_t kChunk = 1 << 16;
+
+uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+void PutLe32(QByteArray& out, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.append(char(uint32_t(v) >> (8 * i)));
+}
+
+// n bytes from the archive (end of file raises as the archive does).
+ImageHandle ReadBlock(stg::CArchive* ar, uint32_t n)
+{
+    auto block = std::make_unique<ImageBlock>();
+    size_t done = 0;
+    while (done < n) {
+        const size_t piece = std::min<size_t>(kChunk, n - done);
+        block->resize(done + piece);
+        ar->ReadExact(block->data() + done, piece);
+        done += piece;
+    }
+    return block;
+}
+
+// Up to n bytes from the stream: what it holds.
+ImageHandle ReadBlock(stg::ByteStream* stream, uint32_t n)
+{
+    auto block = std::make_unique<ImageBlock>();
+    size_t done = 0;
+    while (done < n) {
+        const size_t piece = std::min<size_t>(kChunk, n - done);
+        block->resize(done + piece);
+        const size_t got = stream->Read(block->data() + done, piece);
+        done += got;
+        if (got < piece) {
+            block->resize(done);
+            break;
+        }
+    }
+    return block;
+}
+
+bool ReadU16(stg::ByteStream* stream, uint32_t* out)
+{
+    uint8_t b[2];
+    if (stream->Read(b, 2) != 2)
+        return false;
+    *out = uint32_t(b[0] | b[1] << 8);
+    return true;
+}
+
+}  // namespace
+
+WMF_IMAGE::WMF_IMAGE(uint32_t id) : IMAGE(id) {}
+
+WMF_IMAGE::~WMF_IMAGE() = default;
+
+void WMF_IMAGE::SetHandle(ImageHandle data)
+{
+    m_data = std::move(data);
+    if (m_data)
+        m_size = uint32_t(m_data->size());
+}
+
+int32_t WMF_IMAGE::ReadPlaceableFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return kCannotOpen;
+    file.seekg(0, std::ios::end);
+    const std::streamoff length = file.tellg();
+    file.seekg(0);
+    uint8_t key[4];
+    if (length < 0 || !file.read(reinterpret_cast<char*>(key), 4))
+        return kTooShort;
+    if (Le32(key) != kPlaceableKey)
+        return kNotPlaceable;
+    uint8_t placeable[wmf::kPlaceableHeaderBytes];
+    file.seekg(0);
+    if (!file.read(reinterpret_cast<char*>(placeable), sizeof placeable))
+        return kTooShort;
+    uint8_t header[wmf::kHeaderBytes];
+    file.seekg(wmf::kPlaceableHeaderBytes);
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header))
+        return kTooShort;
+    const uint64_t n = uint64_t(Le32(header + 6)) * 2;
+    // A size beyond the file is a short file; nothing is allocated for it.
+    if (n > uint64_t(length) - wmf::kPlaceableHeaderBytes)
+        return kTooShort;
+    ImageHandle bits;
+    try {
+        bits = std::make_unique<ImageBlock>(size_t(n));
+    } catch (const std::bad_alloc&) {
+        return kNoMetafile;
+    }
+    file.seekg(wmf::kPlaceableHeaderBytes);
+    if (!file.read(reinterpret_cast<char*>(bits->data()), std::streamsize(n)))
+        return kTooShort;
+    MetafileHeader parsed;
+    if (!MetafilePlayer::ReadHeader(bits->data(), bits->size(), &parsed))
+        return kNoMetafile;
+    if (parsed.type != 1 && parsed.type != 2)
+        return kNotPlaceable;
+    m_data = std::move(bits);
+    m_size = uint32_t(n);
+    return 0;
+}
+
+bool WMF_IMAGE::LoadFromFile(const std::string& path)
+{
+    const int32_t code = ReadPlaceableFile(path);
+    if (code != 0) {
+        ui::AfxMessageBox(unsigned(code), ui::MB_OK);
+        return false;
+    }
+    return true;
+}
+
+void WMF_IMAGE::SaveData(stg::CArchive* ar)
+{
+    if (!m_data || m_data->size() < m_size)
+        throw CIntException(kNoMetafile);
+    ar->WriteU32(m_size);
+    ar->Write(m_data->data(), m_size);
+    ar->WriteU16(uint16_t(m_reserved1));
+    ar->WriteU16(uint16_t(m_reserved2));
+}
+
+void WMF_IMAGE::LoadData(stg::CArchive* ar)
+{
+    const uint32_t n = ar->ReadU32();
+    try {
+        m_data = ReadBlock(ar, n);
+    } catch (const std::bad_alloc&) {
+        throw CIntException(kNoMetafile);
+    }
+    m_size = n;
+    m_reserved1 = ar->ReadU16();
+    m_reserved2 = ar->ReadU16();
+}
+
+void WMF_IMAGE::ReadStream(stg::ByteStream* stream)
+{
+    uint8_t size[4];
+    if (!stream || stream->Read(size, 4) != 4) {
+        ui::AfxMessageBox(kStreamReadFailedId, ui::MB_OK);
+        return;
+    }
+    const uint32_t n = Le32(size);
+    try {
+        m_data = ReadBlock(stream, n);
+    } catch (const std::bad_alloc&) {
+        throw CIntException(kNoMetafile);
+    }
+    // A short stream leaves the image what it held.
+    m_size = uint32_t(m_data->size());
+    if (m_size < n || !ReadU16(stream, &m_reserved1) || !ReadU16(stream, &m_reserved2))
+        ui::AfxMessageBox(kStreamReadFailedId, ui::MB_OK);
+}
+
+bool WMF_IMAGE::PlayInto(VIEWDC* vdc, const RECT& device, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    CDC& dc = *vdc->m_dc;
+    MetafileHeader header;
+    if (!m_data || !MetafilePlayer::ReadHeader(m_data->data(), std::min<size_t>(m_size, m_data->size()), &header))
+        return false;
+    const uint8_t* bits = m_data->data();
+    const size_t size = std::min<size_t>(m_size, m_data->size());
+
+    if (vdc->m_kind == kDcPicture) {
+        // Pictures of embedded objects get the metafile drawn through a bitmap of three times
+        // the item's resolution.
+        const int64_t w = int64_t(right) - left, h = int64_t(bottom) - top;
+        if (w <= 0 || h <= 0 || w > INT32_MAX || h > INT32_MAX)
+            return true;
+        CDC memory;
+        if (!memory.CreateCompatibleDC(nullptr))
+            return false;
+        const int32_t* ext = vdc->m_itemExtents;
+        const int64_t bw = 3 * int64_t(MulDiv(int32_t(w), ext[2], ext[0]));
+        const int64_t bh = 3 * int64_t(MulDiv(int32_t(h), ext[3], ext[1]));
+        if (bw <= 0 || bh <= 0 || bw * bh > CBitmap::kMaxPixels)
+            return false;
+        memory.SetMapMode(MM_ANISOTROPIC);
+        memory.SetWindowExt(int32_t(w), int32_t(h));
+        memory.SetViewportExt(int32_t(bw), int32_t(bh));
+        CBitmap bitmap;
+        if (!bitmap.CreateCompatibleBitmap(&memory, int32_t(bw), int32_t(bh)))
+            return false;
+        const CBitmap previous = memory.SelectObject(bitmap);
+        memory.FillRect(RECT{0, 0, int32_t(w), int32_t(h)}, CBrush(RGB(255, 255, 255)));
+        MetafilePlayer(memory).Play(bits, size);
+        if (const QImage* image = memory.GetImage())
+            dc.StretchBlt(left, top, int32_t(w), int32_t(h), *image, 0, 0, int32_t(bw), int32_t(bh), SRCCOPY);
+        if (!previous.IsNull())
+            memory.SelectObject(previous);
+        return true;
+    }
+
+    const int64_t dw = int64_t(device.right) - device.left, dh = int64_t(device.bottom) - device.top;
+    if (dw == 0 || dh == 0 || dw < INT32_MIN || dw > INT32_MAX || dh < INT32_MIN || dh > INT32_MAX)
+        return true;  // nothing to fill
+    // The metafile's own window records map its coordinates onto the rectangle.
+    const int oldMode = dc.SetMapMode(MM_ANISOTROPIC);
+    const POINT oldWindowOrg = dc.SetWindowOrg(0, 0);
+    const SIZE oldWindowExt = dc.SetWindowExt(1, 1);
+    const POINT oldViewportOrg = dc.SetViewportOrg(device.left, device.top);
+    const SIZE oldViewportExt = dc.SetViewportExt(int32_t(dw), int32_t(dh));
+    MetafilePlayer(dc).Play(bits, size);
+    dc.SetMapMode(oldMode);
+    dc.SetWindowOrg(oldWindowOrg);
+    dc.SetWindowExt(oldWindowExt);
+    dc.SetViewportOrg(oldViewportOrg);
+    dc.SetViewportExt(oldViewportExt);
+    return true;
+}
+
+void WMF_IMAGE::Draw(VIEWDC* vdc, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (!vdc || !vdc->m_dc)
+        return;
+    POINT corners[2] = {POINT{left, top}, POINT{right, bottom}};
+    vdc->LPtoDP(corners, 2);
+    const RECT device{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    if (!PlayInto(vdc, device, left, top, right, bottom))
+        vdc->m_dc->TextOut(left, top, EngineStrings().Load(kCannotDrawId));
+}
+
+QByteArray WMF_IMAGE::EncodePicture(int32_t mapMode, int32_t xExt, int32_t yExt, const ImageBlock& bits)
+{
+    QByteArray out;
+    out.reserve(qsizetype(12 + bits.size()));
+    PutLe32(out, mapMode);
+    PutLe32(out, xExt);
+    PutLe32(out, yExt);
+    out.append(reinterpret_cast<const char*>(bits.data()), qsizetype(bits.size()));
+    return out;
+}
+
+bool WMF_IMAGE::CopyToClipboard(stg::Storage* storage, ImageHandle*)
+{
+    if (!m_data && (!LoadFromStorage(storage) || !m_data))
+        return false;
+    if (!qGuiApp)
+        return false;
+    // No suggested size: the receiver chooses one.
+    ImageBlock bits(m_data->begin(), m_data->begin() + std::min<size_t>(m_size, m_data->size()));
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(kMimeType), EncodePicture(MM_ANISOTROPIC, 0, 0, bits));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    return true;
+}
+
+RECT WMF_IMAGE::PasteExtent(int32_t mapMode, int32_t x, int32_t y, int32_t lx, int32_t ly)
+{
+    int64_t cx, cy;
+    if (mapMode == MM_ISOTROPIC && (x < 0 || y < 0)) {
+        // A suggested aspect ratio only: four inches along the longer side.
+        const int64_t a = -int64_t(x), b = -int64_t(y);
+        if (a <= 0 || b <= 0) {
+            cx = cy = 0;
+        } else if (b < a) {
+            cx = 4 * int64_t(lx);
+            cy = 4 * int64_t(lx) * b / a;
+        } else {
+            cx = 4 * int64_t(ly) * a / b;
+            cy = 4 * int64_t(ly);
+        }
+    } else if (mapMode == MM_ANISOTROPIC || mapMode == MM_ISOTROPIC) {
+        // Hundredths of a millimetre.
+        cx = MulDiv(x, lx, 2540);
+        cy = MulDiv(y, ly, 2540);
+    } else {
+        cx = x;
+        cy = y;
+    }
+    if (cx == 0 || cy == 0) {
+        cx = 4 * int64_t(lx);
+        cy = 4 * int64_t(ly);
+    }
+    return RECT{0, 0, DcMapping::Clamp32(cx), DcMapping::Clamp32(cy)};
+}
+
+bool WMF_IMAGE::OffersMetafile(const QMimeData* source)
+{
+    if (!source && qGuiApp)
+        source = QGuiApplication::clipboard()->mimeData();
+    return source && source->hasFormat(QString::fromLatin1(kMimeType));
+}
+
+bool WMF_IMAGE::PasteFromClipboard(CDC* reference, RECT* extent, const QMimeData* source)
+{
+    if (!source && qGuiApp)
+        source = QGuiApplication::clipboard()->mimeData();
+    if (!source || !source->hasFormat(QString::fromLatin1(kMimeType)))
+        return false;
+    const QByteArray picture = source->data(QString::fromLatin1(kMimeType));
+    if (picture.size() < 12)
+        return false;
+    const auto* p = reinterpret_cast<const uint8_t*>(picture.constData());
+    const int32_t mapMode = int32_t(Le32(p)), x = int32_t(Le32(p + 4)), y = int32_t(Le32(p + 8));
+    const int32_t lx = reference ? reference->GetDeviceCaps(LOGPIXELSX) : 96;
+    const int32_t ly = reference ? reference->GetDeviceCaps(LOGPIXELSY) : 96;
+    const RECT e = PasteExtent(mapMode, x, y, lx > 0 ? lx : 96, ly > 0 ? ly : 96);
+    const uint8_t* bits = p + 12;
+    const size_t size = size_t(picture.size()) - 12;
+    if (!MetafilePlayer::ReadHeader(bits, size, nullptr))
+        return false;
+    try {
+        m_data = std::make_unique<ImageBlock>(bits, bits + size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_size = uint32_t(size);
+    if (extent)
+        *extent = e;
+    return true;
+}

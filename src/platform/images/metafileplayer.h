@@ -1,0 +1,93 @@
+// Replays the records of a standard Windows metafile onto a device context: the drawing of
+// metafile images. Mapping, state, objects (pens, brushes, fonts, regions, palettes in the object
+// table the header sizes), figures, text, DIB bitmaps and clipping are played; records it does not
+// know are passed over. Every record's size and every object index is checked, and the records
+// only ever move forward, so damaged bits draw what they can and end. The context is put back as
+// it was found, and the metafile's clipping never reaches outside the clip it was played in.
+#pragma once
+
+#include <QRegion>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "platform/drawing/crgn.h"
+#include "platform/drawing/gdiobjects.h"
+
+class CDC;
+
+struct MetafileHeader {
+    uint16_t type = 0;         // 1 memory, 2 disk
+    uint16_t headerWords = 0;  // 9
+    uint16_t version = 0;      // 0x100 or 0x300
+    uint32_t sizeWords = 0;    // the whole metafile, in 16-bit words
+    uint16_t objects = 0;      // slots of the object table
+    uint32_t maxRecord = 0;    // words of the largest record
+    uint16_t parameters = 0;
+};
+
+class MetafilePlayer {
+public:
+    struct Result {
+        uint32_t played = 0;   // records drawn or applied
+        uint32_t skipped = 0;  // unknown, unsupported or malformed records, bad object indices
+        bool ended = false;    // the end record was reached
+        bool damaged = false;  // a record's size ran past the bits (playing stopped there)
+    };
+
+    // What making a metafile from bits checks: a whole header of 9 words and a known version.
+    // The type is read, not checked.
+    static bool ReadHeader(const uint8_t* bits, size_t size, MetafileHeader* out);
+
+    explicit MetafilePlayer(CDC& dc) : m_dc(dc) {}
+    MetafilePlayer(const MetafilePlayer&) = delete;
+    MetafilePlayer& operator=(const MetafilePlayer&) = delete;
+
+    // False (nothing drawn) when the bits make no metafile.
+    bool Play(const uint8_t* bits, size_t size, Result* result = nullptr);
+
+private:
+    struct Palette {
+        std::vector<uint32_t> entries;
+    };
+    using Object = std::variant<std::monostate, CPen, CBrush, CFont, QRegion, Palette>;
+
+    // The parameter words of one record.
+    struct Params {
+        const uint8_t* data = nullptr;
+        size_t words = 0;
+        bool Has(size_t n) const { return words >= n; }
+        int16_t S(size_t i) const;
+        uint16_t U(size_t i) const;
+        uint32_t U32(size_t i) const;  // two words, low first
+        const uint8_t* Bytes(size_t i) const { return data + 2 * i; }
+        size_t BytesFrom(size_t i) const { return i <= words ? 2 * (words - i) : 0; }
+    };
+
+    bool Dispatch(uint16_t function, const Params& p);
+    bool Create(Object object);
+    const Object* Find(int16_t index) const;
+    bool SelectIndex(int16_t index);
+    bool DeleteIndex(int16_t index);
+    bool RestoreTo(int16_t saved);
+    bool SelectClip(const QRegion& logical);
+    bool Figure(uint16_t function, const Params& p);
+    bool Poly(uint16_t function, const Params& p);
+    bool PolyPolygon(const Params& p);
+    bool Text(const Params& p);
+    bool ExtText(const Params& p);
+    bool Bitmap(uint16_t function, const Params& p);
+    bool RegionRecord(uint16_t function, const Params& p);
+    static std::optional<QRegion> ParseRegion(const Params& p);
+    static std::optional<CFont> ParseFont(const Params& p);
+    static std::optional<CBrush> ParsePatternBrush(const Params& p);
+    QRegion ToDevice(const QRegion& logical) const;
+
+    CDC& m_dc;
+    std::vector<Object> m_objects;
+    std::optional<CRgn> m_baseClip;  // device units
+    int m_baseLevel = 0;             // the context's saved level before playing
+    int m_depth = 0;                 // the metafile's own saves
+};
