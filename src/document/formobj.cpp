@@ -76,6 +76,17 @@ RECT CombineRects(const RECT& a, const RECT& b)
                 std::max(na.bottom, nb.bottom)};
 }
 
+namespace {
+
+// How many style links are being followed right now, over all objects.
+int g_styleDepth = 0;
+
+}  // namespace
+
+StyleDepth::StyleDepth() { ++g_styleDepth; }
+StyleDepth::~StyleDepth() { --g_styleDepth; }
+bool StyleDepth::Allowed() const { return g_styleDepth <= kMaxDepth; }
+
 FORMOBJ::FORMOBJ() = default;
 FORMOBJ::~FORMOBJ() = default;
 

@@ -49,6 +49,22 @@ RECT CombineRects(const RECT& a, const RECT& b);
 // Attribute ids of GetAttribute and SetAttribute.
 constexpr uint8_t kAttrLineHeight = 4;  // u16 twips; 0xFFFF: as high as the font needs
 
+// Held while an object asks its style source for an attribute. Style sources chain only
+// backwards through the style list, but a file can make that chain as long as the list;
+// past kMaxDepth links (counted over all objects, as a chain may pass through objects of
+// every kind) an object answers with its own attributes.
+class StyleDepth {
+public:
+    static constexpr int kMaxDepth = 32;
+
+    StyleDepth();
+    ~StyleDepth();
+    StyleDepth(const StyleDepth&) = delete;
+    StyleDepth& operator=(const StyleDepth&) = delete;
+
+    bool Allowed() const;
+};
+
 class FORMOBJ {
 public:
     virtual ~FORMOBJ();

@@ -1,5 +1,7 @@
 #include "objects/fpicture.h"
 
+#include "platform/codepage/cp1252.h"
+
 #include <algorithm>
 #include <climits>
 #include <new>
@@ -11,31 +13,9 @@
 
 namespace {
 
-// Style sources chain only backwards through the style list, but a file can make that
-// chain as long as the list; past this depth a picture answers with its own attributes.
-constexpr int kMaxStyleDepth = 32;
-int g_styleDepth = 0;
-
-struct StyleDepth {
-    StyleDepth() { ++g_styleDepth; }
-    ~StyleDepth() { --g_styleDepth; }
-    bool Allowed() const { return g_styleDepth <= kMaxStyleDepth; }
-};
-
 bool NamesMatch(const std::string& a, const std::string& b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
+    return cp1252::EqualsNoCase(a, b);
 }
 
 int32_t Clamp32(int64_t v)

@@ -12,8 +12,6 @@ namespace {
 
 constexpr uint8_t kBaseGroup = 1;
 
-int g_styleDepth = 0;
-
 // The style's attribute while the object has a style source, else a copy of its own.
 template <class Value, class Own>
 bool GetStyled(FORMOBJ* source, bool (FORMOBJ::*get)(Value&), const Own* own, Value& out)
@@ -30,10 +28,6 @@ bool GetStyled(FORMOBJ* source, bool (FORMOBJ::*get)(Value&), const Own* own, Va
 }
 
 }  // namespace
-
-StyleDepth::StyleDepth() { ++g_styleDepth; }
-StyleDepth::~StyleDepth() { --g_styleDepth; }
-bool StyleDepth::Allowed() const { return g_styleDepth <= kMaxDepth; }
 
 // ---- FSHAPE ----
 

@@ -13,22 +13,6 @@
 #include "document/shade.h"
 #include "document/shadow.h"
 
-// Held while an object asks its style source for an attribute. Style sources chain only
-// backwards through the style list, but a file can make that chain as long as the list;
-// past kMaxDepth links (counted over all objects, as a chain may pass through objects of
-// every kind) an object answers with its own attributes.
-class StyleDepth {
-public:
-    static constexpr int kMaxDepth = 32;
-
-    StyleDepth();
-    ~StyleDepth();
-    StyleDepth(const StyleDepth&) = delete;
-    StyleDepth& operator=(const StyleDepth&) = delete;
-
-    bool Allowed() const;
-};
-
 class FSHAPE : public FORMOBJ {
 public:
     ~FSHAPE() override;

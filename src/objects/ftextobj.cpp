@@ -103,20 +103,6 @@ void TEXTSTRING::RemoveFormatCode(uint16_t offset)
 
 namespace {
 
-// Style sources chain only backwards through the style list, but a file can make that chain
-// as long as the list; past this depth an object answers with its own values.
-constexpr int kMaxStyleDepth = 32;
-int g_styleDepth = 0;
-
-struct StyleDepth {
-    StyleDepth() { ++g_styleDepth; }
-    ~StyleDepth() { --g_styleDepth; }
-    bool Allowed() const { return g_styleDepth <= kMaxStyleDepth; }
-};
-
-// The text stands this far in from the object's left and right.
-constexpr int32_t kTextInset = 30;
-
 int32_t Clamp32(int64_t v)
 {
     return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
