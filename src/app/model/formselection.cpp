@@ -1,0 +1,166 @@
+#include "app/model/formselection.h"
+
+#include <iterator>
+
+#include "app/model/formslibrary.h"
+#include "document/fdocument.h"
+#include "document/formobj.h"
+#include "document/quietmessages.h"
+
+DOCCACHEENTRY::DOCCACHEENTRY() = default;
+DOCCACHEENTRY::~DOCCACHEENTRY() = default;
+DOCCACHEENTRY::DOCCACHEENTRY(DOCCACHEENTRY&&) noexcept = default;
+DOCCACHEENTRY& DOCCACHEENTRY::operator=(DOCCACHEENTRY&&) noexcept = default;
+
+FORMSELECTION::FORMSELECTION() = default;
+
+FORMSELECTION::~FORMSELECTION()
+{
+    EmptyCache();
+}
+
+const SELECTEDFORM* FORMSELECTION::FindByDestName(const std::string& name) const
+{
+    std::string title;
+    GetFileTitlePart(name, &title);
+    for (const SELECTEDFORM& form : m_forms)
+        if (form.destName == title)
+            return &form;
+    return nullptr;
+}
+
+const SELECTEDFORM* FORMSELECTION::FindByDestNameExcept(const std::string& name, const std::string& except) const
+{
+    std::string title;
+    GetFileTitlePart(name, &title);
+    for (const SELECTEDFORM& form : m_forms)
+        if (form.destName == title && form.destName != except)
+            return &form;
+    return nullptr;
+}
+
+const SELECTEDFORM* FORMSELECTION::FindBySourcePath(const std::string& path) const
+{
+    for (const SELECTEDFORM& form : m_forms)
+        if (form.sourcePath == path)
+            return &form;
+    return nullptr;
+}
+
+SELECTEDFORM* FORMSELECTION::FindDest(const std::string& name)
+{
+    return const_cast<SELECTEDFORM*>(FindByDestName(name));
+}
+
+bool FORMSELECTION::GetDestName(int16_t index, std::string& out) const
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    out = m_forms[size_t(index)].destName;
+    return true;
+}
+
+bool FORMSELECTION::GetSourcePath(int16_t index, std::string& out) const
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    out = m_forms[size_t(index)].sourcePath;
+    return true;
+}
+
+bool FORMSELECTION::GetSourceForDestName(const std::string& name, std::string& out) const
+{
+    const SELECTEDFORM* form = FindByDestName(name);
+    out = form ? form->sourcePath : std::string();
+    return form != nullptr;
+}
+
+bool FORMSELECTION::AddForm(const std::string& path)
+{
+    // The count is 16-bit.
+    if (m_forms.size() >= size_t(INT16_MAX))
+        return false;
+    SELECTEDFORM form;
+    form.sourcePath = path;
+    GetFileTitlePart(path, &form.destName);
+    m_forms.push_back(std::move(form));
+    return true;
+}
+
+bool FORMSELECTION::RemoveByDestName(const std::string& name)
+{
+    const SELECTEDFORM* form = FindByDestName(name);
+    if (!form)
+        return false;
+    m_forms.erase(m_forms.begin() + (form - m_forms.data()));
+    return true;
+}
+
+bool FORMSELECTION::RenameDest(const std::string& oldName, const std::string& newName)
+{
+    SELECTEDFORM* form = FindDest(oldName);
+    if (!form)
+        return false;
+    form->destName = newName;
+    return true;
+}
+
+void FORMSELECTION::Close(DOCCACHEENTRY& entry)
+{
+    if (entry.document)
+        entry.document->CloseFormStorage();
+    entry.document.reset();
+}
+
+bool FORMSELECTION::OpenSourceForm(const std::string& path, const USERDETAILS* details, FDOCUMENT** out)
+{
+    if (out)
+        *out = nullptr;
+    if (path.empty() || !out)
+        return false;
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
+        if (it->path == path) {
+            m_cache.splice(m_cache.begin(), m_cache, it);
+            *out = m_cache.front().document.get();
+            return true;
+        }
+
+    if (m_cache.size() >= kCacheSize) {
+        Close(m_cache.back());
+        m_cache.pop_back();
+    }
+
+    DOCCACHEENTRY entry;
+    entry.document = std::make_unique<FDOCUMENT>();
+    {
+        // Callers show a form that cannot be opened as an empty preview, or skip it; the user
+        // is not told.
+        QUIETMESSAGES quiet;
+        if (!entry.document->LoadFormStorage(path))
+            return false;
+    }
+    // The customization pass: the top-level objects; groups hand the details to their members.
+    if (details)
+        for (FORMOBJ* object = entry.document->GetMainObjects().GetHead(); object; object = object->GetNext())
+            object->Customize(details);
+    entry.path = path;
+    m_cache.push_front(std::move(entry));
+    *out = m_cache.front().document.get();
+    return true;
+}
+
+void FORMSELECTION::EmptyCache()
+{
+    while (!m_cache.empty()) {
+        Close(m_cache.back());
+        m_cache.pop_back();
+    }
+}
+
+std::vector<std::string> FORMSELECTION::CachedPaths() const
+{
+    std::vector<std::string> paths;
+    for (const DOCCACHEENTRY& entry : m_cache)
+        paths.push_back(entry.path);
+    return paths;
+}

@@ -1,0 +1,221 @@
+#include "app/model/formselection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/fdocument.h"
+#include "document/userdetails.h"
+#include "objects/ftextobj.h"
+#include "support/recordingui.h"
+#include "support/tempdir.h"
+
+namespace {
+
+// The texts of a document's top-level text objects, in list order.
+std::vector<std::string> Texts(FDOCUMENT& doc)
+{
+    std::vector<std::string> texts;
+    for (FORMOBJ* o = doc.GetMainObjects().GetHead(); o; o = o->GetNext())
+        if (auto* text = dynamic_cast<FTEXTOBJ*>(o))
+            texts.emplace_back(text->GetText());
+    return texts;
+}
+
+// Library forms in a temporary directory, each with text objects holding the given texts.
+class FormCacheTest : public ::testing::Test {
+protected:
+    FormCacheTest()
+    {
+        EXPECT_TRUE(details.Init());
+        EXPECT_TRUE(details.SetText(detailids::Name, "Halvard Ltd"));
+        EXPECT_TRUE(details.SetText(detailids::Tel, "01632 960000"));
+    }
+
+    std::string Form(const std::string& name, const std::vector<std::string>& texts = {"Plain"})
+    {
+        const std::string path = dir.File(name);
+        FDOCUMENT doc;
+        int32_t top = 100;
+        for (const std::string& t : texts) {
+            auto* text = new FTEXTOBJ();
+            EXPECT_TRUE(text->CreateAttributes());
+            text->SetText(t);
+            text->SetRect(100, top, 4000, top + 400);
+            top += 500;
+            doc.GetMainObjects().PlaceOnPage(text, 1);
+        }
+        EXPECT_TRUE(doc.SaveFormStorage(path)) << path;
+        return path;
+    }
+
+    TempDir dir;
+    RecordingUi ui;
+    USERDETAILS details;
+    FORMSELECTION selection;
+};
+
+}  // namespace
+
+TEST_F(FormCacheTest, AFormEnteringTheCacheIsCustomized)
+{
+    const std::string path = Form("invoice.cla", {"@Name", "@tel: 123", "Invoice", "@Nam"});
+    FDOCUMENT* doc = nullptr;
+    ASSERT_TRUE(selection.OpenSourceForm(path, &details, &doc));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Texts(*doc), (std::vector<std::string>{"Halvard Ltd", "01632 960000", "Invoice", "@Nam"}));
+
+    // A hit hands back the document as it was customized, whatever the details are now.
+    ASSERT_TRUE(details.SetText(detailids::Name, "Other"));
+    FDOCUMENT* again = nullptr;
+    ASSERT_TRUE(selection.OpenSourceForm(path, &details, &again));
+    EXPECT_EQ(again, doc);
+    EXPECT_EQ(Texts(*again)[0], "Halvard Ltd");
+
+    // Emptied, the cache opens the form afresh with the details of the moment.
+    selection.EmptyCache();
+    EXPECT_TRUE(selection.CachedPaths().empty());
+    ASSERT_TRUE(selection.OpenSourceForm(path, &details, &again));
+    EXPECT_EQ(Texts(*again)[0], "Other");
+
+    // Without details the form is left as stored.
+    selection.EmptyCache();
+    ASSERT_TRUE(selection.OpenSourceForm(path, nullptr, &again));
+    EXPECT_EQ(Texts(*again)[0], "@Name");
+}
+
+TEST_F(FormCacheTest, TheLeastRecentlyUsedFormMakesWayForTheNinth)
+{
+    std::vector<std::string> paths;
+    std::vector<FDOCUMENT*> docs;
+    for (int i = 0; i < 10; ++i)
+        paths.push_back(Form("form" + std::to_string(i) + ".cla"));
+    for (int i = 0; i < 8; ++i) {
+        FDOCUMENT* doc = nullptr;
+        ASSERT_TRUE(selection.OpenSourceForm(paths[size_t(i)], &details, &doc));
+        docs.push_back(doc);
+    }
+    EXPECT_EQ(selection.CachedPaths(), (std::vector<std::string>{paths[7], paths[6], paths[5], paths[4], paths[3],
+                                                                 paths[2], paths[1], paths[0]}));
+
+    // A hit moves the form to the front without reading it again.
+    FDOCUMENT* doc = nullptr;
+    ASSERT_TRUE(selection.OpenSourceForm(paths[0], &details, &doc));
+    EXPECT_EQ(doc, docs[0]);
+    EXPECT_EQ(selection.CachedPaths().front(), paths[0]);
+
+    // The ninth form closes the least recently used one, now the second.
+    ASSERT_TRUE(selection.OpenSourceForm(paths[8], &details, &doc));
+    EXPECT_EQ(selection.CachedPaths(), (std::vector<std::string>{paths[8], paths[0], paths[7], paths[6], paths[5],
+                                                                 paths[4], paths[3], paths[2]}));
+    ASSERT_TRUE(selection.OpenSourceForm(paths[9], &details, &doc));
+    EXPECT_EQ(selection.CachedPaths().size(), FORMSELECTION::kCacheSize);
+    EXPECT_EQ(selection.CachedPaths().back(), paths[3]);
+
+    // An evicted form comes back as a new document.
+    ASSERT_TRUE(selection.OpenSourceForm(paths[1], &details, &doc));
+    EXPECT_EQ(selection.CachedPaths().front(), paths[1]);
+    EXPECT_EQ(selection.CachedPaths().back(), paths[4]);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(FormCacheTest, PathsCompareExactly)
+{
+    const std::string lower = Form("quote.pro", {"lower"});
+    const std::string upper = Form("Quote.pro", {"upper"});
+    FDOCUMENT* first = nullptr;
+    FDOCUMENT* second = nullptr;
+    ASSERT_TRUE(selection.OpenSourceForm(lower, &details, &first));
+    ASSERT_TRUE(selection.OpenSourceForm(upper, &details, &second));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(Texts(*first)[0], "lower");
+    EXPECT_EQ(Texts(*second)[0], "upper");
+    EXPECT_EQ(selection.CachedPaths(), (std::vector<std::string>{upper, lower}));
+}
+
+TEST_F(FormCacheTest, AFormThatCannotBeOpenedLeavesNoEntry)
+{
+    const std::string good = Form("good.cla");
+    FDOCUMENT* doc = nullptr;
+    ASSERT_TRUE(selection.OpenSourceForm(good, &details, &doc));
+
+    doc = reinterpret_cast<FDOCUMENT*>(&doc);
+    EXPECT_FALSE(selection.OpenSourceForm("", &details, &doc));
+    EXPECT_EQ(doc, nullptr);
+
+    doc = reinterpret_cast<FDOCUMENT*>(&doc);
+    EXPECT_FALSE(selection.OpenSourceForm(dir.File("missing.cla"), &details, &doc));
+    EXPECT_EQ(doc, nullptr);
+    {
+        std::FILE* f = std::fopen(dir.File("broken.cla").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a compound file", f);
+        std::fclose(f);
+    }
+    EXPECT_FALSE(selection.OpenSourceForm(dir.File("broken.cla"), &details, &doc));
+    EXPECT_EQ(doc, nullptr);
+    EXPECT_EQ(selection.CachedPaths(), std::vector<std::string>{good});
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(FormSelection, LookupsAndChanges)
+{
+    FORMSELECTION selection;
+    EXPECT_EQ(selection.GetCount(), 0);
+    EXPECT_EQ(selection.GetCurrentStyle(), "");
+    EXPECT_EQ(selection.GetCurrentCategory(), "");
+    EXPECT_FALSE(selection.IsDestNameSelected("Invoice"));
+
+    const std::string invoice = "/lib/Sales/Invoice.cla", quote = "/lib/Sales/Quote.pro", order = "/lib/Office/Order.jaz";
+    ASSERT_TRUE(selection.AddForm(invoice));
+    ASSERT_TRUE(selection.AddForm(quote));
+    ASSERT_TRUE(selection.AddForm(order));
+    ASSERT_TRUE(selection.AddForm("/lib/Office/Invoice.stk"));  // a taken name is not refused here
+    ASSERT_EQ(selection.GetCount(), 4);
+    std::string out;
+    ASSERT_TRUE(selection.GetDestName(1, out));
+    EXPECT_EQ(out, "Quote");
+    ASSERT_TRUE(selection.GetSourcePath(2, out));
+    EXPECT_EQ(out, order);
+    out = "unchanged";
+    EXPECT_FALSE(selection.GetDestName(4, out));
+    EXPECT_FALSE(selection.GetSourcePath(-1, out));
+    EXPECT_EQ(out, "unchanged");
+
+    // Destination lookups take the file name part and compare exactly; the first match wins.
+    ASSERT_NE(selection.FindByDestName("/out/Invoice.qvm"), nullptr);
+    EXPECT_EQ(selection.FindByDestName("/out/Invoice.qvm")->sourcePath, invoice);
+    EXPECT_EQ(selection.FindByDestName("invoice"), nullptr);
+    EXPECT_TRUE(selection.IsDestNameSelected("Quote"));
+    EXPECT_TRUE(selection.IsDestNameTaken("Quote", "Order"));
+    EXPECT_FALSE(selection.IsDestNameTaken("Quote", "Quote"));  // renaming to itself
+    EXPECT_TRUE(selection.IsSourceSelected(order));
+    EXPECT_FALSE(selection.IsSourceSelected("/lib/office/Order.jaz"));
+    ASSERT_TRUE(selection.GetSourceForDestName("Order", out));
+    EXPECT_EQ(out, order);
+    EXPECT_FALSE(selection.GetSourceForDestName("Nothing", out));
+    EXPECT_EQ(out, "");
+
+    ASSERT_TRUE(selection.RenameDest("Quote", "My Quote"));
+    EXPECT_FALSE(selection.RenameDest("Quote", "Again"));
+    ASSERT_TRUE(selection.GetSourceForDestName("My Quote", out));
+    EXPECT_EQ(out, quote);
+
+    // Removing from the middle keeps the order of the rest; the first of two equal names goes.
+    ASSERT_TRUE(selection.RemoveByDestName("My Quote"));
+    EXPECT_FALSE(selection.RemoveByDestName("My Quote"));
+    ASSERT_TRUE(selection.RemoveByDestName("Invoice"));
+    ASSERT_EQ(selection.GetCount(), 2);
+    EXPECT_EQ(selection.Forms()[0].sourcePath, order);
+    EXPECT_EQ(selection.Forms()[1].sourcePath, "/lib/Office/Invoice.stk");
+    ASSERT_TRUE(selection.RemoveByDestName("Order"));
+    ASSERT_TRUE(selection.RemoveByDestName("Invoice"));
+    EXPECT_EQ(selection.GetCount(), 0);
+    EXPECT_FALSE(selection.RemoveByDestName("Invoice"));
+
+    selection.SetCurrentStyle("Classic");
+    selection.SetCurrentCategory("Sales");
+    EXPECT_EQ(selection.GetCurrentStyle(), "Classic");
+    EXPECT_EQ(selection.GetCurrentCategory(), "Sales");
+}
