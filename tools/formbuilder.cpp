@@ -1,8 +1,10 @@
 #include "formbuilder.h"
 
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <optional>
 
@@ -16,6 +18,9 @@
 #include "objects/fellipse.h"
 #include "objects/fgroup.h"
 #include "objects/fline.h"
+#include "platform/drawing/gdidefs.h"
+#include "platform/drawing/gdiobjects.h"
+#include "platform/images/metafilewriter.h"
 #include "objects/forthline.h"
 #include "objects/fpicture.h"
 #include "platform/images/packeddib.h"
@@ -197,6 +202,45 @@ FORMOBJ* FORMBUILDER::Group(std::initializer_list<FORMOBJ*> members)
         group->GetMembers()->AddTail(m);
     }
     return Place(group);
+}
+
+std::unique_ptr<IMAGE> EmblemMetafile(uint32_t id)
+{
+    // A round "approved" stamp in a 1000 x 1000 unit window: a ring, a hatched band and a word.
+    MetafileWriter w;
+    w.SetMapMode(MM_ANISOTROPIC);
+    w.SetWindowOrg(0, 0);
+    w.SetWindowExt(1000, 1000);
+    int ring = w.CreatePenIndirect(PS_SOLID, 40, RGB(0xB0, 0x20, 0x20));
+    int hollow = w.CreateBrushIndirect(BS_NULL, 0);
+    int band = w.CreateBrushIndirect(BS_HATCHED, RGB(0xB0, 0x20, 0x20), HS_BDIAGONAL);
+    LOGFONT font;
+    font.lfHeight = -170;
+    font.lfWeight = FW_BOLD;
+    font.SetFaceName("Arial");
+    int word = w.CreateFontIndirect(font);
+    w.SelectObject(ring);
+    w.SelectObject(hollow);
+    w.Ellipse(40, 40, 960, 960);
+    w.Ellipse(130, 130, 870, 870);
+    w.SelectObject(band);
+    w.SetBkMode(TRANSPARENT);
+    w.Rectangle(60, 400, 940, 600);
+    w.SelectObject(word);
+    w.SetTextColor(RGB(0xB0, 0x20, 0x20));
+    w.SetTextAlign(TA_CENTER | TA_BASELINE);
+    w.TextOut(500, 560, "APPROVED");
+
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return nullptr;
+    std::string path = dir.filePath("emblem.wmf").toStdString();
+    if (!w.WritePlaceableFile(path, RECT{0, 0, 1000, 1000}, 1440))
+        return nullptr;
+    std::unique_ptr<IMAGE> image = IMAGE::Create(kImageKindMetafile, id);
+    if (!image || !image->LoadFromFile(path))
+        return nullptr;
+    return image;
 }
 
 std::unique_ptr<IMAGE> PlaceholderLogo(uint32_t id)

@@ -76,6 +76,10 @@ private:
     uint16_t m_page;
 };
 
+// A stamp drawn as a placeable metafile by the project's own writer (kind 159), for
+// IMAGELIST::AddNew; none when it cannot be made.
+std::unique_ptr<IMAGE> EmblemMetafile(uint32_t id);
+
 // The sample forms' logo, drawn here: a raster image (kind 160) of the given id with its data
 // in memory, for IMAGELIST::AddNew; none when the raster kind cannot be made.
 std::unique_ptr<IMAGE> PlaceholderLogo(uint32_t id);

@@ -120,6 +120,7 @@ TextLook Label(const char* face, uint16_t size = 180, bool bold = false, uint8_t
 
 // The id of the logo image in every sample form.
 constexpr uint32_t kLogoImageId = 1;
+constexpr uint32_t kEmblemImageId = 2;
 
 // The page frame, the letterhead block (grouped, with the "Logo" picture that the wizard
 // replaces by the user's logo) and the header band every form has.
@@ -269,10 +270,22 @@ bool WriteForm(const SampleForm& form, const std::string& style, const std::stri
     std::unique_ptr<IMAGE> logo = PlaceholderLogo(kLogoImageId);
     if (!logo || !doc.GetImageList().AddNew(std::move(logo)))
         return false;
+    // Forms that are approved or signed off carry a metafile stamp.
+    bool stamped = form.name == "Purchase Order" || form.name == "Fax Cover Sheet" || form.name == "Quotation";
+    if (stamped) {
+        std::unique_ptr<IMAGE> emblem = EmblemMetafile(kEmblemImageId);
+        if (!emblem || !doc.GetImageList().AddNew(std::move(emblem)))
+            return false;
+    }
     FORMBUILDER b(doc.GetMainObjects(), 1);
     AddCommonParts(b, doc.GetImageList(), look, layout->m_paperWidth, layout->m_paperHeight);
     AddBody(b, form, look, layout->m_paperWidth, layout->m_paperHeight);
     AddTexts(b, form, style, layout->m_paperWidth, layout->m_paperHeight);
+    if (stamped) {
+        int32_t h = layout->m_paperHeight;
+        b.Picture(RECT{kMargin + 400, h - kMargin - 2000, kMargin + 1800, h - kMargin - 600}, Frame{0, 0, 0, 0},
+                  doc.GetImageList(), kEmblemImageId, "Stamp");
+    }
     return doc.SaveFormStorage(path);
 }
 

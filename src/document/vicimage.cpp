@@ -10,6 +10,7 @@
 #include "document/cintexception.h"
 #include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
+#include "platform/images/bifreader.h"
 #include "platform/images/rasterfile.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/uiservices/uiservices.h"
@@ -29,17 +30,17 @@ char Lower(char c)
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 }
 
-// Stream bodies are read in pieces, so that a damaged size costs no more memory than the
+// Stream bodies are read in chunks, so that a damaged size costs no more memory than the
 // stream really holds.
 ImageHandle ReadBlock(stg::CArchive* ar, uint32_t n)
 {
     auto block = std::make_unique<ImageBlock>();
     size_t done = 0;
     while (done < n) {
-        const size_t piece = std::min<size_t>(kChunk, n - done);
-        block->resize(done + piece);
-        ar->ReadExact(block->data() + done, piece);
-        done += piece;
+        const size_t chunk = std::min<size_t>(kChunk, n - done);
+        block->resize(done + chunk);
+        ar->ReadExact(block->data() + done, chunk);
+        done += chunk;
     }
     return block;
 }
@@ -49,11 +50,11 @@ ImageHandle ReadBlock(stg::ByteStream* stream, uint32_t n)
     auto block = std::make_unique<ImageBlock>();
     size_t done = 0;
     while (done < n) {
-        const size_t piece = std::min<size_t>(kChunk, n - done);
-        block->resize(done + piece);
-        const size_t got = stream->Read(block->data() + done, piece);
+        const size_t chunk = std::min<size_t>(kChunk, n - done);
+        block->resize(done + chunk);
+        const size_t got = stream->Read(block->data() + done, chunk);
         done += got;
-        if (got < piece) {
+        if (got < chunk) {
             block->resize(done);
             break;
         }
@@ -71,8 +72,8 @@ int32_t LoadFormat(const std::string& path, raster::Format format, RasterDescrip
     uint16_t bits = info.bitsPerPixel;
     if (format == raster::Format::Bif) {
         // Whatever the file holds, the frame is this.
-        width = 512;
-        height = 480;
+        width = BifReader::kWidth;
+        height = BifReader::kHeight;
         bits = 8;
     } else if (format == raster::Format::Bmp && bits == 4) {
         bits = 8;
@@ -277,10 +278,14 @@ void VIC_IMAGE::ReadStream(stg::ByteStream* stream)
     } catch (const std::bad_alloc&) {
         throw CIntException(kNoMemoryCode);
     }
-    // A short stream leaves the image what it held.
+    // A stream shorter than it claims is damaged: the image has no data, and draws its
+    // placeholder, rather than a cut picture.
     m_size = uint32_t(m_data->size());
-    if (m_size < n)
+    if (m_size < n) {
         ui::AfxMessageBox(kStreamReadFailedId, ui::MB_OK);
+        m_data.reset();
+        m_size = 0;
+    }
 }
 
 bool VIC_IMAGE::GetDibInfo(const ImageBlock* data, BITMAPINFOHEADER* out)
@@ -354,10 +359,10 @@ int32_t VIC_IMAGE::StretchDibBanded(CDC* dc, int32_t x, int32_t y, int32_t width
         const int64_t last = std::min<int64_t>(int64_t(top) + done + rows, dib.Height());
         bool ok = true;
         if (first < last) {
-            const QImage piece = dib.ToImage(int32_t(first), int32_t(last - first));
+            const QImage chunk = dib.ToImage(int32_t(first), int32_t(last - first));
             const int64_t y0 = y + int64_t(height) * (first - top) / srcHeight;
             const int64_t y1 = y + int64_t(height) * (last - top) / srcHeight;
-            ok = !piece.isNull() && dc->StretchBlt(x, int32_t(y0), width, int32_t(y1 - y0), piece, xSrc, 0,
+            ok = !chunk.isNull() && dc->StretchBlt(x, int32_t(y0), width, int32_t(y1 - y0), chunk, xSrc, 0,
                                                    srcWidth, int32_t(last - first), rop);
         }
         if (!ok) {

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <new>
 
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-// Stream bodies are read in pieces, so that a damaged size costs no more memory than the
+// Stream bodies are read in chunks, so that a damaged size costs no more memory than the
 // stream really holds.
 constexpr size_t kChunk = 1 << 16;
 
@@ -41,10 +42,10 @@ ImageHandle ReadBlock(stg::CArchive* ar, uint32_t n)
     auto block = std::make_unique<ImageBlock>();
     size_t done = 0;
     while (done < n) {
-        const size_t piece = std::min<size_t>(kChunk, n - done);
-        block->resize(done + piece);
-        ar->ReadExact(block->data() + done, piece);
-        done += piece;
+        const size_t chunk = std::min<size_t>(kChunk, n - done);
+        block->resize(done + chunk);
+        ar->ReadExact(block->data() + done, chunk);
+        done += chunk;
     }
     return block;
 }
@@ -55,11 +56,11 @@ ImageHandle ReadBlock(stg::ByteStream* stream, uint32_t n)
     auto block = std::make_unique<ImageBlock>();
     size_t done = 0;
     while (done < n) {
-        const size_t piece = std::min<size_t>(kChunk, n - done);
-        block->resize(done + piece);
-        const size_t got = stream->Read(block->data() + done, piece);
+        const size_t chunk = std::min<size_t>(kChunk, n - done);
+        block->resize(done + chunk);
+        const size_t got = stream->Read(block->data() + done, chunk);
         done += got;
-        if (got < piece) {
+        if (got < chunk) {
             block->resize(done);
             break;
         }
@@ -91,6 +92,9 @@ void WMF_IMAGE::SetHandle(ImageHandle data)
 
 int32_t WMF_IMAGE::ReadPlaceableFile(const std::string& path)
 {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return kCannotOpen;
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return kCannotOpen;
@@ -179,10 +183,14 @@ void WMF_IMAGE::ReadStream(stg::ByteStream* stream)
     } catch (const std::bad_alloc&) {
         throw CIntException(kNoMetafile);
     }
-    // A short stream leaves the image what it held.
+    // A stream shorter than it claims is damaged: the image has no data, and draws its
+    // placeholder, rather than playing a cut metafile.
     m_size = uint32_t(m_data->size());
-    if (m_size < n || !ReadU16(stream, &m_reserved1) || !ReadU16(stream, &m_reserved2))
+    if (m_size < n || !ReadU16(stream, &m_reserved1) || !ReadU16(stream, &m_reserved2)) {
         ui::AfxMessageBox(kStreamReadFailedId, ui::MB_OK);
+        m_data.reset();
+        m_size = 0;
+    }
 }
 
 bool WMF_IMAGE::PlayInto(VIEWDC* vdc, const RECT& device, int32_t left, int32_t top, int32_t right, int32_t bottom)

@@ -132,6 +132,9 @@ TEST(MetafileImage, LoadFromFileCodesAndMessages)
     WMF_IMAGE missing(9);
     EXPECT_FALSE(missing.LoadFromFile(dir.File("missing.wmf")));
     EXPECT_EQ(ui.Ids(), std::vector<unsigned>{204});
+    ui.shown.clear();
+    EXPECT_FALSE(missing.LoadFromFile(dir.Path()));  // a folder
+    EXPECT_EQ(ui.Ids(), std::vector<unsigned>{204});
 }
 
 TEST(MetafileImage, StreamBodyIsEightBytesLongerWithZeroReservedValues)
@@ -184,8 +187,9 @@ TEST(MetafileImage, ShortStreamBodies)
         size_t kept;  // bytes of data the image keeps; SIZE_MAX: no data
         bool message;
     } cases[] = {
-        {body.size(), bits.size(), false}, {body.size() - 1, bits.size(), true}, {body.size() - 4, bits.size(), true},
-        {4 + 10, 10, true},                 {4, 0, true},                        {3, SIZE_MAX, true},
+        // Only a whole body gives data: a short one is damaged and the picture draws its placeholder.
+        {body.size(), bits.size(), false}, {body.size() - 1, SIZE_MAX, true}, {body.size() - 4, SIZE_MAX, true},
+        {4 + 10, SIZE_MAX, true},           {4, SIZE_MAX, true},               {3, SIZE_MAX, true},
     };
     for (const Case& c : cases) {
         ui.shown.clear();
@@ -204,16 +208,16 @@ TEST(MetafileImage, ShortStreamBodies)
         WMF_IMAGE other(2);
         stg::MemoryStream again(Bytes(body.begin(), body.begin() + ptrdiff_t(c.keep)));
         stg::CArchive ar(again, stg::CArchive::load);
-        if (c.message)
+        if (c.message) {
             EXPECT_THROW(other.LoadData(&ar), stg::CArchiveException) << c.keep;
+        }
     }
-    // A claimed size of 4 GB in a short stream costs only what is there.
+    // A claimed size of 4 GB in a short stream is refused after reading only what is there.
     WMF_IMAGE huge(3);
     stg::MemoryStream stream(Bytes{0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3});
     huge.ReadStream(&stream);
-    ASSERT_TRUE(huge.IsLoaded());
-    EXPECT_EQ(huge.GetHandle()->size(), 3u);
-    EXPECT_LT(huge.GetHandle()->capacity(), size_t(1) << 20);
+    EXPECT_FALSE(huge.IsLoaded());
+    EXPECT_EQ(huge.GetSize(), 0u);
 }
 
 TEST(MetafileImage, PasteExtentFollowsTheMapModeAndExtents)

@@ -242,6 +242,19 @@ TEST(MetafilePlayer, BitmapSourceRowsCountFromTheBottomForStretchDibAndFromTheTo
         EXPECT_EQ(canvas.Count(kRed), 100);
     }
     {
+        // One source pixel per logical unit: the right column (green over black) at 5, 0.
+        MetafileWriter w;
+        w.SetMapMode(MM_ANISOTROPIC);
+        w.SetWindowExt(10, 10);
+        w.DibBitBlt(5, 0, 1, 2, 1, 0, Quadrants24());
+        Canvas canvas(10, 10);
+        const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 10, 10});
+        EXPECT_EQ(result.skipped, 0u);
+        EXPECT_EQ(canvas.At(5, 0), kGreen);
+        EXPECT_EQ(canvas.At(5, 1), kBlack);
+        EXPECT_EQ(canvas.Ink(), 2);
+    }
+    {
         // A blit record without bitmap fills with the pattern.
         MetafileWriter w = Window100();
         w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kGreen));
@@ -360,6 +373,43 @@ TEST(MetafilePlayer, TextOutAndOpaqueExtTextOut)
     EXPECT_EQ(canvas.At(99, 99), kGreen);  // the opaque box
     EXPECT_EQ(canvas.At(0, 60), kGreen);
     EXPECT_EQ(canvas.At(0, 59), kWhite);
+}
+
+TEST(MetafilePlayer, PolygonFillModes)
+{
+    // A pentagram: its centre is inside twice over, so only the winding rule fills it.
+    const std::vector<POINT> star{{50, 5}, {79, 95}, {2, 39}, {98, 39}, {21, 95}};
+    for (int mode : {ALTERNATE, WINDING}) {
+        MetafileWriter w = Window100();
+        w.SelectObject(w.CreatePenIndirect(PS_NULL, 0, kBlack));
+        w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kRed));
+        w.SetPolyFillMode(mode);
+        w.Polygon(star);
+        Canvas canvas(100, 100);
+        PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
+        EXPECT_EQ(canvas.At(50, 55), mode == WINDING ? kRed : kWhite) << mode;
+        EXPECT_EQ(canvas.At(50, 15), kRed) << mode;
+    }
+}
+
+TEST(MetafilePlayer, TextAlignment)
+{
+    LOGFONT lf;
+    lf.lfHeight = -20;
+    lf.SetFaceName("Arial");
+    MetafileWriter w = Window100();
+    w.SelectObject(w.CreateFontIndirect(lf));
+    w.SetTextColor(kBlue);
+    w.SetBkMode(TRANSPARENT);
+    w.SetTextAlign(TA_RIGHT | TA_BOTTOM);
+    w.TextOut(80, 70, "Ab");
+    Canvas canvas(100, 100);
+    PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
+    const RECT ink = canvas.Box(kBlue);
+    EXPECT_LE(ink.right, 80);
+    EXPECT_LE(ink.bottom, 70);
+    EXPECT_GT(ink.right, 60);
+    EXPECT_GT(ink.bottom, 50);
 }
 
 TEST(MetafilePlayer, RegionsFillFrameAndClip)

@@ -444,6 +444,34 @@ TEST(RasterFile, DecodesLosslessFormatsPixelExact)
     }
 }
 
+TEST(RasterFile, LargePicturesConvertInSlicesPixelExact)
+{
+    // Over a million pixels: the rows are converted by several threads at once.
+    TempDir dir;
+    struct Case {
+        const char* file;
+        const char* magick;
+        Format format;
+        Pattern pattern;
+        uint16_t dibBits;
+    } cases[] = {
+        {"big.bmp", "BMP", Format::Bmp, Pattern::TrueColor, 24},
+        {"big.gif", "GIF", Format::Gif, Pattern::Colors200, 8},
+        {"big.tif", "TIFF", Format::Tif, Pattern::Bilevel, 1},
+    };
+    const int w = 1031, h = 1024;
+    for (const Case& c : cases) {
+        const Loaded loaded = Load(WriteFixture(dir, c.file, c.magick, c.pattern, w, h), c.format);
+        ASSERT_EQ(loaded.code, 0) << c.file;
+        DibView v;
+        ASSERT_TRUE(v.Parse(loaded.dib.data(), loaded.dib.size())) << c.file;
+        EXPECT_EQ(v.BitsPerPixel(), c.dibBits) << c.file;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(v.PixelAt(x, y), PatternPixel(c.pattern, x, y) | 0xFF000000u) << c.file << " " << x << "," << y;
+    }
+}
+
 TEST(RasterFile, AnImageMadeShallowerThanThePictureTakesTrueColour)
 {
     TempDir dir;

@@ -69,7 +69,8 @@ bool MetafilePlayer::Play(const uint8_t* bits, size_t size, Result* result)
     if (!ReadHeader(bits, size, &header))
         return false;
 
-    m_objects.assign(header.objects, Object());
+    // No more slots than the records could fill: each create takes a record of six bytes or more.
+    m_objects.assign(std::min<size_t>(header.objects, size / 6), Object());
     CRgn clip;
     m_baseClip.reset();
     if (m_dc.GetClipRgn(clip) == 1)
@@ -209,10 +210,10 @@ bool MetafilePlayer::Dispatch(uint16_t f, const Params& p)
     case META_CREATEREGION: {
         std::optional<QRegion> region = ParseRegion(p);
         if (!region) {
-            Create(QRegion());
+            Create(Region{std::make_shared<const QRegion>()});
             return false;
         }
-        return Create(*region);
+        return Create(Region{std::make_shared<const QRegion>(std::move(*region))});
     }
     case META_CREATEPALETTE: {
         Palette palette;
@@ -248,9 +249,9 @@ bool MetafilePlayer::Dispatch(uint16_t f, const Params& p)
         if (!p.Has(1))
             return false;
         const Object* o = Find(p.S(0));
-        if (!o || !std::holds_alternative<QRegion>(*o))
+        if (!o || !std::holds_alternative<Region>(*o))
             return false;
-        return SelectClip(std::get<QRegion>(*o));
+        return SelectClip(*std::get<Region>(*o).area);
     }
 
     // ---- Drawing
@@ -325,8 +326,8 @@ bool MetafilePlayer::SelectIndex(int16_t index)
         m_dc.SelectObject(*brush);
     else if (const CFont* font = std::get_if<CFont>(o))
         m_dc.SelectObject(*font);
-    if (const QRegion* region = std::get_if<QRegion>(o))
-        return SelectClip(*region);
+    if (const Region* region = std::get_if<Region>(o))
+        return SelectClip(*region->area);
     // A palette has nothing to select on a true-colour device.
     return true;
 }
@@ -535,9 +536,9 @@ bool MetafilePlayer::RegionRecord(uint16_t f, const Params& p)
     if (!p.Has(1))
         return false;
     const Object* o = Find(p.S(0));
-    if (!o || !std::holds_alternative<QRegion>(*o))
+    if (!o || !std::holds_alternative<Region>(*o))
         return false;
-    const CRgn region = CRgn::FromRegion(std::get<QRegion>(*o));
+    const CRgn region = CRgn::FromRegion(*std::get<Region>(*o).area);
     if (f == META_PAINTREGION)
         return m_dc.PaintRgn(region);
     if (f == META_INVERTREGION)

@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -52,7 +53,11 @@ private:
     struct Palette {
         std::vector<uint32_t> entries;
     };
-    using Object = std::variant<std::monostate, CPen, CBrush, CFont, QRegion, Palette>;
+    // Logical units. Shared, so that the object table copies handles as GDI's does.
+    struct Region {
+        std::shared_ptr<const QRegion> area;
+    };
+    using Object = std::variant<std::monostate, CPen, CBrush, CFont, Region, Palette>;
 
     // The parameter words of one record.
     struct Params {

@@ -309,6 +309,16 @@ void MetafileWriter::StretchDib(int x, int y, int width, int height, int xSrc, i
     Record(META_STRETCHDIB, p);
 }
 
+void MetafileWriter::DibBitBlt(int x, int y, int width, int height, int xSrc, int ySrc,
+                               const std::vector<uint8_t>& packedDib, uint32_t rop)
+{
+    std::vector<uint16_t> p;
+    PutColor(p, rop);
+    p.insert(p.end(), {W(ySrc), W(xSrc), W(height), W(width), W(y), W(x)});
+    PutBytes(p, packedDib.data(), packedDib.size());
+    Record(META_DIBBITBLT, p);
+}
+
 void MetafileWriter::DibStretchBlt(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth,
                                    int srcHeight, const std::vector<uint8_t>& packedDib, uint32_t rop)
 {

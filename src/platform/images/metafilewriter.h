@@ -84,6 +84,9 @@ public:
     // StretchDIBits: source rectangle counted from the DIB's bottom-left.
     void StretchDib(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
                     const std::vector<uint8_t>& packedDib, uint32_t rop = SRCCOPY);
+    // BitBlt from a bitmap: one source pixel per logical unit, counted from its top-left.
+    void DibBitBlt(int x, int y, int width, int height, int xSrc, int ySrc, const std::vector<uint8_t>& packedDib,
+                   uint32_t rop = SRCCOPY);
     // StretchBlt from a bitmap: source rectangle counted from its top-left.
     void DibStretchBlt(int x, int y, int width, int height, int xSrc, int ySrc, int srcWidth, int srcHeight,
                        const std::vector<uint8_t>& packedDib, uint32_t rop = SRCCOPY);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "platform/images/bifreader.h"
 #include "platform/images/packeddib.h"
@@ -430,7 +432,8 @@ void PutIndex(uint8_t* row, int32_t x, uint16_t bits, uint32_t index)
 
 // The picture's palette and, per pixel, its index, when its colours fit in 2^bits; gray
 // pictures at 8 bits keep their levels as indices.
-bool PaletteOf(const Magick::Image& image, uint16_t bits, std::vector<RGBQUAD>* palette, bool* grayRamp)
+bool PaletteOf(const Magick::Image& image, const Magick::PixelPacket* pixels, uint16_t bits,
+               std::vector<RGBQUAD>* palette, bool* grayRamp)
 {
     const MagickLib::Image* raw = image.constImage();
     const size_t most = size_t(1) << bits;
@@ -447,9 +450,7 @@ bool PaletteOf(const Magick::Image& image, uint16_t bits, std::vector<RGBQUAD>* 
     const int32_t w = int32_t(image.columns()), h = int32_t(image.rows());
     uint32_t lastKey = 0xFFFFFFFF;
     for (int32_t y = 0; y < h; ++y) {
-        const Magick::PixelPacket* px = image.getConstPixels(0, y, unsigned(w), 1);
-        if (!px)
-            return false;
+        const Magick::PixelPacket* px = pixels + size_t(y) * size_t(w);
         for (int32_t x = 0; x < w; ++x) {
             const RGBQUAD q = ToQuad(px[x]);
             gray = gray && q.rgbRed == q.rgbGreen && q.rgbGreen == q.rgbBlue;
@@ -480,14 +481,43 @@ bool PaletteOf(const Magick::Image& image, uint16_t bits, std::vector<RGBQUAD>* 
     return true;
 }
 
+// Runs fn over the rows [0, h) in a few slices at once for large pictures: converting them is
+// bound by reading the decoder's pixels, which more cores read faster. The slices touch
+// separate rows only.
+template <class Fn>
+void ForRows(int32_t w, int32_t h, const Fn& fn)
+{
+    constexpr int64_t kParallelPixels = int64_t(1) << 20;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned slices = int64_t(w) * h >= kParallelPixels ? std::clamp(cores, 1u, 4u) : 1u;
+    std::vector<std::thread> workers;
+    unsigned started = 1;
+    try {
+        for (; started < slices; ++started)
+            workers.emplace_back(fn, int32_t(int64_t(h) * started / slices), int32_t(int64_t(h) * (started + 1) / slices));
+    } catch (const std::system_error&) {
+        // No more threads: this one does the rest.
+    }
+    fn(0, int32_t(int64_t(h) / slices));
+    if (started < slices)
+        fn(int32_t(int64_t(h) * started / slices), h);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
 // The decoded picture as a packed DIB of the depth (24 when its colours do not fit).
 std::vector<uint8_t> ToDib(const Magick::Image& image, uint16_t bits)
 {
     const int32_t w = int32_t(image.columns()), h = int32_t(image.rows());
+    // The whole picture at once: for a picture held in memory the decoder's own pixels.
+    const Magick::PixelPacket* pixels = image.getConstPixels(0, 0, unsigned(w), unsigned(h));
+    if (!pixels)
+        return {};
+    const MagickLib::Image* raw = image.constImage();
+    const Magick::IndexPacket* indexes = raw->storage_class == MagickLib::PseudoClass ? image.getConstIndexes() : nullptr;
     std::vector<RGBQUAD> palette;
     bool grayRamp = false;
-    const MagickLib::Image* raw = image.constImage();
-    const bool indexed = bits <= 8 && PaletteOf(image, bits, &palette, &grayRamp);
+    const bool indexed = bits <= 8 && PaletteOf(image, pixels, bits, &palette, &grayRamp);
     if (!indexed)
         bits = 24;
     std::vector<uint8_t> out = dib::Create(w, h, bits, palette);
@@ -495,41 +525,36 @@ std::vector<uint8_t> ToDib(const Magick::Image& image, uint16_t bits)
         return out;
     const uint64_t rowBytes = dib::RowBytes(bits, w);
     uint8_t* base = out.data() + dib::kInfoHeaderSize + palette.size() * 4;
-    const bool useIndexes = indexed && !grayRamp && raw->storage_class == MagickLib::PseudoClass &&
-                            raw->colors == palette.size();
-    for (int32_t y = 0; y < h; ++y) {
-        const Magick::PixelPacket* px = image.getConstPixels(0, y, unsigned(w), 1);
-        if (!px)
-            return {};
-        uint8_t* row = base + uint64_t(h - 1 - y) * rowBytes;
-        if (bits == 24) {
-            for (int32_t x = 0; x < w; ++x) {
-                row[3 * x] = ToByte(px[x].blue);
-                row[3 * x + 1] = ToByte(px[x].green);
-                row[3 * x + 2] = ToByte(px[x].red);
+    const bool useIndexes = indexed && !grayRamp && indexes && raw->colors == palette.size();
+    ForRows(w, h, [&](int32_t y0, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y) {
+            const Magick::PixelPacket* px = pixels + size_t(y) * size_t(w);
+            uint8_t* row = base + uint64_t(h - 1 - y) * rowBytes;
+            if (bits == 24) {
+                for (int32_t x = 0; x < w; ++x) {
+                    row[3 * x] = ToByte(px[x].blue);
+                    row[3 * x + 1] = ToByte(px[x].green);
+                    row[3 * x + 2] = ToByte(px[x].red);
+                }
+            } else if (useIndexes) {
+                const Magick::IndexPacket* ix = indexes + size_t(y) * size_t(w);
+                for (int32_t x = 0; x < w; ++x)
+                    PutIndex(row, x, bits, std::min<uint32_t>(ix[x], uint32_t(palette.size() - 1)));
+            } else {
+                for (int32_t x = 0; x < w; ++x) {
+                    const RGBQUAD q = ToQuad(px[x]);
+                    uint32_t index = q.rgbRed;
+                    if (!grayRamp) {
+                        const uint32_t key = Key(q);
+                        index = uint32_t(std::find_if(palette.begin(), palette.end(),
+                                                      [&](const RGBQUAD& p) { return Key(p) == key; }) -
+                                         palette.begin());
+                    }
+                    PutIndex(row, x, bits, index);
+                }
             }
-            continue;
         }
-        if (useIndexes) {
-            const Magick::IndexPacket* ix = image.getConstIndexes();
-            if (!ix)
-                return {};
-            for (int32_t x = 0; x < w; ++x)
-                PutIndex(row, x, bits, std::min<uint32_t>(ix[x], uint32_t(palette.size() - 1)));
-            continue;
-        }
-        for (int32_t x = 0; x < w; ++x) {
-            const RGBQUAD q = ToQuad(px[x]);
-            uint32_t index = q.rgbRed;
-            if (!grayRamp) {
-                const uint32_t key = Key(q);
-                index = uint32_t(std::find_if(palette.begin(), palette.end(),
-                                              [&](const RGBQUAD& p) { return Key(p) == key; }) -
-                                 palette.begin());
-            }
-            PutIndex(row, x, bits, index);
-        }
-    }
+    });
     return out;
 }
 
