@@ -1,5 +1,6 @@
 #include "document/image.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <string_view>
@@ -119,4 +120,36 @@ void IMAGE::WriteListEntry(RECORDARCHIVE* ra, uint8_t kind) const
 uint32_t ReadImageListEntry(RECORDARCHIVE* ra)
 {
     return ra->ReadLeaf().GetU32();
+}
+
+ImageHandle ReadImageBlock(stg::CArchive* ar, uint32_t n)
+{
+    constexpr size_t kChunk = 1 << 16;
+    auto block = std::make_unique<ImageBlock>();
+    size_t done = 0;
+    while (done < n) {
+        const size_t chunk = std::min<size_t>(kChunk, n - done);
+        block->resize(done + chunk);
+        ar->ReadExact(block->data() + done, chunk);
+        done += chunk;
+    }
+    return block;
+}
+
+ImageHandle ReadImageBlock(stg::ByteStream* stream, uint32_t n)
+{
+    constexpr size_t kChunk = 1 << 16;
+    auto block = std::make_unique<ImageBlock>();
+    size_t done = 0;
+    while (done < n) {
+        const size_t chunk = std::min<size_t>(kChunk, n - done);
+        block->resize(done + chunk);
+        const size_t got = stream->Read(block->data() + done, chunk);
+        done += got;
+        if (got < chunk) {
+            block->resize(done);
+            break;
+        }
+    }
+    return block;
 }

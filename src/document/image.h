@@ -31,6 +31,12 @@ constexpr uint8_t kImageKindRaster = 160;
 using ImageBlock = std::vector<uint8_t>;
 using ImageHandle = std::unique_ptr<ImageBlock>;
 
+// An image's stream body of n bytes, read in chunks so that a damaged size costs no more
+// memory than the stream really holds. From an archive a short body raises its end of
+// file; from a stream the block holds what there was.
+ImageHandle ReadImageBlock(stg::CArchive* ar, uint32_t n);
+ImageHandle ReadImageBlock(stg::ByteStream* stream, uint32_t n);
+
 class IMAGE {
 public:
     virtual ~IMAGE();

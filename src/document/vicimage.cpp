@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int32_t kNoMemoryCode = 201;
-constexpr size_t kChunk = 1 << 16;
 
 uint32_t Le32(const uint8_t* p)
 {
@@ -28,38 +27,6 @@ uint32_t Le32(const uint8_t* p)
 char Lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-// Stream bodies are read in chunks, so that a damaged size costs no more memory than the
-// stream really holds.
-ImageHandle ReadBlock(stg::CArchive* ar, uint32_t n)
-{
-    auto block = std::make_unique<ImageBlock>();
-    size_t done = 0;
-    while (done < n) {
-        const size_t chunk = std::min<size_t>(kChunk, n - done);
-        block->resize(done + chunk);
-        ar->ReadExact(block->data() + done, chunk);
-        done += chunk;
-    }
-    return block;
-}
-
-ImageHandle ReadBlock(stg::ByteStream* stream, uint32_t n)
-{
-    auto block = std::make_unique<ImageBlock>();
-    size_t done = 0;
-    while (done < n) {
-        const size_t chunk = std::min<size_t>(kChunk, n - done);
-        block->resize(done + chunk);
-        const size_t got = stream->Read(block->data() + done, chunk);
-        done += got;
-        if (got < chunk) {
-            block->resize(done);
-            break;
-        }
-    }
-    return block;
 }
 
 int32_t LoadFormat(const std::string& path, raster::Format format, RasterDescriptor* picture)
@@ -258,7 +225,7 @@ void VIC_IMAGE::LoadData(stg::CArchive* ar)
 {
     const uint32_t n = ar->ReadU32();
     try {
-        m_data = ReadBlock(ar, n);
+        m_data = ReadImageBlock(ar, n);
     } catch (const std::bad_alloc&) {
         throw CIntException(kNoMemoryCode);
     }
@@ -274,7 +241,7 @@ void VIC_IMAGE::ReadStream(stg::ByteStream* stream)
     }
     const uint32_t n = Le32(size);
     try {
-        m_data = ReadBlock(stream, n);
+        m_data = ReadImageBlock(stream, n);
     } catch (const std::bad_alloc&) {
         throw CIntException(kNoMemoryCode);
     }

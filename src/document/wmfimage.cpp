@@ -21,9 +21,6 @@
 namespace {
 
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-// Stream bodies are read in chunks, so that a damaged size costs no more memory than the
-// stream really holds.
-constexpr size_t kChunk = 1 << 16;
 
 uint32_t Le32(const uint8_t* p)
 {
@@ -34,38 +31,6 @@ void PutLe32(QByteArray& out, int32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.append(char(uint32_t(v) >> (8 * i)));
-}
-
-// n bytes from the archive (end of file raises as the archive does).
-ImageHandle ReadBlock(stg::CArchive* ar, uint32_t n)
-{
-    auto block = std::make_unique<ImageBlock>();
-    size_t done = 0;
-    while (done < n) {
-        const size_t chunk = std::min<size_t>(kChunk, n - done);
-        block->resize(done + chunk);
-        ar->ReadExact(block->data() + done, chunk);
-        done += chunk;
-    }
-    return block;
-}
-
-// Up to n bytes from the stream: what it holds.
-ImageHandle ReadBlock(stg::ByteStream* stream, uint32_t n)
-{
-    auto block = std::make_unique<ImageBlock>();
-    size_t done = 0;
-    while (done < n) {
-        const size_t chunk = std::min<size_t>(kChunk, n - done);
-        block->resize(done + chunk);
-        const size_t got = stream->Read(block->data() + done, chunk);
-        done += got;
-        if (got < chunk) {
-            block->resize(done);
-            break;
-        }
-    }
-    return block;
 }
 
 bool ReadU16(stg::ByteStream* stream, uint32_t* out)
@@ -161,7 +126,7 @@ void WMF_IMAGE::LoadData(stg::CArchive* ar)
 {
     const uint32_t n = ar->ReadU32();
     try {
-        m_data = ReadBlock(ar, n);
+        m_data = ReadImageBlock(ar, n);
     } catch (const std::bad_alloc&) {
         throw CIntException(kNoMetafile);
     }
@@ -179,7 +144,7 @@ void WMF_IMAGE::ReadStream(stg::ByteStream* stream)
     }
     const uint32_t n = Le32(size);
     try {
-        m_data = ReadBlock(stream, n);
+        m_data = ReadImageBlock(stream, n);
     } catch (const std::bad_alloc&) {
         throw CIntException(kNoMetafile);
     }
