@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <filesystem>
+#include <algorithm>
 #include <memory>
 
 #include "document/border.h"
@@ -14,6 +15,8 @@
 #include "document/viewdc.h"
 #include "objects/fgroup.h"
 #include "objects/fline.h"
+#include "objects/ftextobj.h"
+#include "platform/codepage/cp1252.h"
 #include "platform/drawing/cdc.h"
 #include "platform/paths/programpaths.h"
 
@@ -90,8 +93,23 @@ void BM_DrawSamplerPage(benchmark::State& state)
 }
 BENCHMARK(BM_DrawSamplerPage)->Unit(benchmark::kMicrosecond);
 
-// The same objects as plain rectangles, ellipses and lines with QPainter.
-void DrawStraight(QPainter& p, FOBJLIST& list)
+// A text's characters without its format codes.
+QString PlainText(std::string_view text)
+{
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1B' && i + 4 < text.size()) {
+            i += 4;
+            continue;
+        }
+        plain.push_back(text[i]);
+    }
+    return cp1252::ToQString(plain);
+}
+
+// The same objects drawn straight with QPainter: rectangles, ellipses, lines, wrapped text
+// and a prepared image for pictures.
+void DrawStraight(QPainter& p, FOBJLIST& list, const QImage& picture)
 {
     for (FORMOBJ* o = list.GetHead(); o; o = o->GetNext()) {
         RECT r;
@@ -106,7 +124,18 @@ void DrawStraight(QPainter& p, FOBJLIST& list)
         p.setBrush(Qt::NoBrush);
         switch (o->GetTypeTag()) {
         case objtag::Group:
-            DrawStraight(p, *static_cast<FGROUP*>(o)->GetMembers());
+            DrawStraight(p, *static_cast<FGROUP*>(o)->GetMembers(), picture);
+            break;
+        case objtag::Text: {
+            auto* text = static_cast<FTEXTOBJ*>(o);
+            QFont font(QStringLiteral("Liberation Sans"));
+            font.setPixelSize(std::max(1, text->OwnFormat().size == 0xFFFE ? 240 : int(text->OwnFormat().size)));
+            p.setFont(font);
+            p.drawText(rect, Qt::TextWordWrap, PlainText(text->GetText()));
+            break;
+        }
+        case objtag::Picture:
+            p.drawImage(rect, picture);
             break;
         case objtag::Ellipse:
             p.drawEllipse(rect);
@@ -136,11 +165,13 @@ void BM_DrawSamplerPageQt(benchmark::State& state)
     }
     const FLAYOUT& layout = *doc->GetLayouts().GetFirstLayout();
     QImage image(kPreviewWidth, kPreviewHeight, QImage::Format_RGB32);
+    QImage picture(96, 96, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
     for (auto _ : state) {
         image.fill(Qt::white);
         QPainter p(&image);
         p.scale(double(kPreviewWidth) / layout.m_paperWidth, double(kPreviewHeight) / layout.m_paperHeight);
-        DrawStraight(p, doc->GetMainObjects());
+        DrawStraight(p, doc->GetMainObjects(), picture);
     }
 }
 BENCHMARK(BM_DrawSamplerPageQt)->Unit(benchmark::kMicrosecond);
