@@ -423,13 +423,15 @@ void BORDER::FillStrip(VIEWDC* dc, const RECT& strip, bool vertical) const
     int32_t from, to;
     if (!D::VisibleRange(cdc, vertical, &from, &to))
         return;
+    std::vector<RECT> cells;
     if (vertical) {
         for (const DASHCELL& c : DashOnCells(strip.top, strip.bottom, strip.right - strip.left, m_style, from, to))
-            cdc->FillRect(RECT{strip.left, c.from, strip.right, c.to}, *brush.Get());
+            cells.push_back(RECT{strip.left, c.from, strip.right, c.to});
     } else {
         for (const DASHCELL& c : DashOnCells(strip.left, strip.right, strip.bottom - strip.top, m_style, from, to))
-            cdc->FillRect(RECT{c.from, strip.top, c.to, strip.bottom}, *brush.Get());
+            cells.push_back(RECT{c.from, strip.top, c.to, strip.bottom});
     }
+    cdc->FillRectList(cells, *brush.Get());
 }
 
 void BORDER::FillHorzStrip(VIEWDC* dc, const RECT& strip) const { FillStrip(dc, strip, false); }

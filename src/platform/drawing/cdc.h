@@ -209,6 +209,8 @@ public:
     // ---- Fills (logical units). FillRect and FillRgn copy the brush whatever the raster
     // operation; PaintRgn uses the selected brush and the raster operation.
     void FillRect(const RECT& rect, const CBrush& brush);
+    // FillRect of many rectangles with one brush, in one pass.
+    void FillRectList(const std::vector<RECT>& rects, const CBrush& brush);
     void FillSolidRect(const RECT& rect, COLORREF color);
     // A border one logical unit wide (at least one pixel) inside the rectangle.
     void FrameRect(const RECT& rect, const CBrush& brush);

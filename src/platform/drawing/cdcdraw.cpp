@@ -284,8 +284,19 @@ bool CDC::MakeBrush(const CBrush& brush, int rop2, QBrush& out) const
 void CDC::FillRects(const std::vector<QRect>& rects, const QBrush& brush)
 {
     m_painter->setBrushOrigin(QPointF(m_state.brushOrg.x, m_state.brushOrg.y));
-    for (const QRect& r : rects)
-        m_painter->fillRect(r, brush);
+    if (rects.size() == 1) {
+        m_painter->fillRect(rects.front(), brush);
+        return;
+    }
+    // Many rectangles (the cells of a dashed line) in one call: without a pen an aliased
+    // rectangle covers the pixels fillRect does.
+    const QPen pen = m_painter->pen();
+    const QBrush old = m_painter->brush();
+    m_painter->setPen(Qt::NoPen);
+    m_painter->setBrush(brush);
+    m_painter->drawRects(rects.data(), int(rects.size()));
+    m_painter->setBrush(old);
+    m_painter->setPen(pen);
 }
 
 void CDC::FillBrushRects(const std::vector<QRect>& rects, const CBrush& brush, int rop2)
@@ -683,6 +694,20 @@ void CDC::FillRect(const RECT& rect, const CBrush& brush)
     const QRect r = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
     if (!r.isEmpty())
         FillBrushRects({r}, brush, R2_COPYPEN);
+}
+
+void CDC::FillRectList(const std::vector<RECT>& rects, const CBrush& brush)
+{
+    if (!m_painter)
+        return;
+    std::vector<QRect> device;
+    device.reserve(rects.size());
+    for (const RECT& rect : rects) {
+        const QRect r = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+        if (!r.isEmpty())
+            device.push_back(r);
+    }
+    FillBrushRects(device, brush, R2_COPYPEN);
 }
 
 void CDC::FillSolidRect(const RECT& rect, COLORREF color)
