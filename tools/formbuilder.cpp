@@ -84,34 +84,31 @@ FORMOBJ* FORMBUILDER::Place(FORMOBJ* object)
     return object;
 }
 
-FORMOBJ* FORMBUILDER::Box(RECT r, Frame frame, Fill fill, Shadow shadow)
+// A shape with a border, a fill and a shadow on the rectangle.
+template <typename T>
+FORMOBJ* FilledShape(RECT r, const Frame& frame, const Fill& fill, const Shadow& shadow)
 {
-    FBOX* box = Make<FBOX>();
-    if (!box)
+    T* shape = Make<T>();
+    if (!shape)
         return nullptr;
     BORDER b = MakeBorder(frame);
     BASICSHADE s = MakeShade(fill);
     SHADOW sh = MakeShadow(shadow);
-    box->SetBorder(&b);
-    box->SetShade(&s);
-    box->SetShadow(&sh);
-    box->SetRect(r.left, r.top, r.right, r.bottom);
-    return Place(box);
+    shape->SetBorder(&b);
+    shape->SetShade(&s);
+    shape->SetShadow(&sh);
+    shape->SetRect(r.left, r.top, r.right, r.bottom);
+    return shape;
+}
+
+FORMOBJ* FORMBUILDER::Box(RECT r, Frame frame, Fill fill, Shadow shadow)
+{
+    return Place(FilledShape<FBOX>(r, frame, fill, shadow));
 }
 
 FORMOBJ* FORMBUILDER::Ellipse(RECT r, Frame frame, Fill fill, Shadow shadow)
 {
-    FELLIPSE* ellipse = Make<FELLIPSE>();
-    if (!ellipse)
-        return nullptr;
-    BORDER b = MakeBorder(frame);
-    BASICSHADE s = MakeShade(fill);
-    SHADOW sh = MakeShadow(shadow);
-    ellipse->SetBorder(&b);
-    ellipse->SetShade(&s);
-    ellipse->SetShadow(&sh);
-    ellipse->SetRect(r.left, r.top, r.right, r.bottom);
-    return Place(ellipse);
+    return Place(FilledShape<FELLIPSE>(r, frame, fill, shadow));
 }
 
 FORMOBJ* FORMBUILDER::Rule(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Frame frame)
