@@ -23,6 +23,7 @@
 #include "platform/storage/bytestream.h"
 #include "platform/storage/compoundstorage.h"
 #include "support/recordingui.h"
+#include "support/picturefixtures.h"
 #include "support/tempdir.h"
 #include "support/testcanvas.h"
 
@@ -31,57 +32,6 @@ using MagickLib::Quantum;  // for GraphicsMagick's scaling macros
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-enum class Pattern { Bilevel, Colors16, Colors200, TrueColor, Gray };
-
-QRgb PatternPixel(Pattern p, int x, int y)
-{
-    switch (p) {
-    case Pattern::Bilevel: return (x * 3 + y * 5) % 7 < 3 ? 0xFF000000u : 0xFFFFFFFFu;
-    case Pattern::Colors16: {
-        const int i = (x + 2 * y) % 16;
-        return qRgb(i * 16, 255 - i * 8, (i * 77) % 256);
-    }
-    case Pattern::Colors200: {
-        const int i = (x * 7 + y * 13) % 200;
-        return qRgb(i, 255 - i, (i * 37) % 256);
-    }
-    case Pattern::TrueColor: return qRgb((x * 9) % 256, (y * 7) % 256, (x * y) % 256);
-    case Pattern::Gray: {
-        const int v = (x * 11 + y * 3) % 256;
-        return qRgb(v, v, v);
-    }
-    }
-    return 0;
-}
-
-std::string WriteFixture(const TempDir& dir, const std::string& name, const char* magick, Pattern p, int w, int h)
-{
-    raster::InitializeMagick();
-    Magick::Image image(Magick::Geometry(unsigned(w), unsigned(h)), Magick::Color("white"));
-    image.type(Magick::TrueColorType);
-    image.modifyImage();
-    Magick::PixelPacket* px = image.getPixels(0, 0, unsigned(w), unsigned(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = PatternPixel(p, x, y);
-            px[y * w + x].red = ScaleCharToQuantum(qRed(c));
-            px[y * w + x].green = ScaleCharToQuantum(qGreen(c));
-            px[y * w + x].blue = ScaleCharToQuantum(qBlue(c));
-            px[y * w + x].opacity = 0;
-        }
-    image.syncPixels();
-    if (p == Pattern::Bilevel)
-        image.type(Magick::BilevelType);
-    else if (p == Pattern::Colors16 || p == Pattern::Colors200)
-        image.type(Magick::PaletteType);
-    else if (p == Pattern::Gray)
-        image.type(Magick::GrayscaleType);
-    image.magick(magick);
-    const std::string path = dir.File(name);
-    image.write(path);
-    return path;
-}
 
 // What the decoder itself makes of a lossy file.
 QRgb DecodedPixel(const Magick::Image& image, int x, int y)
