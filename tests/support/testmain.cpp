@@ -1,7 +1,7 @@
-// Test main: a QGuiApplication on the offscreen platform, so that fonts and painting work
+// Test main: a QApplication on the offscreen platform, so that fonts and painting work
 // without a display; created only after GoogleTest has taken its own arguments.
 #include <gtest/gtest.h>
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +12,6 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
             return RUN_ALL_TESTS();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

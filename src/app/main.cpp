@@ -1,0 +1,17 @@
+// The customization wizard: takes the user's details, lets the user choose library forms and
+// writes one customized copy of each into a directory of the user's choice.
+#include <QApplication>
+
+#include "app/wizardapp.h"
+#include "platform/uiservices/ui/qtuiservices.h"
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pelmo"));
+    ui::QtUiServices services;
+    ui::ScopedServices installed(services);
+    WIZARDAPP wizard;
+    wizard.InitInstance();
+    return wizard.ExitInstance();
+}
