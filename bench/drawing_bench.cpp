@@ -26,6 +26,8 @@ constexpr int kPreviewWidth = 200, kPreviewHeight = 260;
 
 QGuiApplication& App()
 {
+    if (auto* running = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return *running;
     static int argc = 1;
     static char name[] = "pelmo-bench";
     static char* argv[] = {name, nullptr};

@@ -27,6 +27,8 @@ constexpr int kTextLength = 5000;
 
 QGuiApplication& App()
 {
+    if (auto* running = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return *running;
     static int argc = 1;
     static char name[] = "pelmo-bench";
     static char* argv[] = {name, nullptr};
