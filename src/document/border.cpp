@@ -1,6 +1,8 @@
 #include "document/border.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "document/borderline.h"
 #include "document/recordarchive.h"
@@ -39,14 +41,17 @@ bool IsDashStyle(uint8_t style)
     return style >= BORDER::kStyleDash && style <= BORDER::kStyleDashDotDot;
 }
 
-std::vector<DASHCELL> DashOnCells(int32_t start, int32_t end, int32_t thickness, uint8_t style,
-                                  int32_t visibleFrom, int32_t visibleTo)
+namespace {
+
+// Calls visit(from, to) for each filled cell of DashOnCells, in order.
+template <class Visit>
+void ForEachDashOnCell(int32_t start, int32_t end, int32_t thickness, uint8_t style, int32_t visibleFrom,
+                       int32_t visibleTo, Visit&& visit)
 {
-    std::vector<DASHCELL> cells;
     const DashPattern* pattern = PatternOf(style);
     int64_t length = int64_t(end) - start;
     if (!pattern || thickness <= 0 || length <= 0)
-        return cells;
+        return;
 
     int64_t count = length / thickness;
     int64_t mod = count % pattern->period;
@@ -60,26 +65,40 @@ std::vector<DASHCELL> DashOnCells(int32_t start, int32_t end, int32_t thickness,
     int64_t from = std::max<int64_t>(start, visibleFrom);
     int64_t to = std::min<int64_t>(end, visibleTo);
     if (from >= to)
-        return cells;
+        return;
 
     // Cell 0 runs up to firstEnd, cell i >= 1 from firstEnd + (i - 1) * thickness, and the
-    // last cell ends at the strip's end.
-    auto cellStart = [&](int64_t i) { return i == 0 ? int64_t(start) : firstEnd + (i - 1) * thickness; };
-    auto cellEnd = [&](int64_t i) { return i == count - 1 ? int64_t(end) : firstEnd + i * thickness; };
-
+    // last cell ends at the strip's end. Each cell starts where the one before ends.
     int64_t first = 0;
     if (from > firstEnd)
         first = std::min<int64_t>(count - 1, (from - firstEnd) / thickness + 1);
+    int64_t cellStart = first == 0 ? int64_t(start) : firstEnd + (first - 1) * thickness;
+    int32_t phase = int32_t(first % pattern->period);
     for (int64_t i = first; i < count; ++i) {
-        int64_t a = std::max<int64_t>(cellStart(i), start);
-        int64_t b = std::min<int64_t>(cellEnd(i), end);
-        if (a >= to)
+        const int64_t cellEnd = i == count - 1 ? int64_t(end) : firstEnd + i * thickness;
+        if (pattern->onCells >> phase & 1) {
+            int64_t a = std::max<int64_t>(cellStart, start);
+            int64_t b = std::min<int64_t>(cellEnd, end);
+            if (a >= to)
+                break;
+            if (b > from && a < b)
+                visit(int32_t(a), int32_t(b));
+        } else if (cellStart >= to) {
             break;
-        if (b <= from || a >= b)
-            continue;
-        if (pattern->onCells >> (i % pattern->period) & 1)
-            cells.push_back({int32_t(a), int32_t(b)});
+        }
+        cellStart = cellEnd;
+        phase = phase + 1 == pattern->period ? 0 : phase + 1;
     }
+}
+
+}  // namespace
+
+std::vector<DASHCELL> DashOnCells(int32_t start, int32_t end, int32_t thickness, uint8_t style,
+                                  int32_t visibleFrom, int32_t visibleTo)
+{
+    std::vector<DASHCELL> cells;
+    ForEachDashOnCell(start, end, thickness, style, visibleFrom, visibleTo,
+                      [&](int32_t a, int32_t b) { cells.push_back({a, b}); });
     return cells;
 }
 
@@ -423,15 +442,30 @@ void BORDER::FillStrip(VIEWDC* dc, const RECT& strip, bool vertical) const
     int32_t from, to;
     if (!D::VisibleRange(cdc, vertical, &from, &to))
         return;
-    std::vector<RECT> cells;
-    if (vertical) {
-        for (const DASHCELL& c : DashOnCells(strip.top, strip.bottom, strip.right - strip.left, m_style, from, to))
-            cells.push_back(RECT{strip.left, c.from, strip.right, c.to});
-    } else {
-        for (const DASHCELL& c : DashOnCells(strip.left, strip.right, strip.bottom - strip.top, m_style, from, to))
-            cells.push_back(RECT{c.from, strip.top, c.to, strip.bottom});
-    }
-    cdc->FillRectList(cells, *brush.Get());
+    // Cells that touch make one rectangle: a dash is one fill, not one per cell. They are
+    // handed on a batch at a time from a buffer here, not collected on the heap.
+    std::array<RECT, 64> cells;
+    size_t n = 0;
+    auto add = [&](int32_t a, int32_t b) {
+        if (n > 0) {
+            int32_t& lastEnd = vertical ? cells[n - 1].bottom : cells[n - 1].right;
+            if (lastEnd == a) {
+                lastEnd = b;
+                return;
+            }
+            if (n == cells.size()) {
+                cdc->FillRectList(std::span<const RECT>(cells.data(), n), *brush.Get());
+                n = 0;
+            }
+        }
+        cells[n++] = vertical ? RECT{strip.left, a, strip.right, b} : RECT{a, strip.top, b, strip.bottom};
+    };
+    if (vertical)
+        ForEachDashOnCell(strip.top, strip.bottom, strip.right - strip.left, m_style, from, to, add);
+    else
+        ForEachDashOnCell(strip.left, strip.right, strip.bottom - strip.top, m_style, from, to, add);
+    if (n > 0)
+        cdc->FillRectList(std::span<const RECT>(cells.data(), n), *brush.Get());
 }
 
 void BORDER::FillHorzStrip(VIEWDC* dc, const RECT& strip) const { FillStrip(dc, strip, false); }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/cintexception.h"
 #include "document/enginestrings.h"
@@ -293,6 +296,45 @@ TEST(DashCells, OnlyTheVisibleCellsAreAnswered)
     EXPECT_TRUE(DashOnCells(0, 100, 1, 2, 200, 300).empty());
 }
 
+TEST(DashCells, AgreeWithTheirDefinitionEverywhere)
+{
+    // Straight from the definition: cells as long as the strip is thick, their count brought
+    // to the style's place in its period, the surplus or shortfall shared between the ends,
+    // each cut to the strip, kept when filled and meeting the window.
+    struct Pattern {
+        int64_t period, place;
+        uint32_t on;
+    };
+    const Pattern patterns[] = {{5, 3, 0b111}, {3, 1, 0b1}, {8, 3, 0b100111}, {11, 3, 0b100100111}};
+    auto defined = [&](int32_t start, int32_t end, int32_t t, uint8_t style, int32_t from, int32_t to) {
+        std::vector<DASHCELL> cells;
+        const Pattern& p = patterns[style - 2];
+        const int64_t length = int64_t(end) - start;
+        int64_t count = length / t;
+        if (count % p.period != p.place)
+            count = count - count % p.period + p.place;
+        count = std::max<int64_t>(count, 1);
+        const int64_t firstEnd = start + t - (count * t - length) / 2;
+        for (int64_t i = 0; i < count; ++i) {
+            const int64_t a = std::max<int64_t>(i == 0 ? start : firstEnd + (i - 1) * t, start);
+            const int64_t b = std::min<int64_t>(i == count - 1 ? end : firstEnd + i * t, end);
+            if (a < b && (p.on >> (i % p.period) & 1) && b > from && a < to)
+                cells.push_back({int32_t(a), int32_t(b)});
+        }
+        return cells;
+    };
+    for (uint8_t style = 2; style <= 5; ++style)
+        for (int32_t t = 1; t <= 5; ++t)
+            for (int32_t length = 1; length <= 70; ++length)
+                for (auto [from, to] : {std::pair{INT32_MIN, INT32_MAX}, {-7, 9}, {13, 14}, {30, 61}, {65, 200}}) {
+                    const int32_t start = -5;
+                    ASSERT_EQ(DashOnCells(start, start + length, t, style, from, to),
+                              defined(start, start + length, t, style, from, to))
+                        << "style " << int(style) << ", thickness " << t << ", length " << length << ", window "
+                        << from << ".." << to;
+                }
+}
+
 // ---- Drawing (96 dpi: 15 twips to a pixel) ----
 
 namespace {
@@ -429,6 +471,25 @@ TEST(BorderFrame, DashPatternsOfEveryStyle)
         b.DrawBoxFrame(&c.Dc(), TwRect(5, 5, 34, 20));
         // The end columns are the side strips' too.
         EXPECT_EQ(Row(c, 5, 6, 34), std::string(k.row).substr(1, 28)) << int(k.style);
+    }
+}
+
+TEST(BorderFrame, LongDashedStripsDrawEveryCell)
+{
+    // Far more cells than are filled at a time: every cell the pattern answers is drawn, and
+    // nothing else, whether its cells touch (dashes) or stand apart (dots).
+    for (uint8_t style : {BORDER::kStyleDash, BORDER::kStyleDot, BORDER::kStyleDashDot, BORDER::kStyleDashDotDot}) {
+        TestCanvas c(960, 40);
+        Lines(20, 1, style).DrawBoxFrame(&c.Dc(), TwRect(5, 5, 950, 30));
+        // The top strip runs over columns 5 .. 950 and is one pixel thick.
+        std::string expected(946, '.');
+        for (const DASHCELL& d : DashOnCells(5, 951, 1, style, INT32_MIN, INT32_MAX))
+            for (int32_t x = d.from; x < d.to; ++x)
+                expected[size_t(x - 5)] = 'X';
+        // The end columns are the side strips' too.
+        EXPECT_EQ(Row(c, 5, 6, 950), expected.substr(1, 944)) << int(style);
+        EXPECT_EQ(Row(c, 4, 0, 960).find('X'), std::string::npos) << int(style);
+        EXPECT_EQ(Row(c, 6, 6, 950).find('X'), std::string::npos) << int(style);
     }
 }
 

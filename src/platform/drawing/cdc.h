@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -210,7 +211,7 @@ public:
     // operation; PaintRgn uses the selected brush and the raster operation.
     void FillRect(const RECT& rect, const CBrush& brush);
     // FillRect of many rectangles with one brush, in one pass.
-    void FillRectList(const std::vector<RECT>& rects, const CBrush& brush);
+    void FillRectList(std::span<const RECT> rects, const CBrush& brush);
     void FillSolidRect(const RECT& rect, COLORREF color);
     // A border one logical unit wide (at least one pixel) inside the rectangle.
     void FrameRect(const RECT& rect, const CBrush& brush);
@@ -368,6 +369,7 @@ private:
 
     int m_pages = 0;
     uint64_t m_linePhase = 0;  // the dash pattern's place after the last LineTo
+    std::vector<QRect> m_deviceRects;  // FillRectList's, kept to spare an allocation per call
 
     mutable std::shared_ptr<const RealizedFont> m_realized;
     mutable LOGFONT m_realizedFor;

@@ -86,15 +86,36 @@ std::vector<QRect> RowsToRects(const std::vector<ShapeSpans::Span>& rows)
 {
     std::vector<QRect> rects;
     rects.reserve(rows.size());
+    // A span continues the rectangle above it that has its very columns, so that the straight
+    // sides of an outline are one rectangle each. Spans of a row come left to right: the
+    // rectangles reaching the row above are walked alongside them, each taken at most once.
+    std::vector<size_t> above;  // rectangles ending on row y - 1, left to right
+    std::vector<size_t> reaching;  // those ending on row y
+    above.reserve(8);
+    reaching.reserve(8);
+    int32_t y = 0;
+    size_t next = 0;  // the first of above not yet passed
     for (const ShapeSpans::Span& s : rows) {
         if (s.left >= s.right)
             continue;
-        // Rows of one span in a column merge downwards.
-        if (!rects.empty() && rects.back().left() == s.left && rects.back().right() == s.right - 1 &&
-            rects.back().bottom() == s.y - 1) {
-            rects.back().setBottom(s.y);
+        if (rects.empty() || s.y != y) {
+            if (!rects.empty() && int64_t(s.y) == int64_t(y) + 1)
+                above.swap(reaching);
+            else
+                above.clear();
+            reaching.clear();
+            next = 0;
+            y = s.y;
+        }
+        while (next < above.size() && rects[above[next]].left() < s.left)
+            ++next;
+        if (next < above.size() && rects[above[next]].left() == s.left && rects[above[next]].right() == s.right - 1) {
+            rects[above[next]].setBottom(s.y);
+            reaching.push_back(above[next]);
+            ++next;
             continue;
         }
+        reaching.push_back(rects.size());
         rects.emplace_back(QPoint(s.left, s.y), QPoint(s.right - 1, s.y));
     }
     return rects;
@@ -289,14 +310,11 @@ void CDC::FillRects(const std::vector<QRect>& rects, const QBrush& brush)
         return;
     }
     // Many rectangles (the cells of a dashed line) in one call: without a pen an aliased
-    // rectangle covers the pixels fillRect does.
-    const QPen pen = m_painter->pen();
-    const QBrush old = m_painter->brush();
+    // rectangle covers the pixels fillRect does. Nothing here reads the painter's pen or brush
+    // before setting them itself, so they are not put back.
     m_painter->setPen(Qt::NoPen);
     m_painter->setBrush(brush);
     m_painter->drawRects(rects.data(), int(rects.size()));
-    m_painter->setBrush(old);
-    m_painter->setPen(pen);
 }
 
 void CDC::FillBrushRects(const std::vector<QRect>& rects, const CBrush& brush, int rop2)
@@ -591,15 +609,22 @@ void CDC::PaintConic(const QRect& box, int32_t cornerWidth, int32_t cornerHeight
         if (visible.isEmpty())
             return;
         // One row more on each side, so that the outline of the first visible row is known.
-        const auto all = rows(visible.top() - 1, visible.bottom() + 2);
+        auto all = rows(visible.top() - 1, visible.bottom() + 2);
+        // A hollow brush fills nothing: its rectangles need not be made.
+        const bool fills = !m_state.brush.IsNull() && m_state.brush.Style() != BS_NULL;
         if (pen.null || !pen.cosmetic || !pen.dashes.empty()) {
-            FillBrushRects(RowsToRects(RowsWithin(all, visible.top(), visible.bottom())), m_state.brush, rop2);
+            if (fills)
+                FillBrushRects(RowsToRects(RowsWithin(std::move(all), visible.top(), visible.bottom())), m_state.brush,
+                               rop2);
         } else {
             std::vector<ShapeSpans::Span> outline;
             std::vector<ShapeSpans::Span> interior;
             ShapeSpans::SplitOutline(all, outline, interior);
-            FillBrushRects(RowsToRects(RowsWithin(interior, visible.top(), visible.bottom())), m_state.brush, rop2);
-            FillColorRects(RowsToRects(RowsWithin(outline, visible.top(), visible.bottom())), pen.color, rop2);
+            if (fills)
+                FillBrushRects(RowsToRects(RowsWithin(std::move(interior), visible.top(), visible.bottom())),
+                               m_state.brush, rop2);
+            FillColorRects(RowsToRects(RowsWithin(std::move(outline), visible.top(), visible.bottom())), pen.color,
+                           rop2);
             return;
         }
     } else {
@@ -696,14 +721,33 @@ void CDC::FillRect(const RECT& rect, const CBrush& brush)
         FillBrushRects({r}, brush, R2_COPYPEN);
 }
 
-void CDC::FillRectList(const std::vector<RECT>& rects, const CBrush& brush)
+void CDC::FillRectList(std::span<const RECT> rects, const CBrush& brush)
 {
-    if (!m_painter)
+    if (!m_painter || rects.empty())
         return;
-    std::vector<QRect> device;
-    device.reserve(rects.size());
+    // The cells of a strip share their sides across it: a coordinate pair is converted only
+    // when it changes. The same points as DeviceRect, axis by axis.
+    const DcMapping& m = m_state.mapping;
+    std::vector<QRect>& device = m_deviceRects;
+    device.clear();
+    int32_t left = rects.front().left, right = rects.front().right;
+    int32_t top = rects.front().top, bottom = rects.front().bottom;
+    int32_t dl = DcMapping::Clamp32(m.LPtoDPX(left)), dr = DcMapping::Clamp32(m.LPtoDPX(right));
+    int32_t dt = DcMapping::Clamp32(m.LPtoDPY(top)), db = DcMapping::Clamp32(m.LPtoDPY(bottom));
     for (const RECT& rect : rects) {
-        const QRect r = DeviceRect(rect.left, rect.top, rect.right, rect.bottom);
+        if (rect.left != left || rect.right != right) {
+            left = rect.left;
+            right = rect.right;
+            dl = DcMapping::Clamp32(m.LPtoDPX(left));
+            dr = DcMapping::Clamp32(m.LPtoDPX(right));
+        }
+        if (rect.top != top || rect.bottom != bottom) {
+            top = rect.top;
+            bottom = rect.bottom;
+            dt = DcMapping::Clamp32(m.LPtoDPY(top));
+            db = DcMapping::Clamp32(m.LPtoDPY(bottom));
+        }
+        const QRect r = CRgn::DeviceRect(dl, dt, dr, db);
         if (!r.isEmpty())
             device.push_back(r);
     }

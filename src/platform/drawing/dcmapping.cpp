@@ -35,6 +35,18 @@ int64_t Transform(int64_t v, int32_t fromOrg, int32_t fromExt, int32_t toOrg, in
 {
     if (fromExt == 0)
         return toOrg;
+    // A 32-bit coordinate needs no 128 bits: |v - origin| < 2^32 and |extent| <= 2^31, so the
+    // product stays below 2^63. Same rounding and clamp as the wide path.
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+        const int64_t d = v - fromOrg;
+        if (fromExt == toExt)
+            return d + toOrg;
+        const uint64_t an = uint64_t(d < 0 ? -d : d) * uint64_t(toExt < 0 ? -int64_t(toExt) : int64_t(toExt));
+        const uint64_t ad = uint64_t(fromExt < 0 ? -int64_t(fromExt) : int64_t(fromExt));
+        const uint64_t q = (an + ad / 2) / ad;
+        const bool negative = ((d < 0) != (toExt < 0)) != (fromExt < 0);
+        return std::clamp((negative ? -int64_t(q) : int64_t(q)) + toOrg, -kWideLimit, kWideLimit);
+    }
     const Wide scaled = DivRounded((Wide(v) - fromOrg) * toExt, fromExt);
     return ClampWide(scaled + toOrg);
 }
@@ -43,6 +55,11 @@ int64_t Length(int64_t v, int32_t fromExt, int32_t toExt)
 {
     if (fromExt == 0)
         return 0;
+    if (v >= INT32_MIN && v <= INT32_MAX) {
+        const uint64_t an = uint64_t(v < 0 ? -v : v) * uint64_t(toExt < 0 ? -int64_t(toExt) : int64_t(toExt));
+        const uint64_t ad = uint64_t(fromExt < 0 ? -int64_t(fromExt) : int64_t(fromExt));
+        return int64_t((an + ad / 2) / ad);
+    }
     return ClampWide(DivRounded(Abs(Wide(v)) * Abs(Wide(toExt)), Abs(Wide(fromExt))));
 }
 

@@ -43,7 +43,8 @@ public:
     SIZE GetViewportExt() const { return m_viewportExt; }
 
     // D = (L - window origin) * viewport extent / window extent + viewport origin, rounded to
-    // nearest with halves away from zero, computed wide and held to the i32 range.
+    // nearest with halves away from zero, computed wide and held to the i32 range (the 64-bit
+    // forms to +-2^62).
     POINT LPtoDP(POINT p) const;
     POINT DPtoLP(POINT p) const;
     int64_t LPtoDPX(int64_t x) const;

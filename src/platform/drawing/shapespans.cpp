@@ -200,6 +200,8 @@ std::vector<ShapeSpans::Span> ShapeSpans::Polygon(const POINT* points, const int
 
 void ShapeSpans::SplitOutline(const std::vector<Span>& rows, std::vector<Span>& outline, std::vector<Span>& interior)
 {
+    outline.reserve(outline.size() + 2 * rows.size());
+    interior.reserve(interior.size() + rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         const Span& row = rows[i];
         const Span* above = i > 0 && rows[i - 1].y == row.y - 1 ? &rows[i - 1] : nullptr;
