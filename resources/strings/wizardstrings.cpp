@@ -53,6 +53,14 @@ constexpr StringEntry kWizardStrings[] = {
     MakeStringEntry(2025, "Sales"),
     MakeStringEntry(2026, "Quality"),
     MakeStringEntry(2027, "COMPETITION"),
+    // The closing message of a merge that did not write every form as asked.
+    MakeStringEntry(3000, "The merge was stopped."),
+    MakeStringEntry(3001, "%i of %i forms were written."),
+    MakeStringEntry(3002, "These forms could not be written:"),
+    MakeStringEntry(3003, "These forms kept the library logo, as your logo file could not be read:"),
+    MakeStringEntry(3004, "A directory of this name is in the way."),
+    MakeStringEntry(3005, "The library form could not be read."),
+    MakeStringEntry(3006, "The form could not be saved."),
 };
 
 }  // namespace

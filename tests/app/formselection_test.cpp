@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "document/enginestrings.h"
 #include "document/fdocument.h"
 #include "document/userdetails.h"
+#include "formbuilder.h"
 #include "objects/ftextobj.h"
+#include "platform/strings/stringtable.h"
+#include "support/picturefixtures.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
@@ -156,7 +160,45 @@ TEST_F(FormCacheTest, AFormThatCannotBeOpenedLeavesNoEntry)
     EXPECT_FALSE(selection.OpenSourceForm(dir.File("broken.cla"), &details, &doc));
     EXPECT_EQ(doc, nullptr);
     EXPECT_EQ(selection.CachedPaths(), std::vector<std::string>{good});
+    // What the document would have said is kept for whoever reports the failure.
+    EXPECT_EQ(selection.LastOpenFailure(), EngineStrings().Load(ids::OpenFailed));
     EXPECT_TRUE(ui.shown.empty());
+    ASSERT_TRUE(selection.OpenSourceForm(good, &details, &doc));
+    EXPECT_EQ(selection.LastOpenFailure(), "");
+}
+
+TEST_F(FormCacheTest, ALogoThatCannotBeImportedIsRememberedWithTheCachedForm)
+{
+    // The "Logo" picture inside a group, as the library forms have it.
+    const std::string path = dir.File("letter.cla");
+    {
+        FDOCUMENT doc;
+        ASSERT_TRUE(doc.GetImageList().AddNew(sampleforms::PlaceholderLogo(1)));
+        sampleforms::FORMBUILDER b(doc.GetMainObjects(), 1);
+        FORMOBJ* box = b.Box(RECT{100, 100, 1400, 1400}, sampleforms::Frame{});
+        FORMOBJ* logo = b.Picture(RECT{200, 200, 1300, 1300}, sampleforms::Frame{}, doc.GetImageList(), 1, "Logo");
+        b.Group({box, logo});
+        ASSERT_TRUE(doc.SaveFormStorage(path));
+    }
+    const std::string plain = Form("plain.cla");
+    const std::string good = WriteFixture(dir, "good.bmp", "BMP", Pattern::TrueColor);
+    FDOCUMENT* doc = nullptr;
+    EXPECT_FALSE(selection.CustomizeFailed(path));  // not cached
+
+    struct Case {
+        std::string logo;
+        bool failed;
+    };
+    for (const Case& c : {Case{dir.File("missing.bmp"), true}, Case{good, false}, Case{"", false}}) {
+        SCOPED_TRACE(c.logo);
+        selection.EmptyCache();
+        ASSERT_TRUE(details.SetImage(detailids::Logo, c.logo));
+        ASSERT_TRUE(selection.OpenSourceForm(path, &details, &doc));
+        ASSERT_TRUE(selection.OpenSourceForm(plain, &details, &doc));
+        EXPECT_EQ(selection.CustomizeFailed(path), c.failed);
+        EXPECT_EQ(AnyLogoFailed(*doc), false);
+        EXPECT_FALSE(selection.CustomizeFailed(plain));
+    }
 }
 
 TEST(FormSelection, LookupsAndChanges)

@@ -3,9 +3,10 @@
 #include <iterator>
 
 #include "app/model/formslibrary.h"
+#include "app/model/messagecapture.h"
 #include "document/fdocument.h"
 #include "document/formobj.h"
-#include "document/quietmessages.h"
+#include "objects/fpicture.h"
 
 DOCCACHEENTRY::DOCCACHEENTRY() = default;
 DOCCACHEENTRY::~DOCCACHEENTRY() = default;
@@ -116,6 +117,7 @@ bool FORMSELECTION::OpenSourceForm(const std::string& path, const USERDETAILS* d
 {
     if (out)
         *out = nullptr;
+    m_lastOpenFailure.clear();
     if (path.empty() || !out)
         return false;
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it)
@@ -133,16 +135,22 @@ bool FORMSELECTION::OpenSourceForm(const std::string& path, const USERDETAILS* d
     DOCCACHEENTRY entry;
     entry.document = std::make_unique<FDOCUMENT>();
     {
-        // Callers show a form that cannot be opened as an empty preview, or skip it; the user
-        // is not told.
-        QUIETMESSAGES quiet;
-        if (!entry.document->LoadFormStorage(path))
+        // Callers show a form that cannot be opened as an empty preview, or report it later;
+        // the user is not told now.
+        MESSAGECAPTURE quiet;
+        if (!entry.document->LoadFormStorage(path)) {
+            m_lastOpenFailure = quiet.FirstText();
             return false;
+        }
     }
-    // The customization pass: the top-level objects; groups hand the details to their members.
-    if (details)
+    // The customization pass: the top-level objects; groups hand the details to their members
+    // but not their answers, so the pictures are asked as well.
+    if (details) {
+        bool customized = true;
         for (FORMOBJ* object = entry.document->GetMainObjects().GetHead(); object; object = object->GetNext())
-            object->Customize(details);
+            customized = object->Customize(details) && customized;
+        entry.customizeFailed = !customized || AnyLogoFailed(*entry.document);
+    }
     entry.path = path;
     m_cache.push_front(std::move(entry));
     *out = m_cache.front().document.get();
@@ -155,6 +163,23 @@ void FORMSELECTION::EmptyCache()
         Close(m_cache.back());
         m_cache.pop_back();
     }
+}
+
+bool FORMSELECTION::CustomizeFailed(const std::string& path) const
+{
+    for (const DOCCACHEENTRY& entry : m_cache)
+        if (entry.path == path)
+            return entry.customizeFailed;
+    return false;
+}
+
+bool AnyLogoFailed(FDOCUMENT& document)
+{
+    FOBJLIST& list = document.GetMainObjects();
+    for (FORMOBJ* object = list.GetHead(); object; object = list.GetNextDeep(object))
+        if (const auto* picture = dynamic_cast<const FPICTURE*>(object); picture && picture->LogoFailed())
+            return true;
+    return false;
 }
 
 std::vector<std::string> FORMSELECTION::CachedPaths() const

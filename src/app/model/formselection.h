@@ -28,7 +28,13 @@ struct DOCCACHEENTRY {
 
     std::unique_ptr<FDOCUMENT> document;
     std::string path;
+    // The customization pass could not put the user's logo on the form.
+    bool customizeFailed = false;
 };
+
+// Whether a picture of the document, group members included, was given a logo it could not
+// import (when customized or when saved).
+bool AnyLogoFailed(FDOCUMENT& document);
 
 class FORMSELECTION {
 public:
@@ -68,6 +74,11 @@ public:
     // recently used) or loaded, customized and put first, the least recently used of a full
     // cache closed first. False and a null document when the form cannot be loaded.
     bool OpenSourceForm(const std::string& path, const USERDETAILS* details, FDOCUMENT** out);
+    // What the last failed OpenSourceForm would have told the user; empty after a success.
+    const std::string& LastOpenFailure() const { return m_lastOpenFailure; }
+    // Whether the cached form at path kept the library logo because the user's could not be
+    // imported; false for a form that is not cached.
+    bool CustomizeFailed(const std::string& path) const;
     // Closes every cached document.
     void EmptyCache();
     // The cached paths, most recently used first.
@@ -86,4 +97,5 @@ private:
     std::list<DOCCACHEENTRY> m_cache;  // most recently used first
     std::string m_currentStyle;
     std::string m_currentCategory;
+    std::string m_lastOpenFailure;
 };

@@ -52,7 +52,7 @@ void WIZARDDIALOG::SetShownHook(std::function<void(WIZARDDIALOG*)> hook)
     ShownHook() = std::move(hook);
 }
 
-int WIZARDDIALOG::DoModal()
+void WIZARDDIALOG::Build()
 {
     // Each run starts from the template, as a dialog created afresh does.
     delete m_body;
@@ -68,6 +68,26 @@ int WIZARDDIALOG::DoModal()
     if (m_initialFocus)
         m_initialFocus->setFocus(Qt::OtherFocusReason);
     m_initialFocus = nullptr;
+}
+
+void WIZARDDIALOG::CreateModeless()
+{
+    Build();
+}
+
+void WIZARDDIALOG::DestroyWindow()
+{
+    if (!m_body)
+        return;
+    HideBody(m_body);
+    m_body->deleteLater();
+    m_body = nullptr;
+    m_items.clear();
+}
+
+int WIZARDDIALOG::DoModal()
+{
+    Build();
     if (ShownHook()) {
         QPointer<WIZARDDIALOG> self(this);
         QTimer::singleShot(0, this, [self] {

@@ -43,6 +43,10 @@ public:
     // Creates the controls afresh, calls OnInitDialog and runs until EndDialog.
     int DoModal();
     void EndDialog(int result);
+    // Modeless: the controls made afresh, OnInitDialog, and the dialog shown; the caller lets
+    // events run and ends it with DestroyWindow. The shown hook is not called.
+    void CreateModeless();
+    void DestroyWindow();
     bool IsRunning() const { return m_loop != nullptr; }
     // What Escape and closing the window do.
     void Cancel() { OnCommand(2); }
@@ -85,6 +89,8 @@ protected:
 
 private:
     QPushButton* DefaultButton() const;
+    // The controls from the template, initialized and shown.
+    void Build();
 
     QWidget* m_body = nullptr;
     std::map<int, QWidget*> m_items;

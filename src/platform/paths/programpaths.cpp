@@ -12,11 +12,16 @@ namespace {
 std::mutex g_mutex;
 std::string g_override;
 
-std::string NativeExecutable()
+// Read once: every document made asks for the program directory, and the running program's
+// file does not move.
+const std::string& NativeExecutable()
 {
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.string();
+    static const std::string exe = [] {
+        std::error_code ec;
+        const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : path.string();
+    }();
+    return exe;
 }
 
 std::string WithoutTrailingSlash(std::string path)

@@ -1,0 +1,165 @@
+#include "app/model/formsmerge.h"
+
+#include <sys/stat.h>
+
+#include <initializer_list>
+
+#include "app/model/formselection.h"
+#include "app/model/messagecapture.h"
+#include "document/fdocument.h"
+#include "platform/codepage/cp1252.h"
+#include "platform/strings/stringtable.h"
+#include "platform/uiservices/uiservices.h"
+
+namespace {
+
+enum class TARGETKIND { Missing, File, Directory };
+
+TARGETKIND KindOf(const std::string& path)
+{
+    struct stat st;
+    if (::stat(cp1252::ToUtf8(path).c_str(), &st) != 0)
+        return TARGETKIND::Missing;
+    return S_ISDIR(st.st_mode) ? TARGETKIND::Directory : TARGETKIND::File;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The text with each "%i" replaced by the next number.
+std::string FormatCounts(std::string text, std::initializer_list<int> numbers)
+{
+    size_t from = 0;
+    for (int n : numbers) {
+        const size_t at = text.find("%i", from);
+        if (at == std::string::npos)
+            break;
+        const std::string digits = std::to_string(n);
+        text.replace(at, 2, digits);
+        from = at + digits.size();
+    }
+    return text;
+}
+
+// One form: opened (or taken from the cache) customized, then saved to target. The reason is
+// what the document said, else a text of our own.
+bool WriteForm(FORMSELECTION& selection, const USERDETAILS* details, const std::string& source,
+               const std::string& target, std::string* reason, bool* logoFailed)
+{
+    MESSAGECAPTURE capture;
+    FDOCUMENT* document = nullptr;
+    if (!selection.OpenSourceForm(source, details, &document) || !document) {
+        *reason = selection.LastOpenFailure();
+        if (reason->empty())
+            *reason = capture.FirstText();
+        if (reason->empty())
+            *reason = WizardStrings().Load(mergeids::CannotRead);
+        return false;
+    }
+    // A copy: the cached document stays with its library file, so the written file is free
+    // for others at once.
+    document->SetRemember(false);
+    if (!document->SaveFormStorage(target)) {
+        *reason = capture.FirstText();
+        if (reason->empty())
+            *reason = WizardStrings().Load(mergeids::CannotWrite);
+        return false;
+    }
+    // A logo file that went away after the form was customized fails only now.
+    *logoFailed = selection.CustomizeFailed(source) || AnyLogoFailed(*document);
+    return true;
+}
+
+}  // namespace
+
+MERGEPROGRESS::~MERGEPROGRESS() = default;
+
+bool MERGERESULT::Succeeded() const
+{
+    return !stopped && !cancelled && failed.empty() && skipped.empty() && logoFailed.empty() &&
+           int(written.size()) == total;
+}
+
+MERGERESULT MergeForms(FORMSELECTION& selection, const USERDETAILS* details, const std::string& destDirectory,
+                       MERGEPROGRESS& progress)
+{
+    MERGERESULT result;
+    result.total = selection.GetCount();
+    const std::string extension = WizardStrings().Load(mergeids::Extension);
+    for (int16_t i = 0; i < selection.GetCount(); ++i) {
+        if (progress.StopRequested()) {
+            result.stopped = true;
+            break;
+        }
+        std::string dest, source;
+        selection.GetDestName(i, dest);
+        selection.GetSourcePath(i, source);
+        const std::string target = destDirectory + "/" + dest + extension;
+        const std::string name = FileNameOf(target);
+        progress.SetFromTo(source, target);
+        progress.ProcessEvents();
+
+        // Whatever is there is asked about, compound file or not; a directory cannot be replaced.
+        const TARGETKIND kind = KindOf(target);
+        if (kind == TARGETKIND::Directory) {
+            result.failed.push_back(MERGEFAILURE{name, WizardStrings().Load(mergeids::TargetIsDirectory)});
+            continue;
+        }
+        if (kind == TARGETKIND::File) {
+            const int answer = progress.AskOverwrite(target);
+            if (answer == ui::IDCANCEL) {
+                result.cancelled = true;
+                break;
+            }
+            if (answer != ui::IDYES) {
+                result.skipped.push_back(name);
+                continue;
+            }
+        }
+
+        std::string reason;
+        bool logoFailed = false;
+        if (!WriteForm(selection, details, source, target, &reason, &logoFailed)) {
+            result.failed.push_back(MERGEFAILURE{name, reason});
+            continue;
+        }
+        result.written.push_back(name);
+        if (logoFailed)
+            result.logoFailed.push_back(name);
+    }
+    return result;
+}
+
+std::string MergeReport(const MERGERESULT& result, unsigned* stringId)
+{
+    const StringTable& strings = WizardStrings();
+    unsigned id = 0;
+    std::string text;
+    if (result.cancelled) {
+        // Cancel on an overwrite question ends the merge without a closing message.
+    } else if (result.Succeeded()) {
+        id = mergeids::Successful;
+        text = strings.Load(id);
+    } else {
+        id = result.stopped ? mergeids::Stopped : mergeids::WrittenCount;
+        if (result.stopped)
+            text = strings.Load(mergeids::Stopped) + "\n";
+        text += FormatCounts(strings.Load(mergeids::WrittenCount), {int(result.written.size()), result.total});
+        if (!result.failed.empty()) {
+            text += "\n\n" + strings.Load(mergeids::FailedList);
+            for (const MERGEFAILURE& failure : result.failed)
+                text += "\n" + failure.name + ": " + failure.reason;
+        }
+        if (!result.logoFailed.empty()) {
+            text += "\n\n" + strings.Load(mergeids::LogoList);
+            for (const std::string& name : result.logoFailed)
+                text += "\n" + name;
+        }
+    }
+    if (stringId)
+        *stringId = id;
+    return text;
+}
