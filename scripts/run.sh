@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake --preset release -DPELMO_TESTS=OFF -DPELMO_BENCH=OFF
+cmake --preset release
 cmake --build --preset release --target pelmo
 exec build/bin/pelmo "$@"
