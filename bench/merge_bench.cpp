@@ -1,7 +1,8 @@
 // The merge of 100 library forms into an empty directory, without its dialogs, against copying
 // the same 100 files as they are. The forms are the sample library's (beside the program),
 // copied under 100 names into a temporary library; the cache is emptied before each run, so
-// every form is read, customized and written.
+// every form is read, customized and written, and the merge's one sync of the destination at
+// its end is timed with it.
 #include <benchmark/benchmark.h>
 
 #include <QImage>

@@ -313,11 +313,11 @@ void FDOCUMENT::ReadDocumentGroup(RECORDARCHIVE& ra)
             m_loadFaceTable.reset();
             return;
         case tagFaceTable:
-            m_loadFaceTable = std::make_unique<FONTTABLE>();
+            m_loadFaceTable = std::make_unique<FONTTABLE>(FONTTABLE::Empty{});
             m_loadFaceTable->Load(ra);
             break;
         case tagOldFaceTable:
-            m_loadFaceTable = std::make_unique<FONTTABLE>();
+            m_loadFaceTable = std::make_unique<FONTTABLE>(FONTTABLE::Empty{});
             m_loadFaceTable->LoadAndMatchFaces(ra);
             break;
         case tagDataLinks:

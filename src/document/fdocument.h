@@ -94,6 +94,9 @@ public:
     void SetModifiedFlag(bool modified = true) { m_modified = modified; }
     // A save that writes a copy without making it the document's file.
     void SetRemember(bool remember) { m_remember = remember; }
+    // The next save leaves a file new to its path in the disk cache, unsynced (see
+    // stg::STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE); its caller syncs the batch.
+    void SetCommitToDiskCache(bool cacheOnly) { m_commitToDiskCache = cacheOnly; }
     bool ImagesFlag() const { return m_imagesFlag; }
 
 private:
@@ -118,6 +121,7 @@ private:
     stg::Storage* m_imageSourceStorage = nullptr;
     bool m_sameAsLoad = true;
     bool m_remember = true;
+    bool m_commitToDiskCache = false;
     bool m_modified = false;
     bool m_imagesFlag = true;
 };

@@ -1,5 +1,8 @@
 // The form document's compound file: load, save and close, the image storage, the
 // auto-increment counter and the image-field storage.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -50,6 +53,16 @@ std::string CanonicalPath(const std::string& path)
     if (realpath(dir.c_str(), buffer))
         return std::string(buffer) + "/" + name;
     return path;
+}
+
+// Whether a save to target writes the loaded file. A target that does not exist cannot be
+// the loaded file while that is still there, which spares resolving both paths.
+bool IsLoadedFile(const std::string& target, const std::string& loaded)
+{
+    struct stat st;
+    if (::stat(target.c_str(), &st) != 0 && errno == ENOENT && ::stat(loaded.c_str(), &st) == 0)
+        return false;
+    return CanonicalPath(target) == CanonicalPath(loaded);
 }
 
 }  // namespace
@@ -107,7 +120,7 @@ bool FDOCUMENT::LoadFormStorage(const std::string& path)
 bool FDOCUMENT::SaveFormStorage(const std::string& path)
 {
     if (!path.empty())
-        m_sameAsLoad = m_rootStorage && CanonicalPath(FileSystemPath(path)) == CanonicalPath(m_rootStorage->Path());
+        m_sameAsLoad = m_rootStorage && IsLoadedFile(FileSystemPath(path), m_rootStorage->Path());
 
     std::unique_ptr<Storage> oldRoot;
     bool result = false;
@@ -142,7 +155,10 @@ bool FDOCUMENT::SaveFormStorage(const std::string& path)
         if (!contents->Write(records.Bytes().data(), records.Bytes().size()))
             throw StorageFailure{StgResult::WriteFault};
         contents.reset();
-        r = m_rootStorage->Commit(STGC_ONLYIFCURRENT);
+        uint32_t commitFlags = STGC_ONLYIFCURRENT;
+        if (m_commitToDiskCache)
+            commitFlags |= STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE;
+        r = m_rootStorage->Commit(commitFlags);
         if (r != StgResult::Ok)
             throw StorageFailure{r};
 
@@ -183,6 +199,7 @@ bool FDOCUMENT::SaveFormStorage(const std::string& path)
     m_imageSourceStorage = nullptr;
     m_sameAsLoad = true;
     m_remember = true;
+    m_commitToDiskCache = false;
     return result;
 }
 

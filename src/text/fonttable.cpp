@@ -43,6 +43,13 @@ private:
     std::optional<std::vector<faces::FaceInfo>> m_families;
 };
 
+// The innermost snapshot of this thread.
+STANDARDFACESNAPSHOT*& CurrentSnapshot()
+{
+    thread_local STANDARDFACESNAPSHOT* current = nullptr;
+    return current;
+}
+
 }  // namespace
 
 // ---- FONTENTRY ----
@@ -189,13 +196,38 @@ int16_t FONTTABLE::MapFace(const FONTTABLE& other, int16_t index)
 
 void FONTTABLE::AddStandardFaces(const faces::FaceSource& source)
 {
+    STANDARDFACESNAPSHOT* snapshot = CurrentSnapshot();
+    if (snapshot && snapshot->m_source == &source) {
+        for (const FONTENTRY& entry : snapshot->m_faces)
+            FindOrAddFace(entry);
+        return;
+    }
+    std::vector<FONTENTRY> found;
     for (unsigned id : kStandardFaces) {
         const std::string name = EngineStrings().Load(id);
         if (name.empty())
             continue;
         if (std::optional<faces::FaceInfo> face = source.FindFamily(name))
-            FindOrAddFace(FONTENTRY(*face));
+            found.emplace_back(*face);
     }
+    for (const FONTENTRY& entry : found)
+        FindOrAddFace(entry);
+    if (snapshot && !snapshot->m_source) {
+        snapshot->m_source = &source;
+        snapshot->m_faces = std::move(found);
+    }
+}
+
+// ---- STANDARDFACESNAPSHOT ----
+
+STANDARDFACESNAPSHOT::STANDARDFACESNAPSHOT() : m_outer(CurrentSnapshot())
+{
+    CurrentSnapshot() = this;
+}
+
+STANDARDFACESNAPSHOT::~STANDARDFACESNAPSHOT()
+{
+    CurrentSnapshot() = m_outer;
 }
 
 void FONTTABLE::Save(RECORDARCHIVE& ra, uint8_t tag) const

@@ -58,6 +58,9 @@ public:
     FONTTABLE();
     // The same over another source of faces.
     explicit FONTTABLE(const faces::FaceSource& source);
+    // A table without entries, for Load or LoadAndMatchFaces to fill.
+    struct Empty {};
+    explicit FONTTABLE(Empty) {}
     ~FONTTABLE();
     FONTTABLE(FONTTABLE&&) noexcept;
     FONTTABLE& operator=(FONTTABLE&&) noexcept;
@@ -96,13 +99,29 @@ public:
     void AddStandardFaces(const faces::FaceSource& source);
 
 private:
-    struct Empty {};
-    explicit FONTTABLE(Empty) {}
     // The stored faces gave nothing and the screen has no standard face.
     void EnsureFirstEntry();
     void Append(std::unique_ptr<FONTENTRY> entry);
 
     std::vector<std::unique_ptr<FONTENTRY>> m_entries;
+};
+
+// While one lives on a thread, the standard faces that tables made there add are asked of a
+// face source once and then reused: a batch of loads (the wizard's merge) works with one view
+// of the screen's faces instead of asking for them again for every document. Snapshots nest;
+// the innermost serves, for the first source it was used with.
+class STANDARDFACESNAPSHOT {
+public:
+    STANDARDFACESNAPSHOT();
+    ~STANDARDFACESNAPSHOT();
+    STANDARDFACESNAPSHOT(const STANDARDFACESNAPSHOT&) = delete;
+    STANDARDFACESNAPSHOT& operator=(const STANDARDFACESNAPSHOT&) = delete;
+
+private:
+    friend class FONTTABLE;
+    STANDARDFACESNAPSHOT* m_outer;
+    const faces::FaceSource* m_source = nullptr;  // null until first used
+    std::vector<FONTENTRY> m_faces;
 };
 
 // The process's system face table, made from the screen's faces on first use.

@@ -382,3 +382,26 @@ TEST_F(FormsMergeTest, NoFormSelected)
     EXPECT_EQ(Report(result, 131), "The merge operation was successful");
     EXPECT_TRUE(Names(out).empty());
 }
+
+// New targets are written without a sync of their own and a replaced one with it; either way
+// a target holds what a plain save of the customized form writes.
+TEST_F(FormsMergeTest, NewAndReplacedTargetsHoldWhatASaveWrites)
+{
+    Select({"Invoice", "Order"});
+    std::ofstream(Target("Order")) << "the old target";
+    const MERGERESULT result = Merge();
+    EXPECT_TRUE(result.Succeeded());
+    EXPECT_EQ(progress.asked, std::vector<std::string>{Target("Order")});
+    EXPECT_EQ(Names(out), (std::vector<std::string>{"Invoice.qvm", "Order.qvm"}));
+
+    const std::string copies = dir.Path() + "/copies";
+    fs::create_directories(copies);
+    for (const char* name : {"Invoice", "Order"}) {
+        SCOPED_TRACE(name);
+        FDOCUMENT* cached = nullptr;
+        ASSERT_TRUE(selection.OpenSourceForm(library + "/" + name + ".cla", &details, &cached));
+        cached->SetRemember(false);
+        ASSERT_TRUE(cached->SaveFormStorage(copies + "/" + name + ".qvm"));
+        EXPECT_EQ(FileBytes(Target(name)), FileBytes(copies + "/" + name + ".qvm"));
+    }
+}

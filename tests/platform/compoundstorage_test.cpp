@@ -317,6 +317,69 @@ TEST(CompoundStorageRoundTrip, NewFileGetsUmaskModeAndReplacedFileKeepsItsMode)
     EXPECT_EQ(st.st_mode & 0777, 0604u);
 }
 
+// A commit left in the disk cache writes what a synced one writes; a file it replaces keeps
+// its mode, a new one gets the umask's.
+TEST(CompoundStorageRoundTrip, CommitToDiskCacheWritesTheSameFile)
+{
+    TempDir dir;
+    const std::string reference = ReadBytes(SampleFile(dir, "reference.stg"));
+    struct Case {
+        const char* what;
+        bool replacing;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {"new file, synced", false, STGC_DEFAULT},
+        {"new file, disk cache", false, STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE},
+        {"replaced file, disk cache", true, STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE | STGC_ONLYIFCURRENT},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = dir.File("case" + std::to_string(n++));
+        ASSERT_TRUE(fs::create_directory(folder));
+        const std::string path = folder + "/doc.stg";
+        if (c.replacing) {
+            WriteBytes(path, "an older file");
+            ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+        }
+        mode_t old = ::umask(027);
+        {
+            auto root = Storage::Create(path, kCreateTransacted);
+            ASSERT_TRUE(root);
+            BuildSample(*root);
+            EXPECT_EQ(root->Commit(c.flags), StgResult::Ok);
+        }
+        ::umask(old);
+        EXPECT_EQ(ReadBytes(path), reference);
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.replacing ? 0604u : 0640u);
+        EXPECT_EQ(Listing(folder), std::set<std::string>{"doc.stg"});
+    }
+}
+
+// Trees too big to lay out in memory go to the file through a buffered stream.
+TEST(CompoundStorageRoundTrip, BigTreeSurvivesCommitAndOpen)
+{
+    TempDir dir;
+    const std::string path = dir.File("big.stg");
+    const std::string big = Pattern(5u << 20, 11);
+    TreeDump written;
+    {
+        auto root = Storage::Create(path, kCreateTransacted);
+        ASSERT_TRUE(root);
+        BuildSample(*root);
+        PutStream(*root, "Bigger", big);
+        ASSERT_EQ(root->Commit(), StgResult::Ok);
+        written = DumpTree(*root);
+    }
+    auto root = Storage::Open(path, kReadOnly);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(ReadStream(*root, "Bigger"), big);
+    EXPECT_EQ(DumpTree(*root), written);
+}
+
 // ---------------------------------------------------------------------------- names
 
 TEST(CompoundStorageNames, NameRules)
@@ -786,6 +849,43 @@ int RunProgram(const std::vector<std::string>& args)
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+// Copies share their bytes until one side changes them; every change through a stream of
+// either side stays on that side.
+TEST(CompoundStorageCopy, ChangesReachOnlyTheSideTheyAreMadeOn)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Stream&)> change;
+        std::string changed;
+    };
+    const std::string original = Pattern(6000, 12);
+    const Case cases[] = {
+        {"write inside", [](Stream& s) { ASSERT_TRUE(s.Seek(10, SeekOrigin::Begin) && s.Write("xy", 2)); },
+         original.substr(0, 10) + "xy" + original.substr(12)},
+        {"write past the end", [](Stream& s) { ASSERT_TRUE(s.Seek(6002, SeekOrigin::Begin) && s.Write("z", 1)); },
+         original + std::string(2, '\0') + "z"},
+        {"shorten", [](Stream& s) { ASSERT_TRUE(s.SetSize(100)); }, original.substr(0, 100)},
+        {"lengthen", [](Stream& s) { ASSERT_TRUE(s.SetSize(6004)); }, original + std::string(4, '\0')},
+    };
+    for (const Case& c : cases) {
+        for (bool onCopy : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (onCopy ? " on the copy" : " on the original"));
+            auto root = Storage::Create("", kCreate);
+            auto sub = root->CreateStorage("Sub", kCreate);
+            PutStream(*sub, "Data", original);
+            ASSERT_EQ(root->CopyElementTo("Sub", *root, "Copy"), StgResult::Ok);
+            ASSERT_EQ(sub->CopyElementTo("Data", *root, "Data copy"), StgResult::Ok);
+            auto copy = root->OpenStorage("Copy", kReadWrite);
+            auto stream = (onCopy ? *copy : *sub).OpenStream("Data", kReadWrite);
+            ASSERT_TRUE(stream);
+            c.change(*stream);
+            EXPECT_EQ(ReadStream(*copy, "Data"), onCopy ? c.changed : original);
+            EXPECT_EQ(ReadStream(*sub, "Data"), onCopy ? original : c.changed);
+            EXPECT_EQ(ReadStream(*root, "Data copy"), original);
+        }
+    }
 }
 
 TEST(CompoundStorageLock, ShareExclusiveOpenKeepsOthersOut)

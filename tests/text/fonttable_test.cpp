@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -424,4 +425,63 @@ TEST_F(FontTableTest, TheSystemTableIsRebuiltInPlaceFromTheScreen)
     faces::SetScreenFaces(nullptr);
     ResetSystemFontTable();  // the real screen again, for whoever comes next
     EXPECT_TRUE(system.FindFace("Arial", nullptr));
+}
+
+// ---- standard-face snapshots ----
+
+namespace {
+
+// Counts the lookups a table makes of its standard faces.
+class CountingFaceSource : public FakeFaceSource {
+public:
+    using FakeFaceSource::FakeFaceSource;
+    std::optional<FaceInfo> FindFamily(const std::string& name) const override
+    {
+        ++lookups;
+        return FakeFaceSource::FindFamily(name);
+    }
+    mutable int lookups = 0;
+};
+
+}  // namespace
+
+TEST_F(FontTableTest, ASnapshotAsksTheSourceOnceAndGivesTheSameTables)
+{
+    const std::string group = FaceRecord("Zapf", 0x52, 0) + FaceRecord("Arial", 0x26, 0) + Bytes({0xFF});
+    CountingFaceSource screen{{kCourier, kArial, {"Modern", 0x31, 1}, kTimes}};
+    CountingFaceSource other{{kArial}};
+    faces::SetScreenFaces(&screen);
+    auto load = [&] {
+        FONTTABLE table{FONTTABLE::Empty{}};
+        Read(group, [&](RECORDARCHIVE& ra) { table.Load(ra); });
+        return Entries(table);
+    };
+    const std::vector<FaceInfo> expected = load();
+    const int perTable = screen.lookups;
+    ASSERT_GT(perTable, 0);
+    EXPECT_EQ(Entries(FONTTABLE(other)), (std::vector<FaceInfo>{kArial}));
+    {
+        STANDARDFACESNAPSHOT snapshot;
+        screen.lookups = 0;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(load(), expected) << i;
+        EXPECT_EQ(screen.lookups, perTable);
+        // Only the first source a snapshot served is kept; another is asked every time.
+        other.lookups = 0;
+        EXPECT_EQ(Entries(FONTTABLE(other)), (std::vector<FaceInfo>{kArial}));
+        EXPECT_EQ(Entries(FONTTABLE(other)), (std::vector<FaceInfo>{kArial}));
+        EXPECT_EQ(other.lookups, 2 * perTable);
+        {
+            // An inner snapshot starts afresh and gives way to the outer one when it ends.
+            STANDARDFACESNAPSHOT inner;
+            EXPECT_EQ(load(), expected);
+            EXPECT_EQ(screen.lookups, 2 * perTable);
+        }
+        EXPECT_EQ(load(), expected);
+        EXPECT_EQ(screen.lookups, 2 * perTable);
+    }
+    // Without a snapshot every table asks again, so a changed screen is seen.
+    screen.lookups = 0;
+    EXPECT_EQ(load(), expected);
+    EXPECT_EQ(screen.lookups, perTable);
 }

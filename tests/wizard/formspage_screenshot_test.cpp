@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/model/formselection.h"
@@ -17,12 +18,17 @@
 #include "platform/paths/programpaths.h"
 #include "support/goldenimage.h"
 #include "support/recordingui.h"
+#include "support/tempdir.h"
 
 TEST(FormsPageScreenshot, ShowsTheSampleLibraryWithTheUsersDetails)
 {
     const char* bin = std::getenv("PELMO_BIN_DIR");
     ASSERT_TRUE(bin) << "PELMO_BIN_DIR names the folder the build writes FormsLib to";
-    paths::SetProgramDirectory(bin);
+    // A copy of its own: other test programs open the built library's forms at the same time.
+    TempDir dir;
+    std::filesystem::copy(std::filesystem::path(bin) / "FormsLib", dir.File("FormsLib"),
+                          std::filesystem::copy_options::recursive);
+    paths::SetProgramDirectory(dir.Path());
     struct ResetProgramDirectory {
         ~ResetProgramDirectory() { paths::SetProgramDirectory(""); }
     } reset;

@@ -2,14 +2,20 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/model/formselection.h"
 #include "app/model/messagecapture.h"
 #include "document/fdocument.h"
 #include "platform/codepage/cp1252.h"
+#include "platform/storage/directorysync.h"
 #include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"
+#include "text/fonttable.h"
 
 namespace {
 
@@ -47,7 +53,7 @@ std::string FormatCounts(std::string text, std::initializer_list<int> numbers)
 // One form: opened (or taken from the cache) customized, then saved to target. The reason is
 // what the document said, else a text of our own.
 bool WriteForm(FORMSELECTION& selection, const USERDETAILS* details, const std::string& source,
-               const std::string& target, std::string* reason, bool* logoFailed)
+               const std::string& target, bool cacheOnly, std::string* reason, bool* logoFailed)
 {
     MESSAGECAPTURE capture;
     FDOCUMENT* document = nullptr;
@@ -62,6 +68,7 @@ bool WriteForm(FORMSELECTION& selection, const USERDETAILS* details, const std::
     // A copy: the cached document stays with its library file, so the written file is free
     // for others at once.
     document->SetRemember(false);
+    document->SetCommitToDiskCache(cacheOnly);
     if (!document->SaveFormStorage(target)) {
         *reason = capture.FirstText();
         if (reason->empty())
@@ -71,6 +78,26 @@ bool WriteForm(FORMSELECTION& selection, const USERDETAILS* details, const std::
     // A logo file that went away after the form was customized fails only now.
     *logoFailed = selection.CustomizeFailed(source) || AnyLogoFailed(*document);
     return true;
+}
+
+// The directory could not be synced: the renames of the forms written without a sync of
+// their own may not last, so they are reported as not saved.
+void ForgetUnsynced(const std::vector<size_t>& unsynced, MERGERESULT* result)
+{
+    const std::string reason = WizardStrings().Load(mergeids::CannotWrite);
+    std::vector<std::string> kept;
+    size_t next = 0;
+    for (size_t i = 0; i < result->written.size(); ++i) {
+        std::string& name = result->written[i];
+        if (next < unsynced.size() && unsynced[next] == i) {
+            ++next;
+            std::erase(result->logoFailed, name);
+            result->failed.push_back(MERGEFAILURE{std::move(name), reason});
+        } else {
+            kept.push_back(std::move(name));
+        }
+    }
+    result->written = std::move(kept);
 }
 
 }  // namespace
@@ -89,6 +116,14 @@ MERGERESULT MergeForms(FORMSELECTION& selection, const USERDETAILS* details, con
     MERGERESULT result;
     result.total = selection.GetCount();
     const std::string extension = WizardStrings().Load(mergeids::Extension);
+    // New targets are fresh copies that the library can give again: they are committed to the
+    // disk cache without a sync of their own, and the destination directory is synced once at
+    // the end; after a power cut a new target may be missing or empty and the merge can be
+    // run again. A target that replaces a file keeps its own sync, so no file is lost.
+    stg::DirectorySync destination(cp1252::ToUtf8(destDirectory));
+    std::vector<size_t> unsynced;  // indices in result.written
+    // The screen's standard faces, looked up once for all the forms rather than per form.
+    STANDARDFACESNAPSHOT faces;
     for (int16_t i = 0; i < selection.GetCount(); ++i) {
         if (progress.StopRequested()) {
             result.stopped = true;
@@ -122,14 +157,19 @@ MERGERESULT MergeForms(FORMSELECTION& selection, const USERDETAILS* details, con
 
         std::string reason;
         bool logoFailed = false;
-        if (!WriteForm(selection, details, source, target, &reason, &logoFailed)) {
+        const bool cacheOnly = kind == TARGETKIND::Missing && destination.IsOpen();
+        if (!WriteForm(selection, details, source, target, cacheOnly, &reason, &logoFailed)) {
             result.failed.push_back(MERGEFAILURE{name, reason});
             continue;
         }
+        if (cacheOnly)
+            unsynced.push_back(result.written.size());
         result.written.push_back(name);
         if (logoFailed)
             result.logoFailed.push_back(name);
     }
+    if (!unsynced.empty() && destination.Sync() != stg::StgResult::Ok)
+        ForgetUnsynced(unsynced, &result);
     return result;
 }
 

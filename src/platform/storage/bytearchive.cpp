@@ -30,7 +30,7 @@ CArchive::~CArchive()
     }
 }
 
-void CArchive::Write(const void* data, size_t count)
+void CArchive::WriteThrough(const void* data, size_t count)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     while (count > 0) {
@@ -42,18 +42,6 @@ void CArchive::Write(const void* data, size_t count)
         p += n;
         count -= n;
     }
-}
-
-void CArchive::WriteU16(uint16_t v)
-{
-    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    Write(b, 2);
-}
-
-void CArchive::WriteU32(uint32_t v)
-{
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    Write(b, 4);
 }
 
 bool CArchive::Fill(size_t wanted)

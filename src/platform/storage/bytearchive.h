@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <vector>
 
@@ -37,10 +38,28 @@ public:
     bool IsStoring() const { return m_mode == store; }
 
     // Storing. A stream that refuses bytes raises writeFault.
-    void Write(const void* data, size_t count);
+    void Write(const void* data, size_t count)
+    {
+        // Records are written a few bytes at a time: what fits goes straight to the buffer.
+        if (count <= m_buffer.size() - m_cur) {
+            if (count)
+                std::memcpy(m_buffer.data() + m_cur, data, count);
+            m_cur += count;
+            return;
+        }
+        WriteThrough(data, count);
+    }
     void WriteU8(uint8_t v) { Write(&v, 1); }
-    void WriteU16(uint16_t v);
-    void WriteU32(uint32_t v);
+    void WriteU16(uint16_t v)
+    {
+        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        Write(b, 2);
+    }
+    void WriteU32(uint32_t v)
+    {
+        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        Write(b, 4);
+    }
 
     // Loading. Read takes what there is and answers the count; the typed reads and
     // ReadExact raise endOfFile when the stream has too few bytes left.
@@ -61,6 +80,7 @@ public:
     ByteStream& GetStream() { return m_stream; }
 
 private:
+    void WriteThrough(const void* data, size_t count);
     bool Fill(size_t wanted);
     ByteStream& m_stream;
     Mode m_mode;

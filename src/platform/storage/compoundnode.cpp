@@ -6,6 +6,15 @@
 
 namespace stg {
 
+std::vector<uint8_t>& SharedBytes::Mutable()
+{
+    if (!m_data)
+        m_data = std::make_shared<std::vector<uint8_t>>();
+    else if (m_data.use_count() > 1)
+        m_data = std::make_shared<std::vector<uint8_t>>(*m_data);
+    return *m_data;
+}
+
 std::shared_ptr<StorageNode> StorageNode::MakeStorage(std::string name)
 {
     auto node = std::make_shared<StorageNode>();

@@ -17,13 +17,26 @@ namespace stg {
 // Longest element name, in UTF-16 code units.
 constexpr size_t kMaxElementNameUnits = 31;
 
+// A stream's contents, shared by the copies of a tree until one of them changes them.
+class SharedBytes {
+public:
+    size_t size() const { return m_data ? m_data->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const uint8_t* data() const { return m_data ? m_data->data() : nullptr; }
+    // The bytes to change; copied first while another node shares them (may throw bad_alloc).
+    std::vector<uint8_t>& Mutable();
+
+private:
+    std::shared_ptr<std::vector<uint8_t>> m_data;
+};
+
 class StorageNode {
 public:
     static std::shared_ptr<StorageNode> MakeStorage(std::string name);
     static std::shared_ptr<StorageNode> MakeStream(std::string name);
 
     std::shared_ptr<StorageNode> Child(const std::string& key) const;
-    // The node and everything under it, bytes included.
+    // The node and everything under it; the copies share the streams' bytes until changed.
     std::shared_ptr<StorageNode> DeepCopy() const;
     // True when target is this node or lies anywhere below it.
     bool Holds(const StorageNode* target) const;
@@ -31,7 +44,7 @@ public:
     std::string name;  // as it was created (or read)
     bool isStorage = false;
     ClassId clsid{};
-    std::vector<uint8_t> bytes;  // a stream's contents
+    SharedBytes bytes;  // a stream's contents
     // A storage's elements, keyed by FoldName(name); the map order is the listing order.
     std::map<std::string, std::shared_ptr<StorageNode>> children;
 };

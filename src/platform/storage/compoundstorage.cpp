@@ -2,16 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <new>
 
@@ -110,26 +110,41 @@ bool ReadAll(int fd, FileBytes* bytes)
     return true;
 }
 
-mode_t CurrentUmask()
+// Six characters as mkostemp makes them; names only need to differ, O_EXCL settles the rest.
+void AppendRandomSuffix(std::string* name)
 {
-    // Read rather than set and restore, which would race with other threads creating files.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Umask:", 0) != 0)
-            continue;
-        size_t at = line.find_first_not_of(" \t", 6);
-        unsigned value = 0;
-        if (at != std::string::npos) {
-            auto [end, ec] = std::from_chars(line.data() + at, line.data() + line.size(), value, 8);
-            if (ec == std::errc())
-                return mode_t(value);
-        }
-        break;
+    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local uint64_t state = [] {
+        uint64_t seed = 0;
+        if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != ssize_t(sizeof seed))
+            seed = 0;
+        struct timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return seed ^ uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 30) ^ (uint64_t(::getpid()) << 16);
+    }();
+    // splitmix64
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    for (int i = 0; i < 6; ++i, z >>= 8)
+        name->push_back(kChars[(z & 0xFF) % 62]);
+}
+
+// The temporary file a commit writes beside target (".name.XXXXXX"), created with mode (the
+// umask applies); -1 with errno set when it cannot be made.
+int CreateTemporary(const std::string& target, mode_t mode, std::string* temp)
+{
+    const std::string base = std::filesystem::path(target).filename().string();
+    const std::string prefix = DirectoryOf(target) + "/." + base.substr(0, 200) + ".";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = prefix;
+        AppendRandomSuffix(temp);
+        int fd = ::open(temp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
-    mode_t old = ::umask(022);
-    ::umask(old);
-    return old;
+    return -1;
 }
 
 void CopyContents(const StorageNode& from, StorageNode& to)
@@ -138,6 +153,64 @@ void CopyContents(const StorageNode& from, StorageNode& to)
     for (const auto& [key, child] : from.children)
         to.children.emplace(key, child->DeepCopy());
     to.clsid = from.clsid;
+}
+
+// Trees whose streams hold at most this much are written in memory first.
+constexpr uint64_t kWriteInMemory = 4u << 20;
+
+uint64_t StreamBytes(const StorageNode& root)
+{
+    uint64_t total = 0;
+    std::vector<const StorageNode*> work{&root};
+    while (!work.empty()) {
+        const StorageNode* node = work.back();
+        work.pop_back();
+        total += node->bytes.size();
+        for (const auto& entry : node->children)
+            work.push_back(entry.second.get());
+    }
+    return total;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// A big tree goes out through a buffered stream on a second descriptor of fd.
+bool WriteThroughStdio(const StorageNode& root, int fd, const std::string& name, int* error)
+{
+    int writeFd = ::dup(fd);
+    FILE* out = writeFd >= 0 ? ::fdopen(writeFd, "wb") : nullptr;
+    if (!out) {
+        *error = errno;
+        if (writeFd >= 0)
+            ::close(writeFd);
+        return false;
+    }
+    static constexpr size_t kBuffer = 1 << 16;
+    std::setvbuf(out, nullptr, _IOFBF, kBuffer);
+    errno = 0;
+    bool ok = WriteCompoundTree(root, out, name.c_str());
+    ok = std::fflush(out) == 0 && ok && !std::ferror(out);
+    *error = errno ? errno : EIO;
+    if (std::fclose(out) != 0 && ok) {
+        ok = false;
+        *error = errno;
+    }
+    return ok;
 }
 
 template <class T>
@@ -174,7 +247,7 @@ Stream::~Stream() = default;
 
 size_t Stream::Read(void* buffer, size_t count)
 {
-    const std::vector<uint8_t>& bytes = m_node->bytes;
+    const SharedBytes& bytes = m_node->bytes;
     if (m_position >= bytes.size() || count == 0)
         return 0;
     size_t n = size_t(std::min<uint64_t>(count, bytes.size() - m_position));
@@ -192,9 +265,9 @@ bool Stream::Write(const void* data, size_t count)
     if (m_position > kMaxStreamSize || count > kMaxStreamSize - m_position)
         return false;
     uint64_t end = m_position + count;
-    std::vector<uint8_t>& bytes = m_node->bytes;
     const uint8_t* from = static_cast<const uint8_t*>(data);
     try {
+        std::vector<uint8_t>& bytes = m_node->bytes.Mutable();
         // What lands past the end is appended, so it is not zero-filled first.
         if (m_position > bytes.size())
             bytes.resize(size_t(m_position));
@@ -230,7 +303,8 @@ bool Stream::SetSize(uint64_t size)
     if (!m_writable || size > kMaxStreamSize)
         return false;
     try {
-        m_node->bytes.resize(size_t(size));
+        if (size != m_node->bytes.size())
+            m_node->bytes.Mutable().resize(size_t(size));
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -372,13 +446,15 @@ StgResult Storage::Reload()
     return StgResult::Ok;
 }
 
-StgResult Storage::WriteFile()
+StgResult Storage::WriteFile(bool sync)
 {
     RootFile& file = *m_root;
-    std::string dir = DirectoryOf(file.path);
-    std::string base = std::filesystem::path(file.path).filename().string();
-    std::string temp = dir + "/." + base.substr(0, 200) + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    // The new file takes the old one's permissions; a file new to the path is created with
+    // 0666, so that the umask (and a default ACL) apply as to any plain create.
+    struct stat st;
+    const bool replacing = (file.fd >= 0 && ::fstat(file.fd, &st) == 0) || ::stat(file.path.c_str(), &st) == 0;
+    std::string temp;
+    int fd = CreateTemporary(file.path, replacing ? 0600 : 0666, &temp);
     if (fd < 0)
         return WriteErrno(errno);
 
@@ -387,36 +463,29 @@ StgResult Storage::WriteFile()
         ::close(fd);
         return WriteErrno(error);
     };
-    // The new file takes the old one's permissions, or what a plain create would give.
-    struct stat st;
-    mode_t perms;
-    if ((file.fd >= 0 && ::fstat(file.fd, &st) == 0) || ::stat(file.path.c_str(), &st) == 0)
-        perms = st.st_mode & 07777;
-    else
-        perms = 0666 & ~CurrentUmask();
-    ::fchmod(fd, perms);
+    if (replacing)
+        ::fchmod(fd, st.st_mode & 07777);
     // Locked before the rename, so that the lock never leaves the path.
     Lock(fd, file.exclusive);
 
-    int writeFd = ::dup(fd);
-    FILE* out = writeFd >= 0 ? ::fdopen(writeFd, "wb") : nullptr;
-    if (!out) {
-        int error = errno;
-        if (writeFd >= 0)
-            ::close(writeFd);
-        return fail(error);
-    }
-    static constexpr size_t kBuffer = 1 << 16;
-    std::setvbuf(out, nullptr, _IOFBF, kBuffer);
     errno = 0;
-    bool ok = WriteCompoundTree(*m_node, out, file.path.c_str());
-    ok = std::fflush(out) == 0 && ok && !std::ferror(out);
-    int error = errno ? errno : EIO;
-    if (std::fclose(out) != 0 && ok) {
-        ok = false;
-        error = errno;
+    bool ok;
+    int error;
+    if (StreamBytes(*m_node) <= kWriteInMemory) {
+        // Small trees are laid out in memory and go to the file in one write.
+        CompoundBytes bytes;
+        ok = WriteCompoundTree(*m_node, &bytes);
+        error = errno ? errno : EIO;
+        if (ok && !WriteAll(fd, bytes.data, bytes.size)) {
+            ok = false;
+            error = errno;
+        }
+    } else {
+        ok = WriteThroughStdio(*m_node, fd, file.path, &error);
     }
-    if (ok && ::fsync(fd) != 0) {
+    // Only a file new to the path may stay in the disk cache: a crash then loses at most
+    // the new file, never the contents it replaced.
+    if (ok && (sync || replacing) && ::fsync(fd) != 0) {
         ok = false;
         error = errno;
     }
@@ -605,13 +674,13 @@ StgResult Storage::MoveElementTo(const std::string& name, Storage& dest, const s
     return StgResult::Ok;
 }
 
-StgResult Storage::Commit(uint32_t)
+StgResult Storage::Commit(uint32_t flags)
 {
     if (!m_writable)
         return StgResult::AccessDenied;
     if (m_isRoot) {
         if (!m_root->path.empty())
-            return WriteFile();
+            return WriteFile((flags & STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE) == 0);
         if (m_transacted)
             m_root->snapshot = m_node->DeepCopy();
         m_mark->changed = false;

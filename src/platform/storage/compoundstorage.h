@@ -33,6 +33,9 @@ enum : uint32_t {
 enum : uint32_t {
     STGC_DEFAULT = 0,
     STGC_ONLYIFCURRENT = 2,
+    // A root's new file is left in the disk cache, not synced: for batches of files that
+    // can be made again, synced together afterwards (DirectorySync).
+    STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE = 4,
 };
 
 enum class StgResult {
@@ -119,9 +122,12 @@ public:
     StgResult CopyElementTo(const std::string& name, Storage& dest, const std::string& newName);
     StgResult MoveElementTo(const std::string& name, Storage& dest, const std::string& newName);
 
-    // A root writes itself to its file (temporary file, then rename); a transacted
+    // A root writes itself to its file (temporary file, synced, then rename); a transacted
     // sub-storage publishes its copy to its parent; a direct one has nothing to do.
     // AccessDenied on a read-only storage. STGC_ONLYIFCURRENT is accepted and ignored.
+    // STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE skips the sync only where no file was at the
+    // path before: a file that is replaced is always synced, so a crash cannot cost its
+    // old contents.
     StgResult Commit(uint32_t flags = STGC_DEFAULT);
     // Throws away what was changed since the last commit (transacted storages only; a
     // transacted root reads its file again). Handles opened below it no longer reach it.
@@ -148,7 +154,7 @@ private:
     Storage() = default;
     struct RootFile;
     std::unique_ptr<Storage> MakeChild(std::shared_ptr<StorageNode> node, uint32_t mode) const;
-    StgResult WriteFile();
+    StgResult WriteFile(bool sync = true);
     StgResult Reload();
     std::shared_ptr<StorageNode> m_node;      // the working node (a copy for transacted sub-storages)
     std::shared_ptr<StorageNode> m_committed; // transacted sub-storage: the node in the parent

@@ -6,6 +6,7 @@
 #include <gsf/gsf-msole-utils.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
@@ -103,13 +104,14 @@ StgResult ReadCompoundTree(uint8_t* data, size_t size, StorageNode& root)
             auto node = StorageNode::MakeStream(std::move(name));
             // Read in chunks without a buffer of our own: where the sectors lie in a row
             // libgsf hands out the bytes in place, so they are copied once.
-            node->bytes.reserve(size_t(length));
+            std::vector<uint8_t>& contents = node->bytes.Mutable();
+            contents.reserve(size_t(length));
             for (size_t left = size_t(length); left > 0;) {
                 size_t chunk = std::min<size_t>(left, 1 << 16);
                 const guint8* bytes = gsf_input_read(child.get(), chunk, nullptr);
                 if (!bytes)
                     return StgResult::InvalidFormat;
-                node->bytes.insert(node->bytes.end(), bytes, bytes + chunk);
+                contents.insert(contents.end(), bytes, bytes + chunk);
                 left -= chunk;
             }
             pending.node->children.emplace(std::move(key), std::move(node));
@@ -126,13 +128,11 @@ bool ProbeCompoundTree(uint8_t* data, size_t size)
     return OpenInfile(data, size, &input) != nullptr;
 }
 
-bool WriteCompoundTree(const StorageNode& root, FILE* file, const char* name)
+namespace {
+
+bool WriteTree(const StorageNode& root, GsfOutput* sink)
 {
-    InitGsf();
-    GPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(name, file, TRUE));
-    if (!sink)
-        return false;
-    GPtr<GsfOutfile> ole(gsf_outfile_msole_new(sink.get()));
+    GPtr<GsfOutfile> ole(gsf_outfile_msole_new(sink));
     if (!ole)
         return false;
     gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(ole.get()), root.clsid.data());
@@ -182,9 +182,38 @@ bool WriteCompoundTree(const StorageNode& root, FILE* file, const char* name)
     // Closing the root writes the directory and allocation tables and flushes the sink.
     if (!gsf_output_close(GSF_OUTPUT(ole.get())))
         ok = false;
-    if (gsf_output_error(sink.get()))
+    if (gsf_output_error(sink))
         ok = false;
     return ok;
+}
+
+}  // namespace
+
+bool WriteCompoundTree(const StorageNode& root, FILE* file, const char* name)
+{
+    InitGsf();
+    GPtr<GsfOutput> sink(gsf_output_stdio_new_FILE(name, file, TRUE));
+    return sink && WriteTree(root, sink.get());
+}
+
+void CompoundBytes::Release::operator()(void* sink) const
+{
+    g_object_unref(sink);
+}
+
+bool WriteCompoundTree(const StorageNode& root, CompoundBytes* out)
+{
+    InitGsf();
+    GPtr<GsfOutput> sink(gsf_output_memory_new());
+    if (!sink || !WriteTree(root, sink.get()))
+        return false;
+    const gsf_off_t size = gsf_output_size(sink.get());
+    if (size < 0)
+        return false;
+    out->data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
+    out->size = size_t(size);
+    out->sink.reset(sink.release());
+    return out->data || out->size == 0;
 }
 
 }  // namespace stg

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "platform/storage/compoundnode.h"
 #include "platform/storage/compoundstorage.h"
@@ -22,5 +23,16 @@ bool ProbeCompoundTree(uint8_t* data, size_t size);
 // Writes the tree as a compound file into file, which stays open; name only labels the
 // output. False when libgsf or the file reported an error.
 bool WriteCompoundTree(const StorageNode& root, FILE* file, const char* name);
+
+// The same into memory, for trees small enough to hold twice: the file's bytes, or false.
+struct CompoundBytes {
+    struct Release {
+        void operator()(void* sink) const;
+    };
+    std::unique_ptr<void, Release> sink;  // holds the bytes
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+};
+bool WriteCompoundTree(const StorageNode& root, CompoundBytes* out);
 
 }  // namespace stg
