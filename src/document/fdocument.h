@@ -97,6 +97,9 @@ public:
     // The next save leaves a file new to its path in the disk cache, unsynced (see
     // stg::STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE); its caller syncs the batch.
     void SetCommitToDiskCache(bool cacheOnly) { m_commitToDiskCache = cacheOnly; }
+    // Loads open the file for reading only, shared with other readers: for forms that are
+    // only ever read, such as the library's, which other programs may have open at once.
+    void SetShareRead(bool share) { m_shareRead = share; }
     bool ImagesFlag() const { return m_imagesFlag; }
 
 private:
@@ -121,6 +124,7 @@ private:
     stg::Storage* m_imageSourceStorage = nullptr;
     bool m_sameAsLoad = true;
     bool m_remember = true;
+    bool m_shareRead = false;
     bool m_commitToDiskCache = false;
     bool m_modified = false;
     bool m_imagesFlag = true;

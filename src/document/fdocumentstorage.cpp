@@ -20,6 +20,7 @@ namespace {
 
 constexpr uint32_t kOpenReadWrite = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;  // 0x10012
 constexpr uint32_t kOpenReadOnly = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READ;        // 0x10010
+constexpr uint32_t kOpenSharedRead = STGM_TRANSACTED | STGM_SHARE_DENY_WRITE | STGM_READ;
 constexpr uint32_t kCreateFile = STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr uint32_t kCreateElement = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;     // 0x1012
 
@@ -80,9 +81,14 @@ bool FDOCUMENT::LoadFormStorage(const std::string& path)
         StgResult r = StgResult::Ok;
         if (!m_rootStorage) {
             std::string file = FileSystemPath(path);
-            std::unique_ptr<Storage> root = Storage::Open(file, kOpenReadWrite, &r);
-            if (!root)
-                root = Storage::Open(file, kOpenReadOnly, &r);
+            std::unique_ptr<Storage> root;
+            if (m_shareRead) {
+                root = Storage::Open(file, kOpenSharedRead, &r);
+            } else {
+                root = Storage::Open(file, kOpenReadWrite, &r);
+                if (!root)
+                    root = Storage::Open(file, kOpenReadOnly, &r);
+            }
             if (!root)
                 throw StorageFailure{r};
             m_rootStorage = std::move(root);

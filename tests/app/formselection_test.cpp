@@ -261,3 +261,27 @@ TEST(FormSelection, LookupsAndChanges)
     EXPECT_EQ(selection.GetCurrentStyle(), "Classic");
     EXPECT_EQ(selection.GetCurrentCategory(), "Sales");
 }
+
+// Library forms are only read: two wizards may have one open at the same time, and nobody can
+// write it meanwhile.
+TEST_F(FormCacheTest, ACachedFormStaysOpenToOtherReadersOnly)
+{
+    const std::string path = Form("shared.cla", {"@Name"});
+    FDOCUMENT* first = nullptr;
+    ASSERT_TRUE(selection.OpenSourceForm(path, &details, &first));
+    FORMSELECTION other;
+    FDOCUMENT* second = nullptr;
+    ASSERT_TRUE(other.OpenSourceForm(path, &details, &second));
+    EXPECT_EQ(Texts(*second)[0], "Halvard Ltd");
+    {
+        FDOCUMENT writer;
+        EXPECT_FALSE(writer.LoadFormStorage(path));
+    }
+    ui.shown.clear();
+    other.EmptyCache();
+    selection.EmptyCache();
+    FDOCUMENT writer;
+    EXPECT_TRUE(writer.LoadFormStorage(path));
+    EXPECT_TRUE(writer.GetRootStorage() && writer.GetRootStorage()->IsWritable());
+    EXPECT_TRUE(ui.shown.empty());
+}

@@ -134,6 +134,8 @@ bool FORMSELECTION::OpenSourceForm(const std::string& path, const USERDETAILS* d
 
     DOCCACHEENTRY entry;
     entry.document = std::make_unique<FDOCUMENT>();
+    // Library forms are only read: another user's wizard may have the same form open.
+    entry.document->SetShareRead(true);
     {
         // Callers show a form that cannot be opened as an empty preview, or report it later;
         // the user is not told now.

@@ -24,6 +24,7 @@ enum : uint32_t {
     STGM_WRITE = 0x1,
     STGM_READWRITE = 0x2,
     STGM_SHARE_EXCLUSIVE = 0x10,
+    STGM_SHARE_DENY_WRITE = 0x20,  // others may read too: a shared lock
     STGM_CREATE = 0x1000,
     STGM_TRANSACTED = 0x10000,
     STGM_DIRECT = 0x0,
