@@ -9,32 +9,9 @@
 
 // ---- RECORDLEAF ----
 
-void RECORDLEAF::Need(size_t count) const
+void RECORDLEAF::Damaged()
 {
-    if (count > m_size - m_pos)
-        throw CIntException(ids::DamagedRecord);
-}
-
-uint8_t RECORDLEAF::GetU8()
-{
-    Need(1);
-    return m_data[m_pos++];
-}
-
-uint16_t RECORDLEAF::GetU16()
-{
-    Need(2);
-    uint16_t v = uint16_t(m_data[m_pos] | m_data[m_pos + 1] << 8);
-    m_pos += 2;
-    return v;
-}
-
-uint32_t RECORDLEAF::GetU32()
-{
-    Need(4);
-    const uint8_t* b = m_data + m_pos;
-    m_pos += 4;
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    throw CIntException(ids::DamagedRecord);
 }
 
 double RECORDLEAF::GetF64()
@@ -113,32 +90,9 @@ RECORDARCHIVE::RECORDARCHIVE(stg::CArchive& archive, FDOCUMENT* document)
 {
 }
 
-void RECORDARCHIVE::Stage(const void* data, size_t count)
+void RECORDARCHIVE::TooLong()
 {
-    // A leaf that would overrun staging is refused whole: nothing of it has reached the
-    // archive yet, so the writer's caller can fail the save cleanly.
-    if (count > kStagingSize - m_cursor)
-        throw CIntException(ids::ValueTooLong);
-    if (count)
-        std::memcpy(m_staging + m_cursor, data, count);
-    m_cursor += count;
-}
-
-void RECORDARCHIVE::PutU8(uint8_t v)
-{
-    Stage(&v, 1);
-}
-
-void RECORDARCHIVE::PutU16(uint16_t v)
-{
-    uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    Stage(b, 2);
-}
-
-void RECORDARCHIVE::PutU32(uint32_t v)
-{
-    uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
-    Stage(b, 4);
+    throw CIntException(ids::ValueTooLong);
 }
 
 void RECORDARCHIVE::PutF64(double v)

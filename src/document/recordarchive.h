@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,10 +29,27 @@ public:
     RECORDLEAF() = default;
     RECORDLEAF(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
-    uint8_t GetU8();
-    uint16_t GetU16();
+    // The small fields are taken inline; objects read dozens of them each.
+    uint8_t GetU8()
+    {
+        Need(1);
+        return m_data[m_pos++];
+    }
+    uint16_t GetU16()
+    {
+        Need(2);
+        const uint8_t* b = m_data + m_pos;
+        m_pos += 2;
+        return uint16_t(b[0] | b[1] << 8);
+    }
     int16_t GetI16() { return int16_t(GetU16()); }
-    uint32_t GetU32();
+    uint32_t GetU32()
+    {
+        Need(4);
+        const uint8_t* b = m_data + m_pos;
+        m_pos += 4;
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
     int32_t GetI32() { return int32_t(GetU32()); }
     double GetF64();
     // Counted string: u16 n, then n bytes; the text ends at the first zero byte.
@@ -50,7 +68,12 @@ public:
     const uint8_t* Data() const { return m_data; }
 
 private:
-    void Need(size_t count) const;
+    void Need(size_t count) const
+    {
+        if (count > m_size - m_pos)
+            Damaged();
+    }
+    [[noreturn]] static void Damaged();
     const uint8_t* m_data = nullptr;
     size_t m_size = 0;
     size_t m_pos = 0;
@@ -85,10 +108,18 @@ public:
     void BeginGroup(uint8_t tag) { m_archive.WriteU8(tag); }
     void EndGroup() { m_archive.WriteU8(kGroupEnd); }
     void StartLeaf() { m_cursor = 0; }
-    void PutU8(uint8_t v);
-    void PutU16(uint16_t v);
+    void PutU8(uint8_t v) { Stage(&v, 1); }
+    void PutU16(uint16_t v)
+    {
+        const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
+        Stage(b, 2);
+    }
     void PutI16(int16_t v) { PutU16(uint16_t(v)); }
-    void PutU32(uint32_t v);
+    void PutU32(uint32_t v)
+    {
+        const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+        Stage(b, 4);
+    }
     void PutI32(int32_t v) { PutU32(uint32_t(v)); }
     void PutF64(double v);
     void PutString(std::string_view text);  // counted string
@@ -128,7 +159,17 @@ public:
     };
 
 private:
-    void Stage(const void* data, size_t count);
+    // A leaf that would overrun staging is refused whole: nothing of it has reached the
+    // archive yet, so the writer's caller can fail the save cleanly.
+    void Stage(const void* data, size_t count)
+    {
+        if (count > kStagingSize - m_cursor)
+            TooLong();
+        if (count)
+            std::memcpy(m_staging + m_cursor, data, count);
+        m_cursor += count;
+    }
+    [[noreturn]] static void TooLong();
     stg::CArchive& m_archive;
     FDOCUMENT* m_document;
     uint8_t m_staging[kStagingSize];

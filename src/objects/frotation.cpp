@@ -28,6 +28,12 @@ void FROTATION::Set(int32_t left, int32_t top, int32_t right, int32_t bottom, in
         int64_t sum = int64_t(a) + b;
         return sum > INT32_MAX || sum < INT32_MIN ? int32_t(sum / 2) : MulDiv(int32_t(sum), 1, 2);
     };
+    // Unturned objects are nearly all of a form. Their origin is exactly (0, 0); the general
+    // formula below lands within a fraction of a unit of it, which truncation takes to 0.
+    if (tenths == 0) {
+        m_originX = m_originY = 0;
+        return;
+    }
     int32_t cx = half(left, right);
     int32_t cy = half(top, bottom);
     if (cx == 0 && cy == 0) {

@@ -283,8 +283,15 @@ void FTEXTOBJ::LoadText(RECORDARCHIVE& ra, const FONTTABLE* faces)
     try {
         // The store cuts the text at a zero byte and drops broken codes, so that the walk below
         // and every later reader agree on where the codes are.
+        const std::string text = RepairFlatText(stored);
+        // Without a code there is no face to map, and the store would hand the text back as
+        // it went in.
+        if (text.find(char(fmtcode::kEsc)) == std::string::npos) {
+            m_text.Set(text);
+            return;
+        }
         TEXTBUFFER buffer;
-        buffer.LoadFlatText(stored);
+        buffer.LoadFlatText(text);  // already repaired; the repair leaves such a text as it is
         MapFaceCodes(buffer, faces);
         m_text.Set(buffer.GetText());
     } catch (const std::bad_alloc&) {

@@ -27,7 +27,9 @@ TEST(Rotation, KnownOrigin)
 
 TEST(Rotation, NoAngleLeavesEveryPointInPlace)
 {
-    for (Rect r : {Rect{0, 0, 1000, 500}, Rect{-900, -300, -100, -50}, Rect{-5000, 10, 3, 7000}, Rect{0, 0, 0, 0}}) {
+    for (Rect r : {Rect{0, 0, 1000, 500}, Rect{-900, -300, -100, -50}, Rect{-5000, 10, 3, 7000}, Rect{0, 0, 0, 0},
+                   Rect{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, Rect{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN},
+                   Rect{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN}, Rect{1, -1, 2, -2}}) {
         FROTATION rot;
         rot.Set(r.l, r.t, r.r, r.b, 0);
         EXPECT_EQ(rot.OriginX(), 0);

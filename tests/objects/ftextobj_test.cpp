@@ -437,6 +437,8 @@ TEST(TextObject, HostileTextLeavesLoadWhatTheyCan)
         {"a count of zero", Bytes({0x81, 3, 0, 4, 0, 0}), ""},
         {"a face code naming no face", TextLeaf(0, "a" + Code('T', 3000) + "b"), "a" + Code('T', 0) + "b"},
         {"a negative face code", TextLeaf(0, esc + "T\xFF\x01" + esc + "b"), Code('T', 0) + "b"},
+        {"plain text keeps an end-mark byte", TextLeaf(0, "A\x1A" "B\r\n"), "A\x1A" "B\r\n"},
+        {"plain text longer than a chunk", TextLeaf(0, std::string(3000, 'x') + "\x1A"), std::string(3000, 'x') + "\x1A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

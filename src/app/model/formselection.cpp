@@ -178,9 +178,13 @@ bool FORMSELECTION::CustomizeFailed(const std::string& path) const
 bool AnyLogoFailed(FDOCUMENT& document)
 {
     FOBJLIST& list = document.GetMainObjects();
-    for (FORMOBJ* object = list.GetHead(); object; object = list.GetNextDeep(object))
+    for (FORMOBJ* object = list.GetHead(); object; object = list.GetNextDeep(object)) {
+        // The tag first: a failed cast through the object classes costs more than the walk.
+        if (object->GetTypeTag() != objtag::Picture)
+            continue;
         if (const auto* picture = dynamic_cast<const FPICTURE*>(object); picture && picture->LogoFailed())
             return true;
+    }
     return false;
 }
 

@@ -24,6 +24,13 @@ const std::string& NativeExecutable()
     return exe;
 }
 
+// The same path in the engine's code page, converted once with it.
+const std::string& Executable()
+{
+    static const std::string exe = cp1252::FromUtf8(NativeExecutable());
+    return exe;
+}
+
 std::string WithoutTrailingSlash(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
@@ -35,7 +42,7 @@ std::string WithoutTrailingSlash(std::string path)
 
 std::string ProgramFilePath()
 {
-    const std::string exe = cp1252::FromUtf8(NativeExecutable());
+    const std::string& exe = Executable();
     std::lock_guard lock(g_mutex);
     if (g_override.empty())
         return exe;
@@ -51,7 +58,7 @@ std::string ProgramDirectory()
         if (!g_override.empty())
             return g_override;
     }
-    const std::string exe = cp1252::FromUtf8(NativeExecutable());
+    const std::string& exe = Executable();
     const size_t slash = exe.rfind('/');
     if (slash == std::string::npos)
         return {};

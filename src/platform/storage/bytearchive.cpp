@@ -76,36 +76,16 @@ size_t CArchive::Read(void* buffer, size_t count)
     return done;
 }
 
-void CArchive::ReadExact(void* buffer, size_t count)
+void CArchive::ReadExactThrough(void* buffer, size_t count)
 {
     if (Read(buffer, count) != count)
         throw CArchiveException(CArchiveException::endOfFile);
 }
 
-uint8_t CArchive::ReadU8()
+void CArchive::Refill(size_t wanted)
 {
-    if (m_cur == m_end && !Fill(1))
+    if (!Fill(wanted))
         throw CArchiveException(CArchiveException::endOfFile);
-    return m_buffer[m_cur++];
-}
-
-uint16_t CArchive::ReadU16()
-{
-    if (m_end - m_cur < 2 && !Fill(2))
-        throw CArchiveException(CArchiveException::endOfFile);
-    uint16_t v = uint16_t(m_buffer[m_cur] | (m_buffer[m_cur + 1] << 8));
-    m_cur += 2;
-    return v;
-}
-
-uint32_t CArchive::ReadU32()
-{
-    if (m_end - m_cur < 4 && !Fill(4))
-        throw CArchiveException(CArchiveException::endOfFile);
-    const uint8_t* b = m_buffer.data() + m_cur;
-    uint32_t v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-    m_cur += 4;
-    return v;
 }
 
 void CArchive::Skip(uint64_t count)

@@ -64,10 +64,40 @@ public:
     // Loading. Read takes what there is and answers the count; the typed reads and
     // ReadExact raise endOfFile when the stream has too few bytes left.
     size_t Read(void* buffer, size_t count);
-    void ReadExact(void* buffer, size_t count);
-    uint8_t ReadU8();
-    uint16_t ReadU16();
-    uint32_t ReadU32();
+    void ReadExact(void* buffer, size_t count)
+    {
+        // A leaf lies in the buffer as a rule; the rest goes through Read.
+        if (m_cur <= m_end && count <= m_end - m_cur) {
+            if (count)
+                std::memcpy(buffer, m_buffer.data() + m_cur, count);
+            m_cur += count;
+            return;
+        }
+        ReadExactThrough(buffer, count);
+    }
+    // Records are read a few bytes at a time: the buffered case stays inline.
+    uint8_t ReadU8()
+    {
+        if (m_cur == m_end)
+            Refill(1);
+        return m_buffer[m_cur++];
+    }
+    uint16_t ReadU16()
+    {
+        if (m_end - m_cur < 2)
+            Refill(2);
+        const uint8_t* b = m_buffer.data() + m_cur;
+        m_cur += 2;
+        return uint16_t(b[0] | (b[1] << 8));
+    }
+    uint32_t ReadU32()
+    {
+        if (m_end - m_cur < 4)
+            Refill(4);
+        const uint8_t* b = m_buffer.data() + m_cur;
+        m_cur += 4;
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
     // Passes over count bytes; endOfFile when the stream holds fewer.
     void Skip(uint64_t count);
 
@@ -82,6 +112,8 @@ public:
 private:
     void WriteThrough(const void* data, size_t count);
     bool Fill(size_t wanted);
+    void Refill(size_t wanted);  // Fill, or endOfFile
+    void ReadExactThrough(void* buffer, size_t count);
     ByteStream& m_stream;
     Mode m_mode;
     std::vector<uint8_t> m_buffer;

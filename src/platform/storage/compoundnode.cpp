@@ -71,8 +71,35 @@ bool StorageNode::Holds(const StorageNode* target) const
     return false;
 }
 
+namespace {
+
+// ASCII without a zero byte (which g_utf8_validate refuses).
+bool IsAscii(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c == 0 || c >= 0x80)
+            return false;
+    return true;
+}
+
+// Element names are nearly always ASCII, where only a-z change.
+void FoldAscii(const std::string& name, std::string* key)
+{
+    key->resize(name.size());
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        (*key)[i] = c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+    }
+}
+
+}  // namespace
+
 bool FoldName(const std::string& name, std::string* key)
 {
+    if (IsAscii(name)) {
+        FoldAscii(name, key);
+        return true;
+    }
     if (!g_utf8_validate(name.data(), gssize(name.size()), nullptr))
         return false;
     key->clear();
@@ -103,13 +130,22 @@ size_t Utf16Units(const std::string& utf8)
 
 bool CheckName(const std::string& name, NameUse use, std::string* key)
 {
-    if (name.empty() || !g_utf8_validate(name.data(), gssize(name.size()), nullptr))
+    if (name.empty())
+        return false;
+    const bool ascii = IsAscii(name);
+    if (!ascii && !g_utf8_validate(name.data(), gssize(name.size()), nullptr))
         return false;
     for (unsigned char c : name) {
         if (c == '\\' || c == '/' || c == ':' || c == '!')
             return false;
         if (c < 0x20 && use == NameUse::NewElement)
             return false;
+    }
+    if (ascii) {
+        if (name.size() > kMaxElementNameUnits)
+            return false;
+        FoldAscii(name, key);
+        return true;
     }
     if (Utf16Units(name) > kMaxElementNameUnits)
         return false;

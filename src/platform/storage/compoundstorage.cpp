@@ -30,10 +30,22 @@ bool WantsWrite(uint32_t mode)
     return (mode & (STGM_WRITE | STGM_READWRITE)) != 0;
 }
 
+// As std::filesystem's parent_path (with "." for none), without building a path for it: the
+// path less its last element, where a trailing slash ends an empty one.
 std::string DirectoryOf(const std::string& path)
 {
-    std::string dir = std::filesystem::path(path).parent_path().string();
-    return dir.empty() ? std::string(".") : dir;
+    size_t end = path.find_last_not_of('/');
+    if (end == std::string::npos)
+        return path.empty() ? std::string(".") : path;
+    if (end + 1 == path.size()) {
+        const size_t slash = path.rfind('/', end);
+        if (slash == std::string::npos)
+            return ".";
+        end = path.find_last_not_of('/', slash);
+        if (end == std::string::npos)
+            return path.substr(0, 1);
+    }
+    return path.substr(0, end + 1);
 }
 
 bool IsDirectory(const std::string& path)
@@ -346,7 +358,8 @@ std::unique_ptr<Storage> Storage::Open(const std::string& path, uint32_t mode, S
     root->m_root = std::make_unique<RootFile>();
     RootFile& file = *root->m_root;
     file.fd = fd;
-    file.path = CommitTarget(path);
+    // Only a commit needs the resolved target; a read-only open never commits.
+    file.path = writable ? CommitTarget(path) : path;
     file.exclusive = (mode & STGM_SHARE_EXCLUSIVE) != 0;
     file.onDisk = true;
 
