@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "silentui.h"
 #include "app/model/formselection.h"
 #include "app/model/formsmerge.h"
 #include "document/userdetails.h"
@@ -23,19 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kForms = 100;
-
-class SilentUi : public ui::UiServices {
-public:
-    int MessageBox(const std::string&, unsigned type, unsigned) override { return ui::FirstButton(type); }
-    bool GetOpenFileName(const std::string&, const std::string&, const std::string&, std::string&) override
-    {
-        return false;
-    }
-    bool GetSaveFileName(const std::string&, const std::string&, const std::string&, std::string&) override
-    {
-        return false;
-    }
-};
 
 // Overwrites without asking and never stops.
 class QUIETPROGRESS : public MERGEPROGRESS {

@@ -8,25 +8,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "silentui.h"
 #include "app/ui/wizardpage.h"
 #include "app/wizardapp.h"
 #include "platform/uiservices/uiservices.h"
 
 namespace {
-
-// Message boxes answer their first button, so nothing waits for input.
-class SilentUi : public ui::UiServices {
-public:
-    int MessageBox(const std::string&, unsigned type, unsigned) override { return ui::FirstButton(type); }
-    bool GetOpenFileName(const std::string&, const std::string&, const std::string&, std::string&) override
-    {
-        return false;
-    }
-    bool GetSaveFileName(const std::string&, const std::string&, const std::string&, std::string&) override
-    {
-        return false;
-    }
-};
 
 // The program's start: the caches, the library scan, the frame and page 1, cancelled as soon
 // as it is shown. The forms library beside the benchmark program is the build's.

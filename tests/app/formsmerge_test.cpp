@@ -24,6 +24,7 @@
 #include "objects/ftextobj.h"
 #include "platform/strings/stringtable.h"
 #include "support/picturefixtures.h"
+#include "support/formcontents.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
@@ -31,21 +32,6 @@ namespace fs = std::filesystem;
 using namespace sampleforms;
 
 namespace {
-
-std::string FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::map<std::string, std::string> TreeBytes(const fs::path& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[entry.path().filename().string()] = FileBytes(entry.path());
-    return files;
-}
 
 // The names in a directory, temporary files (".name.XXXXXX") included.
 std::vector<std::string> Names(const fs::path& dir)
@@ -55,30 +41,6 @@ std::vector<std::string> Names(const fs::path& dir)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<std::string> Texts(FDOCUMENT& doc)
-{
-    std::vector<std::string> texts;
-    FOBJLIST& list = doc.GetMainObjects();
-    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
-        if (auto* text = dynamic_cast<FTEXTOBJ*>(o))
-            texts.emplace_back(text->GetText());
-    return texts;
-}
-
-// The size of the image the "Logo" picture shows, 0 when none.
-uint32_t LogoImageSize(FDOCUMENT& doc)
-{
-    FOBJLIST& list = doc.GetMainObjects();
-    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
-        if (auto* picture = dynamic_cast<FPICTURE*>(o); picture && picture->GetStoredName() == "Logo") {
-            IMAGE* image = picture->GetImageLink() ? picture->GetImageLink()->GetImage() : nullptr;
-            if (image && !image->IsLoaded())
-                image->LoadFromStorage(doc.OpenImagesStorage(false).get());
-            return image ? image->GetSize() : 0;
-        }
-    return 0;
 }
 
 // The progress window as the merge sees it: records what it is told, answers overwrite
@@ -209,7 +171,7 @@ TEST_F(FormsMergeTest, EveryFormIsWrittenCustomizedAndTheLibraryIsLeftAlone)
         SCOPED_TRACE(name);
         FDOCUMENT doc;
         ASSERT_TRUE(doc.LoadFormStorage(Target(name)));
-        const std::vector<std::string> texts = Texts(doc);
+        const std::vector<std::string> texts = DeepTexts(doc);
         ASSERT_EQ(texts.size(), 3u);
         EXPECT_EQ(texts[0], name == std::string("Invoice") ? "Ann Smith" : "Changed Later");
         EXPECT_EQ(texts[1], "0113 496 0000");
@@ -256,7 +218,7 @@ TEST_F(FormsMergeTest, AnExistingTargetIsAskedAboutWhateverItHolds)
             EXPECT_EQ(result.written, (std::vector<std::string>{"Invoice.qvm", "Order.qvm"}));
             FDOCUMENT doc;
             ASSERT_TRUE(doc.LoadFormStorage(Target("Invoice")));
-            EXPECT_EQ(Texts(doc).front(), "Ann Smith");
+            EXPECT_EQ(DeepTexts(doc).front(), "Ann Smith");
             break;
         }
         case ui::IDNO:
@@ -371,7 +333,7 @@ TEST_F(FormsMergeTest, FormsThatKeepTheLibraryLogoAreNamed)
     EXPECT_TRUE(ui.shown.empty());
     FDOCUMENT doc;
     ASSERT_TRUE(doc.LoadFormStorage(Target("Order")));
-    EXPECT_EQ(Texts(doc).front(), "Ann Smith");
+    EXPECT_EQ(DeepTexts(doc).front(), "Ann Smith");
 }
 
 TEST_F(FormsMergeTest, NoFormSelected)

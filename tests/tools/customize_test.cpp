@@ -13,6 +13,7 @@
 #include "document/formobj.h"
 #include "document/userdetails.h"
 #include "objects/ftextobj.h"
+#include "support/formcontents.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
@@ -24,23 +25,6 @@ std::string LibraryDir()
 {
     const char* bin = std::getenv("PELMO_BIN_DIR");
     return std::string(bin ? bin : "bin") + "/FormsLib";
-}
-
-std::string FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every text of a document's main objects, group members included.
-std::vector<std::string> Texts(FDOCUMENT& doc)
-{
-    std::vector<std::string> texts;
-    FOBJLIST& list = doc.GetMainObjects();
-    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
-        if (auto* text = dynamic_cast<FTEXTOBJ*>(o))
-            texts.emplace_back(text->GetText());
-    return texts;
 }
 
 size_t Count(const std::vector<std::string>& texts, const std::string& text)
@@ -78,7 +62,7 @@ TEST(Customize, EveryLibraryFormCarriesTheFiveTags)
             SCOPED_TRACE(path.string());
             FDOCUMENT doc;
             ASSERT_TRUE(doc.LoadFormStorage(path.string()));
-            const std::vector<std::string> texts = Texts(doc);
+            const std::vector<std::string> texts = DeepTexts(doc);
             for (const char* tag : {"@Name", "@Address", "@Tel", "@Fax", "@EMail"})
                 EXPECT_EQ(Count(texts, tag), 1u) << tag;
             EXPECT_EQ(Count(texts, form.name), 1u);  // the heading
@@ -104,7 +88,7 @@ TEST(Customize, ACustomizedLibraryFormHoldsTheDetailsInPlaceOfTheTags)
         {
             FDOCUMENT doc;
             ASSERT_TRUE(doc.LoadFormStorage(source.string()));
-            original = Texts(doc);
+            original = DeepTexts(doc);
             FOBJLIST& list = doc.GetMainObjects();
             // Groups hand the details on to their members.
             for (FORMOBJ* o = list.GetHead(); o; o = o->GetNext())
@@ -116,7 +100,7 @@ TEST(Customize, ACustomizedLibraryFormHoldsTheDetailsInPlaceOfTheTags)
 
         FDOCUMENT reloaded;
         ASSERT_TRUE(reloaded.LoadFormStorage(target));
-        const std::vector<std::string> texts = Texts(reloaded);
+        const std::vector<std::string> texts = DeepTexts(reloaded);
         EXPECT_EQ(Count(texts, kName), 1u);
         EXPECT_EQ(Count(texts, kAddress), 1u);
         EXPECT_EQ(Count(texts, kTel), 1u);
@@ -153,7 +137,7 @@ TEST(Customize, EmptyDetailsEmptyTheirTexts)
 
     FDOCUMENT reloaded;
     ASSERT_TRUE(reloaded.LoadFormStorage(dir.File("letter.stk")));
-    const std::vector<std::string> texts = Texts(reloaded);
+    const std::vector<std::string> texts = DeepTexts(reloaded);
     EXPECT_EQ(Count(texts, kName), 1u);
     EXPECT_EQ(Count(texts, ""), 4u);
     reloaded.CloseFormStorage();

@@ -19,6 +19,7 @@
 #include "pagescript.h"
 #include "support/picturefixtures.h"
 #include "platform/paths/programpaths.h"
+#include "support/formcontents.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
@@ -69,47 +70,6 @@ TEST_F(WizardAppTest, CancelOnTheFirstPageEndsTheWizard)
 }
 
 namespace {
-
-std::string FileBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every file of a tree with its bytes.
-std::map<std::string, std::string> TreeBytes(const fs::path& root)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file())
-            files[entry.path().string()] = FileBytes(entry.path());
-    return files;
-}
-
-std::vector<std::string> Texts(FDOCUMENT& doc)
-{
-    std::vector<std::string> texts;
-    FOBJLIST& list = doc.GetMainObjects();
-    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
-        if (auto* text = dynamic_cast<FTEXTOBJ*>(o))
-            texts.emplace_back(text->GetText());
-    return texts;
-}
-
-// The size of the image the "Logo" picture shows, 0 when there is none.
-uint32_t LogoImageSize(FDOCUMENT& doc)
-{
-    FOBJLIST& list = doc.GetMainObjects();
-    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
-        if (auto* picture = dynamic_cast<FPICTURE*>(o); picture && picture->GetStoredName() == "Logo") {
-            IMAGEINTERFACE* link = picture->GetImageLink();
-            IMAGE* image = link ? link->GetImage() : nullptr;
-            if (image && !image->IsLoaded())
-                image->LoadFromStorage(doc.OpenImagesStorage(false).get());
-            return image ? image->GetSize() : 0;
-        }
-    return 0;
-}
 
 bool Contains(const std::vector<std::string>& texts, const std::string& text)
 {
@@ -232,7 +192,7 @@ TEST_F(WizardRunTest, FromTheDetailsToTheWrittenForms)
         SCOPED_TRACE(name);
         FDOCUMENT doc;
         ASSERT_TRUE(doc.LoadFormStorage(target + "/" + name));
-        const std::vector<std::string> texts = Texts(doc);
+        const std::vector<std::string> texts = DeepTexts(doc);
         EXPECT_TRUE(Contains(texts, "Ann Smith"));
         EXPECT_TRUE(Contains(texts, "1 High Street\nLeeds"));
         EXPECT_TRUE(Contains(texts, "0113 496 0000"));
@@ -289,10 +249,10 @@ TEST_F(WizardRunTest, FromTheDetailsToTheWrittenForms)
     {
         FDOCUMENT kept, replaced;
         ASSERT_TRUE(kept.LoadFormStorage(target + "/My Invoice.qvm"));
-        EXPECT_TRUE(Contains(Texts(kept), "Ann Smith"));
+        EXPECT_TRUE(Contains(DeepTexts(kept), "Ann Smith"));
         ASSERT_TRUE(replaced.LoadFormStorage(target + "/Letterhead.qvm"));
-        EXPECT_TRUE(Contains(Texts(replaced), "Bob Jones"));
-        EXPECT_FALSE(Contains(Texts(replaced), "Ann Smith"));
+        EXPECT_TRUE(Contains(DeepTexts(replaced), "Bob Jones"));
+        EXPECT_FALSE(Contains(DeepTexts(replaced), "Ann Smith"));
     }
     EXPECT_EQ(TreeBytes(Library()), library);
     std::vector<std::string> written;

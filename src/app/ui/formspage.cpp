@@ -103,6 +103,22 @@ int CurrentSelection(const QListWidget* list)
     return items.isEmpty() ? -1 : list->row(items.front());
 }
 
+// Fills a list with the entries' names and selects the first that begins with the current
+// name; with none current, the first name becomes it. Answers the current name.
+template <class Entries>
+std::string FillChoiceList(QListWidget* list, const Entries& entries, std::string current)
+{
+    const QSignalBlocker blocker(list);
+    list->clear();
+    for (const auto& entry : entries)
+        list->addItem(cp1252::ToQString(entry.name));
+    if (current.empty() && list->count() > 0)
+        current = ListText(list, 0);
+    if (!current.empty())
+        SelectPrefix(list, current);
+    return current;
+}
+
 }  // namespace
 
 std::span<const CONTROLTEMPLATE> FORMSPAGE::Template() const
@@ -288,31 +304,16 @@ bool FORMSPAGE::OpenSlotDocument(const std::string& path, FDOCUMENT** out)
 void FORMSPAGE::FillStyleList()
 {
     QListWidget* list = List(StyleList);
-    if (!list || !m_library || !m_selection)
-        return;
-    const QSignalBlocker blocker(list);
-    list->clear();
-    for (const STYLEENTRY& style : m_library->Styles())
-        list->addItem(cp1252::ToQString(style.name));
-    if (m_selection->GetCurrentStyle().empty() && list->count() > 0)
-        m_selection->SetCurrentStyle(ListText(list, 0));
-    if (!m_selection->GetCurrentStyle().empty())
-        SelectPrefix(list, m_selection->GetCurrentStyle());
+    if (list && m_library && m_selection)
+        m_selection->SetCurrentStyle(FillChoiceList(list, m_library->Styles(), m_selection->GetCurrentStyle()));
 }
 
 void FORMSPAGE::FillCategoryList()
 {
     QListWidget* list = List(CategoryList);
-    if (!list || !m_library || !m_selection)
-        return;
-    const QSignalBlocker blocker(list);
-    list->clear();
-    for (const CATEGORYENTRY& category : m_library->Categories())
-        list->addItem(cp1252::ToQString(category.name));
-    if (m_selection->GetCurrentCategory().empty() && list->count() > 0)
-        m_selection->SetCurrentCategory(ListText(list, 0));
-    if (!m_selection->GetCurrentCategory().empty())
-        SelectPrefix(list, m_selection->GetCurrentCategory());
+    if (list && m_library && m_selection)
+        m_selection->SetCurrentCategory(
+            FillChoiceList(list, m_library->Categories(), m_selection->GetCurrentCategory()));
 }
 
 void FORMSPAGE::FillSelectedList()

@@ -1,0 +1,49 @@
+#include "support/formcontents.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "document/fdocument.h"
+#include "document/image.h"
+#include "document/imageinterface.h"
+#include "objects/fpicture.h"
+#include "objects/ftextobj.h"
+
+std::vector<std::string> DeepTexts(FDOCUMENT& doc)
+{
+    std::vector<std::string> texts;
+    FOBJLIST& list = doc.GetMainObjects();
+    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
+        if (auto* text = dynamic_cast<FTEXTOBJ*>(o))
+            texts.emplace_back(text->GetText());
+    return texts;
+}
+
+uint32_t LogoImageSize(FDOCUMENT& doc)
+{
+    FOBJLIST& list = doc.GetMainObjects();
+    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
+        if (auto* picture = dynamic_cast<FPICTURE*>(o); picture && picture->GetStoredName() == "Logo") {
+            IMAGEINTERFACE* link = picture->GetImageLink();
+            IMAGE* image = link ? link->GetImage() : nullptr;
+            if (image && !image->IsLoaded())
+                image->LoadFromStorage(doc.OpenImagesStorage(false).get());
+            return image ? image->GetSize() : 0;
+        }
+    return 0;
+}
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::map<std::string, std::string> TreeBytes(const std::filesystem::path& root)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = FileBytes(entry.path());
+    return files;
+}
