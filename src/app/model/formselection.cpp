@@ -145,14 +145,10 @@ bool FORMSELECTION::OpenSourceForm(const std::string& path, const USERDETAILS* d
             return false;
         }
     }
-    // The customization pass: the top-level objects; groups hand the details to their members
-    // but not their answers, so the pictures are asked as well.
-    if (details) {
-        bool customized = true;
+    // The customization pass: the top-level objects; groups hand the details to their members.
+    if (details)
         for (FORMOBJ* object = entry.document->GetMainObjects().GetHead(); object; object = object->GetNext())
-            customized = object->Customize(details) && customized;
-        entry.customizeFailed = !customized || AnyLogoFailed(*entry.document);
-    }
+            object->Customize(details);
     entry.path = path;
     m_cache.push_front(std::move(entry));
     *out = m_cache.front().document.get();
@@ -171,7 +167,7 @@ bool FORMSELECTION::CustomizeFailed(const std::string& path) const
 {
     for (const DOCCACHEENTRY& entry : m_cache)
         if (entry.path == path)
-            return entry.customizeFailed;
+            return AnyLogoFailed(*entry.document);
     return false;
 }
 

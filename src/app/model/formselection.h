@@ -28,8 +28,6 @@ struct DOCCACHEENTRY {
 
     std::unique_ptr<FDOCUMENT> document;
     std::string path;
-    // The customization pass could not put the user's logo on the form.
-    bool customizeFailed = false;
 };
 
 // Whether a picture of the document, group members included, was given a logo it could not

@@ -118,7 +118,7 @@ bool FORMSLIBRARY::Init()
     m_styles.push_back({strings.Load(libraryids::AllStylesPattern), strings.Load(libraryids::FirstStyleName + 4)});
     if (ScanCategories())
         return true;
-    ui::Services().MessageBox(strings.Load(libraryids::NoCategories), ui::MB_OK, libraryids::NoCategories);
+    ui::WizardMessageBox(libraryids::NoCategories);
     return false;
 }
 

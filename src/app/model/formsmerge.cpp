@@ -29,12 +29,6 @@ TARGETKIND KindOf(const std::string& path)
     return S_ISDIR(st.st_mode) ? TARGETKIND::Directory : TARGETKIND::File;
 }
 
-std::string FileNameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The text with each "%i" replaced by the next number.
 std::string FormatCounts(std::string text, std::initializer_list<int> numbers)
 {
@@ -76,7 +70,7 @@ bool WriteForm(FORMSELECTION& selection, const USERDETAILS* details, const std::
         return false;
     }
     // A logo file that went away after the form was customized fails only now.
-    *logoFailed = selection.CustomizeFailed(source) || AnyLogoFailed(*document);
+    *logoFailed = AnyLogoFailed(*document);
     return true;
 }
 
@@ -132,8 +126,8 @@ MERGERESULT MergeForms(FORMSELECTION& selection, const USERDETAILS* details, con
         std::string dest, source;
         selection.GetDestName(i, dest);
         selection.GetSourcePath(i, source);
-        const std::string target = destDirectory + "/" + dest + extension;
-        const std::string name = FileNameOf(target);
+        const std::string name = dest + extension;
+        const std::string target = destDirectory + "/" + name;
         progress.SetFromTo(source, target);
         progress.ProcessEvents();
 

@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include "platform/codepage/cp1252.h"
-#include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"
 
 bool IsFileNameChar(char c, bool allowSpace)
@@ -61,8 +60,7 @@ bool CheckDestName(const std::string& name, int* answer)
 {
     if (IsValidDestName(name))
         return true;
-    const int result = ui::Services().MessageBox(WizardStrings().Load(nameids::InvalidFileName),
-                                                 ui::MB_OKCANCEL, nameids::InvalidFileName);
+    const int result = ui::WizardMessageBox(nameids::InvalidFileName, ui::MB_OKCANCEL);
     if (answer)
         *answer = result;
     return false;

@@ -64,13 +64,11 @@ bool DESTPAGE::ValidateDestination()
 {
     const std::string text = GetItemText(Directory);
     if (!IsValidPath(text)) {
-        ui::Services().MessageBox(WizardStrings().Load(mergeids::InvalidDirectory), ui::MB_OK,
-                                  mergeids::InvalidDirectory);
+        ui::WizardMessageBox(mergeids::InvalidDirectory);
         return false;
     }
     if (!PathExists(text) && !MakeDirectory(text)) {
-        ui::Services().MessageBox(WizardStrings().Load(mergeids::CreateDirectoryFailed), ui::MB_OK,
-                                  mergeids::CreateDirectoryFailed);
+        ui::WizardMessageBox(mergeids::CreateDirectoryFailed);
         return false;
     }
     if (m_library)

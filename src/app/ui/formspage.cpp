@@ -11,7 +11,6 @@
 #include "app/ui/previewbutton.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/drawing/muldiv.h"
-#include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"
 
 using namespace formspageids;
@@ -564,8 +563,7 @@ void FORMSPAGE::OnAdd()
     // Two selected forms with one destination name would be merged into one file: the user
     // renames the one already selected first.
     if (m_selection->IsDestNameSelected(m_currentForm)) {
-        ui::Services().MessageBox(WizardStrings().Load(formspagestrings::DestNameTaken), ui::MB_OK,
-                                  formspagestrings::DestNameTaken);
+        ui::WizardMessageBox(formspagestrings::DestNameTaken);
         return;
     }
     if (!m_selection->AddForm(m_currentForm))
@@ -636,8 +634,7 @@ bool FORMSPAGE::CommitRename()
     int answer = ui::IDOK;
     bool refused = false;
     if (m_selection->IsDestNameTaken(newName, oldName)) {
-        answer = ui::Services().MessageBox(WizardStrings().Load(formspagestrings::DestNameTaken), ui::MB_OKCANCEL,
-                                           formspagestrings::DestNameTaken);
+        answer = ui::WizardMessageBox(formspagestrings::DestNameTaken, ui::MB_OKCANCEL);
         refused = true;
     } else if (!CheckDestName(newName, &answer)) {
         refused = true;
