@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "objects/objectfactory.h"
+
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InstallEngineObjects();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     benchmark::Initialize(&argc, argv);

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "document/border.h"
+#include "document/dc/viewdc.h"
 #include "document/fdocument.h"
 #include "document/formobj.h"
-#include "document/viewdc.h"
 #include "objects/fgroup.h"
 #include "objects/fline.h"
 #include "objects/ftextobj.h"

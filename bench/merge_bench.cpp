@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "silentui.h"
 #include "app/model/formselection.h"
 #include "app/model/formsmerge.h"
+#include "app/model/wizardstrings.h"
 #include "document/userdetails.h"
 #include "platform/paths/programpaths.h"
 #include "platform/uiservices/uiservices.h"
+#include "silentui.h"
 
 namespace fs = std::filesystem;
 
@@ -96,7 +97,7 @@ void BM_Merge100(benchmark::State& state)
         return;
     }
     USERDETAILS details;
-    details.Init();
+    details.Init(WizardStrings());
     details.SetText(detailids::Name, "Ann Smith");
     details.SetText(detailids::Address, "1 High Street\r\nLeeds");
     details.SetText(detailids::Tel, "0113 496 0000");

@@ -1,8 +1,8 @@
 // Writing and reading a large object list through the record stream.
 #include <benchmark/benchmark.h>
 
+#include "document/core/recordarchive.h"
 #include "document/fobjlist.h"
-#include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
 #include "support/testobject.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "document/dc/viewdc.h"
 #include "document/vicimage.h"
-#include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/images/rasterfile.h"
 

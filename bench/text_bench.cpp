@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
-#include "document/viewdc.h"
+#include "document/dc/fprinterlist.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "text/fedithandle.h"
 #include "text/fonttable.h"
 #include "text/formatcode.h"
-#include "views/fprinterlist.h"
 
 namespace {
 

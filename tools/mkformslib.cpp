@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "objects/objectfactory.h"
 #include "sampleforms.h"
 
 int main(int argc, char** argv)
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    InstallEngineObjects();
     QGuiApplication app(argc, argv);
     return sampleforms::WriteLibrary(argv[1]) ? 0 : 1;
 }

@@ -1,5 +1,5 @@
 // The wizard's string table. Its ids overlap the engine's; the texts are the wizard's own.
-#include "platform/strings/stringtable.h"
+#include "app/model/wizardstrings.h"
 
 namespace {
 

@@ -1,12 +1,15 @@
 #include "app/wizardapp.h"
 
+#include "app/model/wizardstrings.h"
 #include "app/ui/destpage.h"
 #include "app/ui/detailspage.h"
 #include "app/ui/formspage.h"
+#include "document/dc/fprinterlist.h"
+#include "objects/objectfactory.h"
+#include "platform/printing/systemreferencedevice.h"
 #include "text/ffontcache.h"
 #include "text/fonttable.h"
 #include "text/gdifontcache.h"
-#include "views/fprinterlist.h"
 
 WIZARDAPP::WIZARDAPP()
 {
@@ -14,10 +17,12 @@ WIZARDAPP::WIZARDAPP()
     // second drawing-context option and margin guides.
     SetEngineOptions({1, 0, 1, 0, 1, 1, 1});
     SetHostApp(this);
+    InstallEngineObjects();
     PrinterList();
     FontMetricCache();
     GdiFontCache();
     PrinterList().Reset();
+    PrinterList().SetReferenceDevice(std::make_unique<SystemReferenceDevice>());
 }
 
 WIZARDAPP::~WIZARDAPP()
@@ -30,7 +35,7 @@ WIZARDAPP::~WIZARDAPP()
 bool WIZARDAPP::InitInstance()
 {
     SystemFontTable();
-    if (!m_details.Init())
+    if (!m_details.Init(WizardStrings()))
         return false;
     if (!m_library.Init())
         return false;

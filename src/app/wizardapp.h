@@ -8,7 +8,7 @@
 #include "app/model/formselection.h"
 #include "app/model/formslibrary.h"
 #include "app/ui/wizardframe.h"
-#include "document/hostapp.h"
+#include "document/core/hostapp.h"
 #include "document/userdetails.h"
 
 class DETAILSPAGE;

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "database/dsnrecord.h"
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 
 // Stands in for the value holder until the value classes are built; a descriptor only
 // owns and deletes it.

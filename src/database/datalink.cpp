@@ -1,6 +1,6 @@
 #include "database/datalink.h"
 
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 #include "platform/paths/programpaths.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "platform/strings/stringtable.h"
 
 namespace {

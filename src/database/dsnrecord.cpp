@@ -1,8 +1,8 @@
 #include "database/dsnrecord.h"
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <span>
 
 #include "document/borderline.h"
-#include "document/recordarchive.h"
-#include "document/savedmapping.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/savedmapping.h"
+#include "document/dc/viewdc.h"
 #include "document/shade.h"
-#include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
 
 using D = BORDERDEVICE;

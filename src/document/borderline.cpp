@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "document/border.h"
-#include "document/savedmapping.h"
-#include "document/viewdc.h"
+#include "document/dc/savedmapping.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/muldiv.h"
 

@@ -4,12 +4,12 @@
 #include <charconv>
 #include <new>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
+#include "document/formobj.h"
 #include "document/imageinterface.h"
 #include "document/picturefilelist.h"
-#include "document/recordarchive.h"
-#include "objects/fpicture.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"
@@ -194,8 +194,7 @@ void FDOCUMENT::LinkPictureImages(FOBJLIST& list)
     for (FORMOBJ* object = list.GetHead(); object; object = list.GetNextDeep(object)) {
         if (object->GetTypeTag() != objtag::Picture)
             continue;
-        auto* picture = dynamic_cast<FPICTURE*>(object);
-        IMAGEINTERFACE* link = picture ? picture->GetImageLink() : nullptr;
+        IMAGEINTERFACE* link = object->GetImageLink();
         if (!link)
             continue;
         link->SetImageList(&m_imageList);

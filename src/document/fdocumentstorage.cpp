@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
 #include "document/fdocument.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/storage/bytearchive.h"

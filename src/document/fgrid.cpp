@@ -1,6 +1,6 @@
 #include "document/fgrid.h"
 
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 
 bool FGRID::Save(RECORDARCHIVE& ra, uint8_t tag) const
 {

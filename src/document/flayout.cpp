@@ -3,9 +3,9 @@
 #include <new>
 #include <utility>
 
-#include "document/cintexception.h"
-#include "document/recordarchive.h"
-#include "views/fprinterlist.h"
+#include "document/core/cintexception.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/fprinterlist.h"
 
 // ---- FLAYOUT ----
 

@@ -1,44 +1,65 @@
 #include "document/fobjlist.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
-#include "document/cintexception.h"
+#include "document/core/cintexception.h"
+#include "document/core/recordarchive.h"
 #include "document/formobj.h"
-#include "document/recordarchive.h"
-#include "objects/fgroup.h"
 #include "platform/codepage/cp1252.h"
 
 namespace {
 
-FGROUP* AsGroup(FORMOBJ* object)
+bool IsGroup(const FORMOBJ* object)
 {
-    return object && object->GetTypeTag() == objtag::Group ? static_cast<FGROUP*>(object) : nullptr;
+    return object && object->GetTypeTag() == objtag::Group;
 }
 
 // A group with members; an empty group is passed by like any other object.
-FGROUP* AsNonEmptyGroup(FORMOBJ* object)
+FORMOBJ* AsNonEmptyGroup(FORMOBJ* object)
 {
-    FGROUP* group = AsGroup(object);
-    return group && group->GetMembers() && group->GetMembers()->GetHead() ? group : nullptr;
+    return IsGroup(object) && object->GetMembers() && object->GetMembers()->GetHead() ? object : nullptr;
 }
 
 // The group whose own member list holds the object, searched at any depth.
-FGROUP* FindOwningGroup(const FOBJLIST& list, const FORMOBJ* object)
+FORMOBJ* FindOwningGroup(const FOBJLIST& list, const FORMOBJ* object)
 {
     for (FORMOBJ* o = list.GetHead(); o; o = o->GetNext()) {
-        FGROUP* group = AsNonEmptyGroup(o);
+        FORMOBJ* group = AsNonEmptyGroup(o);
         if (!group)
             continue;
         for (FORMOBJ* m = group->GetMembers()->GetHead(); m; m = m->GetNext())
             if (m == object)
                 return group;
-        if (FGROUP* inner = FindOwningGroup(*group->GetMembers(), object))
+        if (FORMOBJ* inner = FindOwningGroup(*group->GetMembers(), object))
             return inner;
     }
     return nullptr;
 }
 
+const FOBJFACTORY* g_standardFactory = nullptr;
+
 }  // namespace
+
+void InstallStandardObjectFactory(const FOBJFACTORY* factory)
+{
+    g_standardFactory = factory;
+}
+
+const FOBJFACTORY& StandardObjectFactory()
+{
+    if (!g_standardFactory) {
+        std::fputs("No object factory is installed: the program must install the engine's objects.\n", stderr);
+        std::abort();
+    }
+    return *g_standardFactory;
+}
+
+FORMOBJ* CreateObjectFromTag(uint8_t tag)
+{
+    return StandardObjectFactory().Create(tag);
+}
 
 FOBJLIST::~FOBJLIST()
 {
@@ -177,13 +198,13 @@ FORMOBJ* FOBJLIST::GetNextDeep(FORMOBJ* current) const
 {
     if (!current)
         return nullptr;
-    if (FGROUP* group = AsNonEmptyGroup(current))
+    if (FORMOBJ* group = AsNonEmptyGroup(current))
         return group->GetMembers()->GetHead();
     if (current->GetNext() || current == m_tail)
         return current->GetNext();
     // The last member of a group: go on after the innermost group that ends with it.
     for (;;) {
-        FGROUP* owner = FindOwningGroup(*this, current);
+        FORMOBJ* owner = FindOwningGroup(*this, current);
         if (!owner)
             return nullptr;
         if (owner->GetMembers()->GetTail() != current)
@@ -237,8 +258,7 @@ bool FOBJLIST::Load(RECORDARCHIVE& ra, FONTTABLE* faces)
         std::unique_ptr<FORMOBJ> object(factory.Create(tag));
         if (!object)
             ThrowOutOfMemory();
-        if (FGROUP* group = AsGroup(object.get()))
-            group->SetOwnerList(this);
+        object->SetOwnerList(this);
         object->Load(ra, faces);
         AddTail(object.release());
     }
@@ -283,9 +303,9 @@ int16_t FOBJLIST::DeleteByTagPruning(uint8_t tag)
         if (o->GetTypeTag() == tag) {
             ++count;
             RemoveAndDelete(o);
-        } else if (FGROUP* group = AsGroup(o)) {
-            count = int16_t(count + group->DeleteMembersByTagPruning(tag));
-            if (!group->GetMembers() || group->GetMembers()->GetCount() == 0)
+        } else if (IsGroup(o)) {
+            count = int16_t(count + o->DeleteMembersByTagPruning(tag));
+            if (!o->GetMembers() || o->GetMembers()->GetCount() == 0)
                 RemoveAndDelete(o);
         }
         o = next;

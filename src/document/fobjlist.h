@@ -20,11 +20,15 @@ public:
     virtual ~FOBJFACTORY() = default;
     // Whether a record of this tag is an object record of a class that can be made;
     // other records are skipped whole.
-    virtual bool Makes(uint8_t tag) const;
+    virtual bool Makes(uint8_t tag) const = 0;
     // The new object with its attributes, or null when it cannot be made.
-    virtual FORMOBJ* Create(uint8_t tag) const;
+    virtual FORMOBJ* Create(uint8_t tag) const = 0;
 };
 
+// The object classes sit above the list, so each program installs their factory at start
+// (objects/objectfactory.h). A list that loads before one is installed would skip every
+// object and lose it on the next save, so the process stops there instead.
+void InstallStandardObjectFactory(const FOBJFACTORY* factory);
 const FOBJFACTORY& StandardObjectFactory();
 
 // The standard factory's object for a type tag, or null.

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "document/fdocument.h"
-#include "document/recordarchive.h"
 
 namespace {
 

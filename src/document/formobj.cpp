@@ -4,20 +4,20 @@
 #include <charconv>
 #include <cstdlib>
 
-#include "document/enginestrings.h"
-#include "document/fdocument.h"
-#include "document/recordarchive.h"
 #include "document/border.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/viewdc.h"
+#include "document/fdocument.h"
 #include "document/shade.h"
 #include "document/shadow.h"
-#include "document/viewdc.h"
-#include "text/fcharfmt.h"
+#include "platform/codepage/cp1252.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/drawing/gdidefs.h"
 #include "platform/drawing/gdiobjects.h"
-#include "platform/codepage/cp1252.h"
 #include "platform/drawing/muldiv.h"
+#include "text/fcharfmt.h"
 
 namespace {
 

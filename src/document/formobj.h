@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "document/dc/frotation.h"
 #include "document/ftracker.h"
-#include "objects/frotation.h"
 #include "platform/drawing/geometry.h"
 
 class BORDER;
@@ -16,8 +16,10 @@ class CRgn;
 class CWnd;
 class COleClientItem;
 class FBASEVIEW;
+class FOBJLIST;
 struct FCHARFMT;
 class FONTTABLE;
+class IMAGEINTERFACE;
 class RECORDARCHIVE;
 class SHADE;
 class SHADOW;
@@ -192,6 +194,15 @@ public:
     virtual int HitTestHandles(VIEWDC* dc, int32_t x, int32_t y);                 // 86
     virtual uint32_t GetHandleMask();                                             // 87
     virtual int16_t GetHandleSize(const RECT* rect);                              // 88
+
+    // What the document and the object list reach through the base, so that they need no
+    // concrete class: a group's member list and the list that holds the group, deleting by
+    // tag with the groups left empty, and a picture's link to its image. Other objects
+    // answer null, ignore the owner and delete nothing.
+    virtual FOBJLIST* GetMembers() const { return nullptr; }
+    virtual void SetOwnerList(FOBJLIST* owner) { (void)owner; }
+    virtual int16_t DeleteMembersByTagPruning(uint8_t tag) { (void)tag; return 0; }
+    virtual IMAGEINTERFACE* GetImageLink() const { return nullptr; }
 
 protected:
     FORMOBJ();

@@ -3,8 +3,8 @@
 #include <new>
 #include <utility>
 
-#include "document/cintexception.h"
-#include "document/recordarchive.h"
+#include "document/core/cintexception.h"
+#include "document/core/recordarchive.h"
 
 // ---- FPAGE ----
 

@@ -5,7 +5,7 @@
 #include <exception>
 #include <string_view>
 
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 #include "platform/storage/compoundstorage.h"
 
 #include "document/vicimage.h"

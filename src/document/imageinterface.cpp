@@ -5,12 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "document/core/recordarchive.h"
+#include "document/dc/viewdc.h"
 #include "document/image.h"
 #include "document/imagelist.h"
 #include "document/picturefilelist.h"
 #include "document/quietmessages.h"
-#include "document/recordarchive.h"
-#include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/strings/stringtable.h"
 

@@ -3,10 +3,10 @@
 #include <new>
 #include <unordered_set>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "document/picturefilelist.h"
-#include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
 
 using namespace stg;

@@ -3,11 +3,11 @@
 #include <climits>
 #include <exception>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "document/imagelist.h"
 #include "document/quietmessages.h"
-#include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
 
 using namespace stg;

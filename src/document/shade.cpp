@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/recordarchive.h"
-#include "document/savedmapping.h"
-#include "document/viewdc.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/savedmapping.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/drawing/dcmapping.h"

@@ -1,8 +1,8 @@
 #include "document/shadow.h"
 
-#include "document/recordarchive.h"
-#include "document/savedmapping.h"
-#include "document/viewdc.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/savedmapping.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/drawing/dcmapping.h"

@@ -6,9 +6,11 @@ namespace {
 
 // The item whose name is the wizard's string of that id; const as the items are.
 template <typename Items>
-auto Find(Items& items, unsigned stringId) -> decltype(&items[0])
+auto Find(const StringTable* strings, Items& items, unsigned stringId) -> decltype(&items[0])
 {
-    std::string name = WizardStrings().Load(stringId);
+    if (!strings)
+        return nullptr;
+    std::string name = strings->Load(stringId);
     for (auto& item : items)
         if (item.name == name)
             return &item;
@@ -17,9 +19,9 @@ auto Find(Items& items, unsigned stringId) -> decltype(&items[0])
 
 }  // namespace
 
-bool USERDETAILS::Init()
+bool USERDETAILS::Init(const StringTable& strings)
 {
-    const StringTable& strings = WizardStrings();
+    m_strings = &strings;
     std::string prefix = strings.Load(detailids::TagPrefix);
     m_text.clear();
     m_image.clear();
@@ -34,7 +36,7 @@ bool USERDETAILS::Init()
 
 bool USERDETAILS::GetText(unsigned stringId, std::string& out) const
 {
-    const DETAILITEM* item = Find(m_text, stringId);
+    const DETAILITEM* item = Find(m_strings, m_text, stringId);
     if (!item)
         return false;
     out = item->value;
@@ -43,7 +45,7 @@ bool USERDETAILS::GetText(unsigned stringId, std::string& out) const
 
 bool USERDETAILS::GetImage(unsigned stringId, std::string& out) const
 {
-    const DETAILITEM* item = Find(m_image, stringId);
+    const DETAILITEM* item = Find(m_strings, m_image, stringId);
     if (!item)
         return false;
     out = item->value;
@@ -52,7 +54,7 @@ bool USERDETAILS::GetImage(unsigned stringId, std::string& out) const
 
 bool USERDETAILS::SetText(unsigned stringId, const std::string& value)
 {
-    DETAILITEM* item = Find(m_text, stringId);
+    DETAILITEM* item = Find(m_strings, m_text, stringId);
     if (!item)
         return false;
     item->value = value;
@@ -61,7 +63,7 @@ bool USERDETAILS::SetText(unsigned stringId, const std::string& value)
 
 bool USERDETAILS::SetImage(unsigned stringId, const std::string& value)
 {
-    DETAILITEM* item = Find(m_image, stringId);
+    DETAILITEM* item = Find(m_strings, m_image, stringId);
     if (!item)
         return false;
     item->value = value;

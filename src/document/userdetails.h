@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class StringTable;
+
 struct DETAILITEM {
     std::string name;
     std::string tag;
@@ -15,8 +17,9 @@ struct DETAILITEM {
 
 class USERDETAILS {
 public:
-    // Builds the items from the wizard's strings, values empty.
-    bool Init();
+    // Builds the items from the wizard's string table, values empty; the table is kept for
+    // the lookups by string id and must outlive the details.
+    bool Init(const StringTable& strings);
 
     bool GetText(unsigned stringId, std::string& out) const;
     bool GetImage(unsigned stringId, std::string& out) const;
@@ -29,6 +32,7 @@ public:
     const std::vector<DETAILITEM>& ImageItems() const { return m_image; }
 
 private:
+    const StringTable* m_strings = nullptr;
     std::vector<DETAILITEM> m_text;
     std::vector<DETAILITEM> m_image;
 };

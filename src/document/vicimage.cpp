@@ -7,8 +7,8 @@
 #include <new>
 #include <string_view>
 
-#include "document/cintexception.h"
-#include "document/viewdc.h"
+#include "document/core/cintexception.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/images/bifreader.h"
 #include "platform/images/rasterfile.h"

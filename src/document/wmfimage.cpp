@@ -8,8 +8,8 @@
 #include <fstream>
 #include <new>
 
-#include "document/cintexception.h"
-#include "document/viewdc.h"
+#include "document/core/cintexception.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/muldiv.h"
 #include "platform/images/metafileplayer.h"

@@ -1,6 +1,6 @@
 #include "fields/ccinterface.h"
 
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 
 void CCINTERFACE::SaveSet(uint8_t tag, RECORDARCHIVE& ra)
 {

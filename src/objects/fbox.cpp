@@ -1,6 +1,6 @@
 #include "objects/fbox.h"
 
-#include "document/viewdc.h"
+#include "document/dc/viewdc.h"
 
 namespace {
 

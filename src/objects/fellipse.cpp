@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "document/borderline.h"
-#include "document/recordarchive.h"
-#include "document/viewdc.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/drawing/gdiobjects.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "document/border.h"
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 
 namespace {
 

@@ -13,9 +13,9 @@ public:
     FGROUP();
     ~FGROUP() override;
 
-    FOBJLIST* GetMembers() const { return m_members.get(); }
+    FOBJLIST* GetMembers() const override { return m_members.get(); }
     FOBJLIST* GetOwnerList() const { return m_owner; }
-    void SetOwnerList(FOBJLIST* owner) { m_owner = owner; }
+    void SetOwnerList(FOBJLIST* owner) override { m_owner = owner; }
     // True when the object is a member at any depth.
     bool ContainsObject(const FORMOBJ* object) const;
 
@@ -47,7 +47,7 @@ public:
     bool ShowsClientItem(COleClientItem* item) override;
     int16_t DeleteMembersByTag(uint8_t tag) override;
 
-    int16_t DeleteMembersByTagPruning(uint8_t tag);
+    int16_t DeleteMembersByTagPruning(uint8_t tag) override;
 
     // The hit code whose pointer shows over a point in device units of a prepared context:
     // 8 (move) when the group is selected and a member is hit there, else -1.

@@ -1,7 +1,7 @@
 #include "objects/forthline.h"
 
 #include "document/borderline.h"
-#include "document/viewdc.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/muldiv.h"
 
 namespace {

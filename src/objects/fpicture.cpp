@@ -6,10 +6,10 @@
 #include <climits>
 #include <new>
 
+#include "document/core/recordarchive.h"
+#include "document/dc/viewdc.h"
 #include "document/picturefilelist.h"
-#include "document/recordarchive.h"
 #include "document/userdetails.h"
-#include "document/viewdc.h"
 
 namespace {
 

@@ -57,7 +57,7 @@ public:
     bool InitParts(const SHADE* shade, const BORDER* border, IMAGELIST* list);
     bool InitParts(const SHADE* shade, const BORDER* border, const SHADOW* shadow, IMAGELIST* list);
 
-    IMAGEINTERFACE* GetImageLink() const { return m_link.get(); }
+    IMAGEINTERFACE* GetImageLink() const override { return m_link.get(); }
     bool ShowsPictureFile() const { return m_showsFile != 0; }
     const std::string& GetPictureFilePath() const { return m_path; }
     // The logo given by customization could not be imported (then or when saving).

@@ -4,8 +4,8 @@
 #include <new>
 
 #include "document/borderline.h"
-#include "document/recordarchive.h"
-#include "document/viewdc.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 
 namespace {

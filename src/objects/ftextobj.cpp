@@ -6,11 +6,11 @@
 #include <string>
 
 #include "document/border.h"
-#include "document/cintexception.h"
+#include "document/core/cintexception.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/viewdc.h"
 #include "document/fdocument.h"
-#include "document/recordarchive.h"
 #include "document/userdetails.h"
-#include "document/viewdc.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"

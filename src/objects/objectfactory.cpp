@@ -1,4 +1,5 @@
-// The standard object factory: the engine's classes by type tag.
+#include "objects/objectfactory.h"
+
 #include <new>
 
 #include "document/fobjlist.h"
@@ -8,10 +9,10 @@
 #include "objects/fgroup.h"
 #include "objects/fline.h"
 #include "objects/forthline.h"
-#include "objects/ftextobj.h"
 #include "objects/fpicture.h"
+#include "objects/ftextobj.h"
 
-bool FOBJFACTORY::Makes(uint8_t tag) const
+bool ENGINEOBJECTFACTORY::Makes(uint8_t tag) const
 {
     // Classes whose records the engine reads; the other object tags are skipped whole.
     switch (tag) {
@@ -28,7 +29,7 @@ bool FOBJFACTORY::Makes(uint8_t tag) const
     }
 }
 
-FORMOBJ* FOBJFACTORY::Create(uint8_t tag) const
+FORMOBJ* ENGINEOBJECTFACTORY::Create(uint8_t tag) const
 {
     FORMOBJ* object = nullptr;
     switch (tag) {
@@ -63,13 +64,8 @@ FORMOBJ* FOBJFACTORY::Create(uint8_t tag) const
     return object;
 }
 
-const FOBJFACTORY& StandardObjectFactory()
+void InstallEngineObjects()
 {
-    static const FOBJFACTORY factory;
-    return factory;
-}
-
-FORMOBJ* CreateObjectFromTag(uint8_t tag)
-{
-    return StandardObjectFactory().Create(tag);
+    static const ENGINEOBJECTFACTORY factory;
+    InstallStandardObjectFactory(&factory);
 }

@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdiobjects.h"
 #include "platform/drawing/muldiv.h"

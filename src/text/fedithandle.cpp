@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "objects/fdrawctx.h"
+#include "document/dc/fdrawctx.h"
 #include "text/ftextblock.h"
 #include "text/textline.h"
 

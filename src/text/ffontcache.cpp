@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "document/viewdc.h"
+#include "document/dc/fprinterlist.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/gdiobjects.h"
 #include "platform/drawing/muldiv.h"
-#include "views/fprinterlist.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <optional>
 
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/strings/stringtable.h"
 

@@ -5,8 +5,8 @@
 #include <new>
 #include <string_view>
 
-#include "document/viewdc.h"
-#include "objects/fdrawctx.h"
+#include "document/dc/fdrawctx.h"
+#include "document/dc/viewdc.h"
 #include "text/gdifontcache.h"
 #include "text/textbuffer.h"
 #include "text/textline.h"

@@ -1,6 +1,6 @@
 #include "text/gdifontcache.h"
 
-#include "document/viewdc.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 
 bool GDIFONTENTRY::Matches(const FCHARFMT& format, uint16_t otherEscapement, uint16_t otherZoom) const

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "document/viewdc.h"
-#include "objects/fdrawctx.h"
+#include "document/dc/fdrawctx.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdidefs.h"
 #include "platform/drawing/gdiobjects.h"

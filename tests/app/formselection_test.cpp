@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "document/enginestrings.h"
+#include "app/model/wizardstrings.h"
+#include "document/core/enginestrings.h"
 #include "document/fdocument.h"
 #include "document/userdetails.h"
 #include "formbuilder.h"
@@ -32,7 +33,7 @@ class FormCacheTest : public ::testing::Test {
 protected:
     FormCacheTest()
     {
-        EXPECT_TRUE(details.Init());
+        EXPECT_TRUE(details.Init(WizardStrings()));
         EXPECT_TRUE(details.SetText(detailids::Name, "Halvard Ltd"));
         EXPECT_TRUE(details.SetText(detailids::Tel, "01632 960000"));
     }

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "app/model/formselection.h"
-#include "document/enginestrings.h"
+#include "app/model/wizardstrings.h"
+#include "document/core/enginestrings.h"
 #include "document/fdocument.h"
 #include "document/image.h"
 #include "document/imageinterface.h"
@@ -23,8 +24,8 @@
 #include "objects/fpicture.h"
 #include "objects/ftextobj.h"
 #include "platform/strings/stringtable.h"
-#include "support/picturefixtures.h"
 #include "support/formcontents.h"
+#include "support/picturefixtures.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
@@ -76,7 +77,7 @@ protected:
     {
         fs::create_directories(library);
         fs::create_directories(out);
-        EXPECT_TRUE(details.Init());
+        EXPECT_TRUE(details.Init(WizardStrings()));
         details.SetText(detailids::Name, "Ann Smith");
         details.SetText(detailids::Tel, "0113 496 0000");
         details.SetImage(detailids::Logo, logo);

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "database/coldesc.h"
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
 

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
-#include "document/savedmapping.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/savedmapping.h"
+#include "document/dc/viewdc.h"
 #include "document/shade.h"
-#include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"

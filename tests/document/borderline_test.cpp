@@ -9,7 +9,7 @@
 #include <string>
 
 #include "document/border.h"
-#include "document/viewdc.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "support/testcanvas.h"
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "document/cintexception.h"
+#include "document/core/cintexception.h"
+#include "document/dc/viewdc.h"
 #include "document/image.h"
-#include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/bytestream.h"

@@ -13,8 +13,10 @@
 #include <map>
 #include <string>
 
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
+#include "document/image.h"
+#include "formbuilder.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 #include "platform/strings/stringtable.h"
@@ -22,8 +24,6 @@
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testobject.h"
-#include "formbuilder.h"
-#include "document/image.h"
 
 namespace fs = std::filesystem;
 using namespace stg;

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/fprinterlist.h"
 #include "document/fgrid.h"
 #include "document/flayout.h"
 #include "document/paper.h"
-#include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
-#include "views/fprinterlist.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "document/cintexception.h"
-#include "document/recordarchive.h"
+#include "document/core/cintexception.h"
+#include "document/core/recordarchive.h"
 #include "objects/fgroup.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"

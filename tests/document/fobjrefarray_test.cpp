@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "document/cintexception.h"
+#include "document/core/cintexception.h"
+#include "document/core/recordarchive.h"
 #include "document/fdocument.h"
-#include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
 #include "support/recordingui.h"

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "document/fdocument.h"
-#include "document/recordarchive.h"
 #include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/testobject.h"

@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "document/fpage.h"
-#include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
 

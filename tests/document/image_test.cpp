@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "document/fakeimagekind.h"
-#include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <string>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "document/fakeimagekind.h"
 #include "document/imagelist.h"
 #include "document/picturefilelist.h"
-#include "document/recordarchive.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 #include "support/recordingui.h"

@@ -1,12 +1,12 @@
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
 

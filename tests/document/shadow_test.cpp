@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/viewdc.h"
 #include "document/shade.h"
-#include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/storage/bytearchive.h"

@@ -1,3 +1,4 @@
+#include "app/model/wizardstrings.h"
 #include "document/userdetails.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +6,7 @@
 TEST(UserDetails, ItemsInTheirOrderWithTheirTags)
 {
     USERDETAILS details;
-    ASSERT_TRUE(details.Init());
+    ASSERT_TRUE(details.Init(WizardStrings()));
     ASSERT_EQ(details.TextCount(), 5);
     ASSERT_EQ(details.ImageCount(), 1);
     const char* names[] = {"Name", "Address", "Tel", "Fax", "EMail"};

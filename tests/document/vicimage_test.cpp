@@ -13,8 +13,8 @@
 #include <fstream>
 #include <memory>
 
-#include "document/cintexception.h"
-#include "document/viewdc.h"
+#include "document/core/cintexception.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/images/bifreader.h"
 #include "platform/images/bifwriter.h"
@@ -22,8 +22,8 @@
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/bytestream.h"
 #include "platform/storage/compoundstorage.h"
-#include "support/recordingui.h"
 #include "support/picturefixtures.h"
+#include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testcanvas.h"
 

@@ -1,4 +1,4 @@
-#include "document/viewdc.h"
+#include "document/dc/viewdc.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <memory>
 
-#include "document/cintexception.h"
-#include "document/viewdc.h"
+#include "document/core/cintexception.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/images/metafilewriter.h"
 #include "platform/storage/bytearchive.h"

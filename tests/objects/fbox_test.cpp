@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
-#include "document/viewdc.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/gdidefs.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"

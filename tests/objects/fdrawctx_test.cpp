@@ -1,4 +1,4 @@
-#include "objects/fdrawctx.h"
+#include "document/dc/fdrawctx.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "document/viewdc.h"
-#include "objects/frotation.h"
+#include "document/dc/frotation.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "support/testcanvas.h"
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "document/cintexception.h"
-#include "document/recordarchive.h"
-#include "document/viewdc.h"
+#include "document/core/cintexception.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/viewdc.h"
 #include "objects/fbox.h"
 #include "objects/fellipse.h"
 #include "objects/fline.h"

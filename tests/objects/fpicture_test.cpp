@@ -10,19 +10,20 @@
 #include <string>
 #include <vector>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "app/model/wizardstrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "document/fakeimagekind.h"
 #include "document/fdocument.h"
 #include "document/imagelist.h"
 #include "document/picturefilelist.h"
-#include "document/recordarchive.h"
 #include "document/userdetails.h"
 #include "formbuilder.h"
-#include "sampleforms.h"
 #include "objects/fgroup.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
+#include "sampleforms.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testcanvas.h"
@@ -139,7 +140,7 @@ void WriteLibraryForm(const std::string& path, std::unique_ptr<IMAGE> logo, std:
 USERDETAILS DetailsWithLogo(const std::string& path)
 {
     USERDETAILS details;
-    details.Init();
+    details.Init(WizardStrings());
     details.SetImage(detailids::Logo, path);
     return details;
 }

@@ -11,17 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "app/model/wizardstrings.h"
 #include "document/border.h"
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/viewdc.h"
 #include "document/fobjlist.h"
-#include "document/recordarchive.h"
 #include "document/userdetails.h"
-#include "document/viewdc.h"
 #include "platform/drawing/cdc.h"
-#include "platform/faces/fakefacesource.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
+#include "support/fakefacesource.h"
 #include "support/testcanvas.h"
 #include "text/fonttable.h"
 #include "text/formatcode.h"
@@ -753,7 +754,7 @@ namespace {
 USERDETAILS TestDetails()
 {
     USERDETAILS d;
-    EXPECT_TRUE(d.Init());
+    EXPECT_TRUE(d.Init(WizardStrings()));
     d.SetText(detailids::Name, "Jane Doe");
     d.SetText(detailids::Address, "1 High Street\r\nLowtown\r\nLT1 2AB");
     d.SetText(detailids::Tel, "555 0100");

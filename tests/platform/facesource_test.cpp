@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/codepage/cp1252.h"
-#include "platform/faces/fakefacesource.h"
 #include "platform/faces/qtfacesource.h"
+#include "support/fakefacesource.h"
 
 using faces::FaceInfo;
 using faces::FakeFaceSource;

@@ -1,3 +1,4 @@
+#include "app/model/wizardstrings.h"
 #include "platform/strings/stringtable.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 #include "platform/drawing/geometry.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/bytestream.h"

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <memory>
 
-#include "document/viewdc.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 
 class TestCanvas {

@@ -1,6 +1,6 @@
 #include "support/testobject.h"
 
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 #include "objects/fgroup.h"
 
 void TESTOBJ::Save(RECORDARCHIVE& ra, uint8_t tag)

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdiobjects.h"
-#include "platform/faces/fakefacesource.h"
 #include "platform/storage/bytearchive.h"
+#include "support/fakefacesource.h"
 #include "text/fonttable.h"
 
 using faces::FaceInfo;

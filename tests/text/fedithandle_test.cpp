@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "document/viewdc.h"
+#include "document/dc/fprinterlist.h"
+#include "document/dc/viewdc.h"
 #include "support/testcanvas.h"
 #include "text/fedithandle.h"
 #include "text/ffontcache.h"
@@ -18,7 +19,6 @@
 #include "text/formatcode.h"
 #include "text/gdifontcache.h"
 #include "text/textline.h"
-#include "views/fprinterlist.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "document/viewdc.h"
+#include "document/dc/fprinterlist.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdiobjects.h"
 #include "platform/drawing/muldiv.h"
@@ -16,7 +17,6 @@
 #include "text/ffontcache.h"
 #include "text/fonttable.h"
 #include "text/gdifontcache.h"
-#include "views/fprinterlist.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
-#include "platform/faces/fakefacesource.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
 #include "platform/storage/bytearchive.h"
+#include "support/fakefacesource.h"
 
 using faces::FaceInfo;
 using faces::FakeFaceSource;

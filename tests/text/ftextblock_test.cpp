@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "document/viewdc.h"
-#include "objects/fdrawctx.h"
+#include "document/dc/fdrawctx.h"
+#include "document/dc/viewdc.h"
 #include "support/testcanvas.h"
 #include "text/formatcode.h"
 #include "text/ftextblock.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "document/viewdc.h"
-#include "objects/fdrawctx.h"
+#include "document/dc/fdrawctx.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "support/testcanvas.h"
 #include "text/fcharfmt.h"
 #include "text/formatcode.h"
-#include "text/gdifontcache.h"
 #include "text/ftextblock.h"
+#include "text/gdifontcache.h"
 #include "text/textbuffer.h"
 #include "text/textline.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/wizardstrings.h"
 #include "document/fdocument.h"
 #include "document/formobj.h"
 #include "document/userdetails.h"
@@ -42,7 +43,7 @@ const char kEMail[] = "office@halvard.example";
 USERDETAILS Details()
 {
     USERDETAILS details;
-    EXPECT_TRUE(details.Init());
+    EXPECT_TRUE(details.Init(WizardStrings()));
     EXPECT_TRUE(details.SetText(detailids::Name, kName));
     EXPECT_TRUE(details.SetText(detailids::Address, kAddressTyped));
     EXPECT_TRUE(details.SetText(detailids::Tel, kTel));
@@ -124,7 +125,7 @@ TEST(Customize, EmptyDetailsEmptyTheirTexts)
 {
     RecordingUi ui;
     USERDETAILS details;
-    ASSERT_TRUE(details.Init());
+    ASSERT_TRUE(details.Init(WizardStrings()));
     ASSERT_TRUE(details.SetText(detailids::Name, kName));
     TempDir dir;
     const fs::path source = fs::path(LibraryDir()) / "Office" / "Letterhead.stk";

@@ -10,6 +10,7 @@
 
 #include "app/model/formselection.h"
 #include "app/model/formslibrary.h"
+#include "app/model/wizardstrings.h"
 #include "app/ui/mergedlg.h"
 #include "app/ui/wizardframe.h"
 #include "document/fdocument.h"
@@ -61,7 +62,7 @@ protected:
             EXPECT_TRUE(doc.SaveFormStorage(path));
             forms.push_back(path);
         }
-        details.Init();
+        details.Init(WizardStrings());
         details.SetText(detailids::Name, "Ann Smith");
         EXPECT_TRUE(library.Init());
         frame.Create();

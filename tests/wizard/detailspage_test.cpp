@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "app/model/wizardstrings.h"
 #include "app/ui/wizardframe.h"
 #include "document/userdetails.h"
 #include "pagescript.h"
@@ -18,7 +19,7 @@ class DetailsPageTest : public ::testing::Test {
 protected:
     DetailsPageTest()
     {
-        details.Init();
+        details.Init(WizardStrings());
         frame.Create();
         page.SetModel(&details);
     }

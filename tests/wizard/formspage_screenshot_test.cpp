@@ -11,6 +11,7 @@
 
 #include "app/model/formselection.h"
 #include "app/model/formslibrary.h"
+#include "app/model/wizardstrings.h"
 #include "app/ui/formspage.h"
 #include "app/ui/wizardframe.h"
 #include "document/userdetails.h"
@@ -35,7 +36,7 @@ TEST(FormsPageScreenshot, ShowsTheSampleLibraryWithTheUsersDetails)
 
     RecordingUi ui;
     USERDETAILS details;
-    ASSERT_TRUE(details.Init());
+    ASSERT_TRUE(details.Init(WizardStrings()));
     details.SetText(detailids::Name, "Ann Example Ltd");
     details.SetText(detailids::Address, "1 High Street\r\nLeeds LS1 4AA");
     details.SetText(detailids::Tel, "0113 496 0000");

@@ -11,6 +11,7 @@
 
 #include "app/model/formselection.h"
 #include "app/model/namechecks.h"
+#include "app/model/wizardstrings.h"
 #include "app/ui/nameedit.h"
 #include "app/ui/previewbutton.h"
 #include "app/ui/wizardframe.h"
@@ -47,7 +48,7 @@ protected:
     FormsPageTest()
     {
         paths::SetProgramDirectory(dir.Path());
-        details.Init();
+        details.Init(WizardStrings());
         frame.Create();
         page.SetModel(&library, &selection, &details);
     }

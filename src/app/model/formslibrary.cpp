@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/model/wizardstrings.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/paths/programpaths.h"
 #include "platform/strings/stringtable.h"

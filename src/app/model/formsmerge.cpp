@@ -10,6 +10,7 @@
 
 #include "app/model/formselection.h"
 #include "app/model/messagecapture.h"
+#include "app/model/wizardstrings.h"
 #include "document/fdocument.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/storage/directorysync.h"

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "app/model/wizardstrings.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/uiservices/uiservices.h"
 

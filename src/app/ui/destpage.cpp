@@ -6,6 +6,7 @@
 #include "app/model/formslibrary.h"
 #include "app/model/formsmerge.h"
 #include "app/model/namechecks.h"
+#include "app/model/wizardstrings.h"
 #include "app/ui/mergedlg.h"
 #include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"

@@ -7,6 +7,7 @@
 
 #include "app/model/formselection.h"
 #include "app/model/namechecks.h"
+#include "app/model/wizardstrings.h"
 #include "app/ui/nameedit.h"
 #include "app/ui/previewbutton.h"
 #include "platform/codepage/cp1252.h"

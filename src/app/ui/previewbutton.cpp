@@ -6,10 +6,10 @@
 #include <limits>
 
 #include "app/ui/formspage.h"
+#include "document/dc/viewdc.h"
 #include "document/fdocument.h"
 #include "document/flayout.h"
 #include "document/fobjlist.h"
-#include "document/viewdc.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "app/model/wizardstrings.h"
 #include "app/ui/dialogunits.h"
 #include "app/ui/wizardframe.h"
 #include "platform/codepage/cp1252.h"

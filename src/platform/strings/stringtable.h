@@ -41,4 +41,3 @@ private:
 };
 
 const StringTable& EngineStrings();
-const StringTable& WizardStrings();

@@ -117,9 +117,4 @@ int AfxMessageBox(unsigned engineStringId, unsigned type)
     return Services().MessageBox(EngineStrings().Load(engineStringId), type, engineStringId);
 }
 
-int WizardMessageBox(unsigned wizardStringId, unsigned type)
-{
-    return Services().MessageBox(WizardStrings().Load(wizardStringId), type, wizardStringId);
-}
-
 }  // namespace ui

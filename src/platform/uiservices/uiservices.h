@@ -73,6 +73,5 @@ constexpr unsigned kNoHelpStringId = 1115;
 
 int AfxMessageBox(const std::string& text, unsigned type = MB_OK);  // stringId 0
 int AfxMessageBox(unsigned engineStringId, unsigned type = MB_OK);  // text from EngineStrings()
-int WizardMessageBox(unsigned wizardStringId, unsigned type = MB_OK);  // text from WizardStrings()
 
 }  // namespace ui

@@ -1,4 +1,4 @@
-#include "platform/faces/fakefacesource.h"
+#include "support/fakefacesource.h"
 
 #include "platform/codepage/cp1252.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "objects/frotation.h"
+#include "document/dc/frotation.h"
 #include "platform/drawing/geometry.h"
 
 class CDC;

@@ -1,6 +1,6 @@
-#include "document/savedmapping.h"
+#include "document/dc/savedmapping.h"
 
-#include "document/viewdc.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/gdidefs.h"
 
 void SAVEDMAPPING::SetDeviceMapping(VIEWDC* dc)

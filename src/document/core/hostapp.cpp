@@ -1,4 +1,4 @@
-#include "document/hostapp.h"
+#include "document/core/hostapp.h"
 
 namespace {
 

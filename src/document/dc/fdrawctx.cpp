@@ -1,9 +1,9 @@
-#include "objects/fdrawctx.h"
+#include "document/dc/fdrawctx.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "document/viewdc.h"
+#include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/dcmapping.h"
 

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
-#include "document/recordarchive.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/recordarchive.h"
+#include "document/dc/fprinterlist.h"
+#include "platform/printing/systemreferencedevice.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
-#include "views/fprinterlist.h"
 
 namespace {
 
@@ -284,6 +285,7 @@ TEST(PrinterList, SystemDeviceIsTheDefaultPrinterOrVirtual96Dpi)
     }
     FPRINTERLIST list;
     list.Reset();
+    list.SetReferenceDevice(std::make_unique<SystemReferenceDevice>());
     uint32_t expected = Pack(uint16_t(device.LogPixelsX(false)), uint16_t(device.LogPixelsY(false)));
     EXPECT_EQ(LogPixels(list, 991, false), expected);
 }

@@ -1,4 +1,4 @@
-#include "objects/frotation.h"
+#include "document/dc/frotation.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
-#include "document/cintexception.h"
-#include "document/enginestrings.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
 
 // ---- RECORDLEAF ----
 

@@ -1,8 +1,8 @@
 // The reference printer list: the printers that forms are measured against, so that screen
 // and paper break lines alike. Page layouts keep a printer id and store the printer's names;
 // the font caches and the face table ask for a printer's resolution by id. The list holds one
-// record, the default printer (id 991). Its resolution comes from a ReferenceDevice: the
-// installed default printer when Qt knows one, otherwise a virtual 96 x 96 dpi device.
+// record, the default printer (id 991). Its resolution comes from a ReferenceDevice, which the
+// host sets: the installed default printer in the program, a virtual 96 x 96 dpi device otherwise.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/drawing/referencedevice.h"
 
 class RECORDARCHIVE;
 
@@ -31,31 +33,6 @@ struct PRINTERBLOCK {
     uint8_t flag = 1;
 };
 
-// Where a reference printer's resolution is measured. Orientation is false for the layout's
-// orientation code 0 and true for any other.
-class ReferenceDevice {
-public:
-    virtual ~ReferenceDevice() = default;
-    virtual int LogPixelsX(bool orientation) const = 0;
-    virtual int LogPixelsY(bool orientation) const = 0;
-    // True for a printer, whose measurement stays cached; false for a device that is given
-    // back after each use.
-    virtual bool IsPrinter() const = 0;
-};
-
-// The installed default printer when there is one, otherwise a virtual 96 x 96 dpi device.
-// Asked again on every measurement, so a printer installed later is seen.
-class SystemReferenceDevice : public ReferenceDevice {
-public:
-    static constexpr int kVirtualDpi = 96;
-    int LogPixelsX(bool orientation) const override;
-    int LogPixelsY(bool orientation) const override;
-    bool IsPrinter() const override;
-
-private:
-    int PrinterDpi() const;  // 0 without a printer
-};
-
 class FPRINTERREC {
 public:
     PRINTERNAMES names;
@@ -71,7 +48,7 @@ public:
     static constexpr uint16_t kAnyId = 0xFFFF;  // FindRecord answers the first record
     static constexpr uint8_t kNamesLeaf = 0x81;
 
-    // No records until Reset; measures with a SystemReferenceDevice.
+    // No records until Reset; measures with a VirtualReferenceDevice until another is set.
     FPRINTERLIST();
     ~FPRINTERLIST();
     FPRINTERLIST(const FPRINTERLIST&) = delete;

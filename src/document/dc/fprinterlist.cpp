@@ -1,56 +1,11 @@
-#include "views/fprinterlist.h"
-
-#include <QGuiApplication>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include "document/dc/fprinterlist.h"
 
 #include <algorithm>
 
-#include "document/recordarchive.h"
+#include "document/core/recordarchive.h"
 #include "platform/codepage/cp1252.h"
 
-// ---- SystemReferenceDevice ----
-
-namespace {
-
-bool HasDefaultPrinter()
-{
-    // Print support needs the GUI application (its platform plugin) to find printers.
-    if (!qGuiApp)
-        return false;
-    return !QPrinterInfo::defaultPrinter().isNull();
-}
-
-}  // namespace
-
-int SystemReferenceDevice::PrinterDpi() const
-{
-    if (!HasDefaultPrinter())
-        return 0;
-    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    return printer.resolution();
-}
-
-int SystemReferenceDevice::LogPixelsX(bool) const
-{
-    int dpi = PrinterDpi();
-    return dpi > 0 ? dpi : kVirtualDpi;
-}
-
-int SystemReferenceDevice::LogPixelsY(bool) const
-{
-    int dpi = PrinterDpi();
-    return dpi > 0 ? dpi : kVirtualDpi;
-}
-
-bool SystemReferenceDevice::IsPrinter() const
-{
-    return HasDefaultPrinter();
-}
-
-// ---- FPRINTERLIST ----
-
-FPRINTERLIST::FPRINTERLIST() : m_device(std::make_unique<SystemReferenceDevice>()) {}
+FPRINTERLIST::FPRINTERLIST() : m_device(std::make_unique<VirtualReferenceDevice>()) {}
 
 FPRINTERLIST::~FPRINTERLIST() = default;
 
@@ -151,7 +106,7 @@ void FPRINTERLIST::Measure(FPRINTERREC& record, bool orientation)
     m_inUse = true;
 
     auto clamp = [](int dpi) {
-        return uint16_t(dpi <= 0 ? SystemReferenceDevice::kVirtualDpi : std::min(dpi, 0xFFFF));
+        return uint16_t(dpi <= 0 ? VirtualReferenceDevice::kVirtualDpi : std::min(dpi, 0xFFFF));
     };
     record.logPixelsX[orientation] = clamp(m_device->LogPixelsX(orientation));
     record.logPixelsY[orientation] = clamp(m_device->LogPixelsY(orientation));
@@ -215,7 +170,7 @@ void FPRINTERLIST::LoadPrinter(RECORDARCHIVE& ra, uint16_t*) const
 
 void FPRINTERLIST::SetReferenceDevice(std::unique_ptr<ReferenceDevice> device)
 {
-    m_device = device ? std::move(device) : std::make_unique<SystemReferenceDevice>();
+    m_device = device ? std::move(device) : std::make_unique<VirtualReferenceDevice>();
     for (auto& record : m_records) {
         record->logPixelsX[0] = record->logPixelsX[1] = 0;
         record->logPixelsY[0] = record->logPixelsY[1] = 0;

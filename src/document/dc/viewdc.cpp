@@ -1,11 +1,11 @@
-#include "document/viewdc.h"
+#include "document/dc/viewdc.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <new>
 
-#include "document/hostapp.h"
+#include "document/core/hostapp.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/drawing/gdidefs.h"

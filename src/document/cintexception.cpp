@@ -1,8 +1,0 @@
-#include "document/cintexception.h"
-
-#include "document/enginestrings.h"
-
-void ThrowOutOfMemory()
-{
-    throw CIntException(ids::OutOfMemory);
-}

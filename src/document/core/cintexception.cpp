@@ -1,0 +1,8 @@
+#include "document/core/cintexception.h"
+
+#include "document/core/enginestrings.h"
+
+void ThrowOutOfMemory()
+{
+    throw CIntException(ids::OutOfMemory);
+}
