@@ -1,5 +1,6 @@
 // UI services for the benchmarks: every message box answers its first button, file dialogs are
-// cancelled, and nothing is printed.
+// cancelled, and nothing is printed; no clipboard and the standard system colours, as the base
+// gives them.
 #pragma once
 
 #include "platform/uiservices/uiservices.h"

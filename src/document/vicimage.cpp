@@ -1,11 +1,10 @@
 #include "document/vicimage.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <algorithm>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "document/core/cintexception.h"
 #include "document/dc/viewdc.h"
@@ -381,9 +380,7 @@ bool VIC_IMAGE::CopyToClipboard(stg::Storage* storage, ImageHandle* out)
         *out = std::move(copy);
         return true;
     }
-    if (!qGuiApp)
-        return false;
-    auto* mime = new QMimeData;
+    auto mime = std::make_unique<QMimeData>();
     mime->setData(QString::fromLatin1(kMimeType),
                   QByteArray(reinterpret_cast<const char*>(copy->data()), qsizetype(copy->size())));
     DibView view;
@@ -392,21 +389,20 @@ bool VIC_IMAGE::CopyToClipboard(stg::Storage* storage, ImageHandle* out)
         if (!image.isNull())
             mime->setImageData(image);
     }
-    QGuiApplication::clipboard()->setMimeData(mime);
-    return true;
+    return ui::Services().SetClipboardData(std::move(mime));
 }
 
 bool VIC_IMAGE::OffersDib(const QMimeData* source)
 {
-    if (!source && qGuiApp)
-        source = QGuiApplication::clipboard()->mimeData();
+    if (!source)
+        source = ui::Services().GetClipboardData();
     return source && (source->hasFormat(QString::fromLatin1(kMimeType)) || source->hasImage());
 }
 
 bool VIC_IMAGE::PasteFromClipboard(CDC*, RECT* extent, const QMimeData* source)
 {
-    if (!source && qGuiApp)
-        source = QGuiApplication::clipboard()->mimeData();
+    if (!source)
+        source = ui::Services().GetClipboardData();
     if (!source)
         return false;
     std::vector<uint8_t> bytes;

@@ -1,12 +1,11 @@
 #include "document/wmfimage.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <utility>
 
 #include "document/core/cintexception.h"
 #include "document/dc/viewdc.h"
@@ -241,14 +240,11 @@ bool WMF_IMAGE::CopyToClipboard(stg::Storage* storage, ImageHandle*)
 {
     if (!m_data && (!LoadFromStorage(storage) || !m_data))
         return false;
-    if (!qGuiApp)
-        return false;
     // No suggested size: the receiver chooses one.
     ImageBlock bits(m_data->begin(), m_data->begin() + std::min<size_t>(m_size, m_data->size()));
-    auto* mime = new QMimeData;
+    auto mime = std::make_unique<QMimeData>();
     mime->setData(QString::fromLatin1(kMimeType), EncodePicture(MM_ANISOTROPIC, 0, 0, bits));
-    QGuiApplication::clipboard()->setMimeData(mime);
-    return true;
+    return ui::Services().SetClipboardData(std::move(mime));
 }
 
 RECT WMF_IMAGE::PasteExtent(int32_t mapMode, int32_t x, int32_t y, int32_t lx, int32_t ly)
@@ -283,15 +279,15 @@ RECT WMF_IMAGE::PasteExtent(int32_t mapMode, int32_t x, int32_t y, int32_t lx, i
 
 bool WMF_IMAGE::OffersMetafile(const QMimeData* source)
 {
-    if (!source && qGuiApp)
-        source = QGuiApplication::clipboard()->mimeData();
+    if (!source)
+        source = ui::Services().GetClipboardData();
     return source && source->hasFormat(QString::fromLatin1(kMimeType));
 }
 
 bool WMF_IMAGE::PasteFromClipboard(CDC* reference, RECT* extent, const QMimeData* source)
 {
-    if (!source && qGuiApp)
-        source = QGuiApplication::clipboard()->mimeData();
+    if (!source)
+        source = ui::Services().GetClipboardData();
     if (!source || !source->hasFormat(QString::fromLatin1(kMimeType)))
         return false;
     const QByteArray picture = source->data(QString::fromLatin1(kMimeType));

@@ -1,20 +1,16 @@
 #include "objects/dropbuttonface.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QPalette>
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdiobjects.h"
+#include "platform/uiservices/uiservices.h"
 
 namespace {
 
 int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-COLORREF ToColorRef(const QColor& c) { return RGB(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
 
 // A down-pointing triangle: one row per width, each centred on column `centre`.
 QImage MakeArrow(int width, int centre, std::initializer_list<int> rowWidths)
@@ -54,15 +50,10 @@ const QImage& MediumArrow()
 
 DROPBUTTONCOLORS GetDropButtonColors()
 {
-    DROPBUTTONCOLORS colors;
-    // Without a GUI application there is no palette: the classic colours stand.
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return colors;
-    const QPalette palette = QGuiApplication::palette();
-    colors.face = ToColorRef(palette.color(QPalette::Active, QPalette::Button));
-    colors.highlight = ToColorRef(palette.color(QPalette::Active, QPalette::Light));
-    colors.shadow = ToColorRef(palette.color(QPalette::Active, QPalette::Dark));
-    return colors;
+    ui::UiServices& services = ui::Services();
+    return DROPBUTTONCOLORS{services.GetSysColor(ui::SysColor::ButtonFace),
+                            services.GetSysColor(ui::SysColor::ButtonHighlight),
+                            services.GetSysColor(ui::SysColor::ButtonShadow)};
 }
 
 const QImage* LoadDropArrow(int id)

@@ -18,11 +18,11 @@ enum : int {
     kDropArrowMedium = 2174,
 };
 
-// The button colours the face is painted in, from the application's palette.
+// The button colours the face is painted in: the system colours the UI services answer.
 struct DROPBUTTONCOLORS {
-    COLORREF face = RGB(192, 192, 192);
-    COLORREF highlight = RGB(255, 255, 255);
-    COLORREF shadow = RGB(128, 128, 128);
+    COLORREF face = 0;
+    COLORREF highlight = 0;
+    COLORREF shadow = 0;
 };
 DROPBUTTONCOLORS GetDropButtonColors();
 

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <Magick++.h>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <cstring>
 #include <fstream>
@@ -368,30 +366,43 @@ TEST(RasterImage, StreamBodiesAndShortStreams)
 
 TEST(RasterImage, ClipboardCarriesTheDibAndAnImage)
 {
+    RecordingUi ui;
     const Bytes d = dib::Create(100, 50, 4, {RGBQUAD{0, 0, 255, 0}, RGBQUAD{255, 0, 0, 0}});
     VIC_IMAGE image(1);
     image.SetHandle(std::make_unique<ImageBlock>(d));
+    RECT extent{};
 
+    // A copy into a block leaves the clipboard alone.
     ImageHandle copy;
     ASSERT_TRUE(image.CopyToClipboard(nullptr, &copy));
     ASSERT_TRUE(copy);
     EXPECT_EQ(*copy, d);
     EXPECT_NE(copy.get(), image.GetHandle());
+    EXPECT_EQ(ui.clipboardSets, 0);
+    EXPECT_FALSE(VIC_IMAGE::OffersDib(nullptr));
+    VIC_IMAGE nothing(4);
+    EXPECT_FALSE(nothing.PasteFromClipboard(nullptr, &extent, nullptr));
+    EXPECT_FALSE(nothing.IsLoaded());
 
+    // Onto the clipboard: the DIB byte for byte and an image of it (colour 0 is red).
     ASSERT_TRUE(image.CopyToClipboard(nullptr, nullptr));
-    const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
-    ASSERT_TRUE(offered);
+    EXPECT_EQ(ui.clipboardSets, 1);
+    ASSERT_TRUE(ui.clipboard);
+    const QByteArray raw = ui.clipboard->data(VIC_IMAGE::kMimeType);
+    EXPECT_EQ(Bytes(raw.begin(), raw.end()), d);
     EXPECT_TRUE(VIC_IMAGE::OffersDib(nullptr));
-    EXPECT_TRUE(offered->hasImage());
-    EXPECT_EQ(qvariant_cast<QImage>(offered->imageData()).size(), QSize(100, 50));
+    ASSERT_TRUE(ui.clipboard->hasImage());
+    const QImage rendition = qvariant_cast<QImage>(ui.clipboard->imageData());
+    EXPECT_EQ(rendition.size(), QSize(100, 50));
+    EXPECT_EQ(rendition.pixel(99, 49), qRgb(255, 0, 0));
 
     VIC_IMAGE pasted(2);
-    RECT extent{};
     ASSERT_TRUE(pasted.PasteFromClipboard(nullptr, &extent, nullptr));
     EXPECT_EQ(extent, (RECT{0, 0, 100, 50}));
     EXPECT_EQ(*pasted.GetHandle(), d);  // byte for byte, 4 bits and all
 
-    // An image from another program: made a DIB.
+    // An image from another program, given while the DIB is on the clipboard: the image is
+    // read, made a DIB.
     QMimeData foreign;
     QImage picture(100, 50, QImage::Format_RGB32);
     picture.fill(qRgb(10, 200, 30));
@@ -402,6 +413,13 @@ TEST(RasterImage, ClipboardCarriesTheDibAndAnImage)
     DibView view;
     ASSERT_TRUE(view.Parse(fromImage.GetHandle()->data(), fromImage.GetSize()));
     EXPECT_EQ(view.PixelAt(99, 49), qRgb(10, 200, 30));
+    // The same image alone on the clipboard.
+    ui.clipboard = std::make_unique<QMimeData>();
+    ui.clipboard->setImageData(picture);
+    EXPECT_TRUE(VIC_IMAGE::OffersDib(nullptr));
+    VIC_IMAGE fromClipboard(5);
+    ASSERT_TRUE(fromClipboard.PasteFromClipboard(nullptr, &extent, nullptr));
+    EXPECT_EQ(*fromClipboard.GetHandle(), *fromImage.GetHandle());
 
     QMimeData text;
     text.setText("no picture");
@@ -410,6 +428,10 @@ TEST(RasterImage, ClipboardCarriesTheDibAndAnImage)
     QMimeData junk;
     junk.setData(VIC_IMAGE::kMimeType, QByteArray(30, 'x'));
     EXPECT_FALSE(fromImage.PasteFromClipboard(nullptr, &extent, &junk));
+
+    // Services without a clipboard: the copy fails.
+    ui.hasClipboard = false;
+    EXPECT_FALSE(image.CopyToClipboard(nullptr, nullptr));
 }
 
 TEST(RasterImage, CopyReadsDroppedDataFromTheStorage)

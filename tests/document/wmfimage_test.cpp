@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <fstream>
 #include <memory>
@@ -247,25 +245,38 @@ TEST(MetafileImage, PasteExtentFollowsTheMapModeAndExtents)
 
 TEST(MetafileImage, ClipboardCopyAndPaste)
 {
+    RecordingUi ui;
     TempDir dir;
     ASSERT_TRUE(RedWindow().WritePlaceableFile(dir.File("a.wmf"), RECT{0, 0, 1000, 500}));
     WMF_IMAGE image(1);
     ASSERT_TRUE(image.LoadFromFile(dir.File("a.wmf")));
-    ASSERT_TRUE(image.CopyToClipboard(nullptr, nullptr));
-    EXPECT_TRUE(WMF_IMAGE::OffersMetafile(nullptr));
-    const QByteArray picture = QGuiApplication::clipboard()->mimeData()->data(WMF_IMAGE::kMimeType);
-    ASSERT_GE(picture.size(), 12);
-    EXPECT_EQ(uint8_t(picture[0]), MM_ANISOTROPIC);
-    EXPECT_EQ(picture.mid(4, 8), QByteArray(8, '\0'));  // no suggested size
-
     TestCanvas canvas(10, 10);
-    WMF_IMAGE pasted(2);
     RECT extent{};
+    EXPECT_FALSE(WMF_IMAGE::OffersMetafile(nullptr));
+    WMF_IMAGE nothing(4);
+    EXPECT_FALSE(nothing.PasteFromClipboard(&canvas.Device(), &extent, nullptr));
+
+    ASSERT_TRUE(image.CopyToClipboard(nullptr, nullptr));
+    EXPECT_EQ(ui.clipboardSets, 1);
+    EXPECT_TRUE(WMF_IMAGE::OffersMetafile(nullptr));
+    ASSERT_TRUE(ui.clipboard);
+    const QByteArray picture = ui.clipboard->data(WMF_IMAGE::kMimeType);
+    EXPECT_EQ(picture, WMF_IMAGE::EncodePicture(MM_ANISOTROPIC, 0, 0, *image.GetHandle()));  // no suggested size
+
+    WMF_IMAGE pasted(2);
     ASSERT_TRUE(pasted.PasteFromClipboard(&canvas.Device(), &extent, nullptr));
     EXPECT_EQ(extent, (RECT{0, 0, 384, 384}));
     EXPECT_EQ(*pasted.GetHandle(), *image.GetHandle());
 
-    // From a data object, with a size.
+    // A picture another program put there, with a size.
+    ui.clipboard = std::make_unique<QMimeData>();
+    ui.clipboard->setData(WMF_IMAGE::kMimeType,
+                          WMF_IMAGE::EncodePicture(MM_ANISOTROPIC, 5080, 2540, *image.GetHandle()));
+    WMF_IMAGE other(5);
+    ASSERT_TRUE(other.PasteFromClipboard(&canvas.Device(), &extent, nullptr));
+    EXPECT_EQ(extent, (RECT{0, 0, 192, 96}));
+
+    // From a data object, with a size, whatever the clipboard holds.
     QMimeData data;
     data.setData(WMF_IMAGE::kMimeType, WMF_IMAGE::EncodePicture(MM_ANISOTROPIC, 2540, 1270, *image.GetHandle()));
     WMF_IMAGE sized(3);
@@ -283,10 +294,15 @@ TEST(MetafileImage, ClipboardCopyAndPaste)
     QMimeData tiny;
     tiny.setData(WMF_IMAGE::kMimeType, QByteArray("\x08\0\0", 3));
     EXPECT_FALSE(sized.PasteFromClipboard(&canvas.Device(), &extent, &tiny));
+
+    // Services without a clipboard: the copy fails.
+    ui.hasClipboard = false;
+    EXPECT_FALSE(image.CopyToClipboard(nullptr, nullptr));
 }
 
 TEST(MetafileImage, CopyReadsDroppedDataFromTheStorage)
 {
+    RecordingUi ui;
     auto storage = stg::Storage::Create("", stg::STGM_READWRITE | stg::STGM_SHARE_EXCLUSIVE);
     ASSERT_TRUE(storage);
     WMF_IMAGE image(17);
@@ -302,9 +318,12 @@ TEST(MetafileImage, CopyReadsDroppedDataFromTheStorage)
     image.DropData();
     ASSERT_TRUE(image.CopyToClipboard(storage.get(), nullptr));
     EXPECT_EQ(*image.GetHandle(), bits);
+    ASSERT_TRUE(ui.clipboard);
+    EXPECT_EQ(ui.clipboard->data(WMF_IMAGE::kMimeType), WMF_IMAGE::EncodePicture(MM_ANISOTROPIC, 0, 0, bits));
     WMF_IMAGE other(18);
     EXPECT_FALSE(other.CopyToClipboard(storage.get(), nullptr));
     EXPECT_FALSE(other.CopyToClipboard(nullptr, nullptr));
+    EXPECT_EQ(ui.clipboardSets, 1);
 }
 
 TEST(MetafileImage, DrawingFillsTheRectangleExactly)

@@ -7,12 +7,29 @@
 #include <string>
 
 #include "platform/drawing/cdc.h"
+#include "platform/uiservices/uiservices.h"
+#include "support/recordingui.h"
 #include "support/testcanvas.h"
 
 namespace {
 
 constexpr COLORREF kWhite = 0x00FFFFFF;
 constexpr COLORREF kBlack = 0;
+
+// Button colours unlike the white page, the black line and each other, so that every pixel
+// tells which of them painted it.
+constexpr DROPBUTTONCOLORS kColors{RGB(200, 180, 40), RGB(250, 240, 200), RGB(90, 60, 30)};
+
+// UI services that answer kColors for the button's system colours.
+class ButtonColoursUi : public RecordingUi {
+public:
+    ButtonColoursUi()
+    {
+        sysColors = {{ui::SysColor::ButtonFace, kColors.face},
+                     {ui::SysColor::ButtonHighlight, kColors.highlight},
+                     {ui::SysColor::ButtonShadow, kColors.shadow}};
+    }
+};
 
 QImage WhiteImage(int w, int h)
 {
@@ -51,15 +68,15 @@ struct Picture {
 
 // The 3-D frame: a black line along the bottom and right edges, highlight inside the left and
 // top edges, shadow inside the right and bottom ones, face colour elsewhere.
-COLORREF FrameColour(const Picture& f, const DROPBUTTONCOLORS& colors, int x, int y)
+COLORREF FrameColour(const Picture& f, int x, int y)
 {
     if ((y == f.b - 1 && x >= f.l + 1 && x <= f.r - 2) || x == f.r - 1)
         return kBlack;
     if ((y == f.b - 2 && x >= f.l + 1 && x <= f.r - 2) || (x == f.r - 2 && y >= f.t + 1 && y <= f.b - 3))
-        return colors.shadow;
+        return kColors.shadow;
     if ((x == f.l + 1 && y >= f.t + 2 && y <= f.b - 3) || (y == f.t + 1 && x >= f.l + 1 && x <= f.r - 3))
-        return colors.highlight;
-    return colors.face;
+        return kColors.highlight;
+    return kColors.face;
 }
 
 bool ArrowInk(const Picture& f, int x, int y)
@@ -73,14 +90,13 @@ bool ArrowInk(const Picture& f, int x, int y)
 // Every pixel of the given rectangle and a two-pixel margin around it; the first mismatches.
 std::string Mismatches(const QImage& image, const Picture& f)
 {
-    const DROPBUTTONCOLORS colors = GetDropButtonColors();
     std::string out;
     int count = 0;
     for (int y = f.t - 2; y < f.b + 2; ++y) {
         for (int x = f.givenLeft - 2; x < f.r + 2; ++x) {
             COLORREF want = kWhite;
             if (x >= f.l && x < f.r && y >= f.t && y < f.b)
-                want = ArrowInk(f, x, y) ? kBlack : FrameColour(f, colors, x, y);
+                want = ArrowInk(f, x, y) ? kBlack : FrameColour(f, x, y);
             const COLORREF got = PixelOf(image, x, y);
             if (got != want && ++count <= 6)
                 out += " (" + std::to_string(x) + "," + std::to_string(y) + ") got " + std::to_string(got) +
@@ -95,10 +111,11 @@ std::string Mismatches(const QImage& image, const Picture& f)
 }  // namespace
 
 // The arrow follows the face's width in pixels (after the left edge has moved): none up to 7,
-// the small one for 8 to 13, the medium one for 14 to 25, the large one from 26; the frame and
-// the arrow's place are checked pixel by pixel in each mapping.
+// the small one for 8 to 13, the medium one for 14 to 25, the large one from 26; the frame, its
+// colours and the arrow's place are checked pixel by pixel in each mapping.
 TEST(DropButtonFace, ArrowAndFrameAtEachThreshold)
 {
+    ButtonColoursUi ui;
     struct Size {
         int n;
         int arrow;
@@ -158,6 +175,7 @@ TEST(DropButtonFace, ArrowsAreDistinctAndOnlyForTheirIds)
 // with one-unit steps instead, and the width division stays defined.
 TEST(DropButtonFace, ZeroPixelSizeIsGuarded)
 {
+    ButtonColoursUi ui;
     QImage image = WhiteImage(70, 40);
     {
         CDC dc(&image, 96, 96);
@@ -166,10 +184,9 @@ TEST(DropButtonFace, ZeroPixelSizeIsGuarded)
         dc.SetViewportExt(4, 4);  // a unit is four pixels
         DrawDropButtonFace(&dc, 2, 2, 14, 8);
     }
-    const DROPBUTTONCOLORS colors = GetDropButtonColors();
     // One unit (odd) moves the left edge from 2 to 3: pixels 8..11 stay white.
     EXPECT_EQ(PixelOf(image, 10, 20), kWhite);
-    EXPECT_EQ(PixelOf(image, 30, 30), colors.face);
+    EXPECT_EQ(PixelOf(image, 30, 30), kColors.face);
     // The black line one unit above the bottom (unit 7, pixel row 28) and left of the right
     // edge (unit 13, pixel column 52).
     EXPECT_EQ(PixelOf(image, 30, 28), kBlack);
@@ -226,11 +243,33 @@ TEST(DropButtonFace, ExtremeGeometryStaysInItsRectangle)
 
 TEST(DropButtonFace, InDeviceUnitsTheFaceStartsOnePixelRight)
 {
+    ButtonColoursUi ui;
     TestCanvas c(40, 30);
     c.Device().SetMapMode(MM_TEXT);
     DrawDropButtonFace(&c.Device(), 10, 5, 30, 25);
     EXPECT_EQ(c.Pixel(10, 15), kWhite);
-    EXPECT_EQ(c.Pixel(11, 15), GetDropButtonColors().face);
+    EXPECT_EQ(c.Pixel(11, 15), kColors.face);
+}
+
+// The colours are the system colours the UI services answer; without services of their own,
+// the standard Windows button colours.
+TEST(DropButtonFace, ColoursAreTheUiServicesSystemColours)
+{
+    const auto expectColours = [](const DROPBUTTONCOLORS& want) {
+        const DROPBUTTONCOLORS got = GetDropButtonColors();
+        EXPECT_EQ(got.face, want.face);
+        EXPECT_EQ(got.highlight, want.highlight);
+        EXPECT_EQ(got.shadow, want.shadow);
+    };
+    const DROPBUTTONCOLORS standard{RGB(192, 192, 192), RGB(255, 255, 255), RGB(128, 128, 128)};
+    ASSERT_EQ(ui::InstalledServices(), nullptr);
+    expectColours(standard);
+    {
+        RecordingUi plain;
+        expectColours(standard);
+    }
+    ButtonColoursUi ui;
+    expectColours(kColors);
 }
 
 TEST(DropButtonFace, PrintingDrawsNothing)

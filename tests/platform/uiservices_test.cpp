@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -9,6 +11,27 @@
 #include "support/recordingui.h"
 
 namespace {
+
+// Services that answer only what they must: everything else is the base's default.
+class BareUi : public ui::UiServices {
+public:
+    int MessageBox(const std::string&, unsigned type, unsigned) override { return ui::FirstButton(type); }
+    bool GetOpenFileName(const std::string&, const std::string&, const std::string&, std::string&) override
+    {
+        return false;
+    }
+    bool GetSaveFileName(const std::string&, const std::string&, const std::string&, std::string&) override
+    {
+        return false;
+    }
+};
+
+std::unique_ptr<QMimeData> Data(const char* mimeType, const char* bytes)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QString::fromLatin1(mimeType), QByteArray(bytes));
+    return data;
+}
 
 TEST(UiServices, FirstButtonOfEachType)
 {
@@ -126,6 +149,62 @@ TEST(UiServices, ClockRandomAndBeepAreUnderTheTestsControl)
     EXPECT_GT(std::set<uint32_t>(first.begin(), first.end()).size(), 1u);
     ui::Services().Beep(1500, 500);
     EXPECT_EQ(a.beeps, (std::vector<std::pair<unsigned, unsigned>>{{1500, 500}}));
+}
+
+// Unless services answer otherwise, the system colours are the standard Windows ones.
+TEST(UiServices, SystemColours)
+{
+    struct Case {
+        ui::SysColor color;
+        uint32_t standard;
+    };
+    const Case cases[] = {
+        {ui::SysColor::ButtonFace, 0x00C0C0C0},
+        {ui::SysColor::ButtonShadow, 0x00808080},
+        {ui::SysColor::ButtonHighlight, 0x00FFFFFF},
+    };
+    ASSERT_EQ(ui::InstalledServices(), nullptr);
+    ui::UiServices& headless = ui::Services();
+    BareUi bare;
+    RecordingUi ui;
+    ui.sysColors[ui::SysColor::ButtonShadow] = 0x00123456;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.color));
+        EXPECT_EQ(ui::DefaultSysColor(c.color), c.standard);
+        EXPECT_EQ(headless.GetSysColor(c.color), c.standard);
+        EXPECT_EQ(bare.GetSysColor(c.color), c.standard);
+        EXPECT_EQ(ui::Services().GetSysColor(c.color),
+                  c.color == ui::SysColor::ButtonShadow ? 0x00123456u : c.standard);
+    }
+}
+
+// The headless services keep the clipboard in the process; services without one of their own
+// take nothing; the recording ones keep it for the test.
+TEST(UiServices, Clipboard)
+{
+    ASSERT_EQ(ui::InstalledServices(), nullptr);
+    ui::UiServices& headless = ui::Services();
+    ASSERT_TRUE(headless.SetClipboardData(Data("application/x-first", "one")));
+    ASSERT_TRUE(headless.SetClipboardData(Data("application/x-second", "two")));
+    const QMimeData* offered = headless.GetClipboardData();
+    ASSERT_TRUE(offered);
+    EXPECT_FALSE(offered->hasFormat("application/x-first"));
+    EXPECT_EQ(offered->data("application/x-second"), QByteArray("two"));
+
+    BareUi bare;
+    EXPECT_FALSE(bare.SetClipboardData(Data("application/x-first", "one")));
+    EXPECT_EQ(bare.GetClipboardData(), nullptr);
+
+    RecordingUi ui;
+    EXPECT_EQ(ui::Services().GetClipboardData(), nullptr);
+    ASSERT_TRUE(ui::Services().SetClipboardData(Data("application/x-first", "one")));
+    ASSERT_TRUE(ui.clipboard);
+    EXPECT_EQ(ui.clipboard->data("application/x-first"), QByteArray("one"));
+    EXPECT_EQ(ui::Services().GetClipboardData(), ui.clipboard.get());
+    ui.hasClipboard = false;
+    EXPECT_FALSE(ui::Services().SetClipboardData(Data("application/x-second", "two")));
+    EXPECT_TRUE(ui.clipboard->hasFormat("application/x-first"));
+    EXPECT_EQ(ui.clipboardSets, 2);
 }
 
 }  // namespace

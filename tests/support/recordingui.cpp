@@ -52,6 +52,21 @@ void RecordingUi::Beep(unsigned frequency, unsigned durationMs)
     beeps.emplace_back(frequency, durationMs);
 }
 
+bool RecordingUi::SetClipboardData(std::unique_ptr<QMimeData> data)
+{
+    ++clipboardSets;
+    if (!hasClipboard)
+        return false;
+    clipboard = std::move(data);
+    return true;
+}
+
+uint32_t RecordingUi::GetSysColor(ui::SysColor color)
+{
+    const auto set = sysColors.find(color);
+    return set != sysColors.end() ? set->second : ui::DefaultSysColor(color);
+}
+
 bool RecordingUi::Showed(unsigned id) const
 {
     return std::any_of(shown.begin(), shown.end(), [id](const Shown& s) { return s.stringId == id; });

@@ -1,10 +1,13 @@
 // UI services for tests: installed for the object's lifetime, they record every message box and
-// file dialog, answer from queues filled by the test, and give a settable clock and a repeatable
-// random sequence.
+// file dialog, answer from queues filled by the test, give a settable clock and a repeatable
+// random sequence, keep a clipboard of their own and answer the system colours the test sets.
 #pragma once
 
+#include <QMimeData>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -41,6 +44,9 @@ public:
     int64_t NowSeconds() override { return now; }
     uint32_t Random() override;
     void Beep(unsigned frequency, unsigned durationMs) override;
+    bool SetClipboardData(std::unique_ptr<QMimeData> data) override;
+    const QMimeData* GetClipboardData() override { return clipboard.get(); }
+    uint32_t GetSysColor(ui::SysColor color) override;
 
     // The next message box answers this; with none queued a box answers its first button.
     void Answer(int answer) { m_answers.push_back(answer); }
@@ -56,6 +62,10 @@ public:
     std::vector<FileRequest> fileRequests;
     std::vector<std::pair<unsigned, unsigned>> beeps;  // frequency, duration
     int64_t now = 946684800;                           // 2000-01-01 00:00:00 UTC
+    std::unique_ptr<QMimeData> clipboard;              // what was put there last, or the test's
+    int clipboardSets = 0;
+    bool hasClipboard = true;                          // false: what is set has nowhere to go
+    std::map<ui::SysColor, uint32_t> sysColors;        // the others answer their standard value
 
 private:
     bool AnswerFileRequest(FileRequest request, std::string& path);

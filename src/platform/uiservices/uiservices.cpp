@@ -1,10 +1,12 @@
 #include "platform/uiservices/uiservices.h"
 
+#include <QMimeData>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <random>
+#include <utility>
 
 #include "platform/codepage/cp1252.h"
 #include "platform/strings/stringtable.h"
@@ -12,8 +14,9 @@
 namespace ui {
 namespace {
 
-// Answers without a screen: the text goes to stderr, every question gets its first button and
-// every file dialog is cancelled.
+// Answers without a screen: the text goes to stderr, every question gets its first button,
+// every file dialog is cancelled and the clipboard is kept in the process, so that what is copied
+// can be pasted again.
 class HeadlessUiServices final : public UiServices {
 public:
     int MessageBox(const std::string& text, unsigned type, unsigned) override
@@ -30,6 +33,21 @@ public:
     {
         return false;
     }
+    bool SetClipboardData(std::unique_ptr<QMimeData> data) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_clipboard = std::move(data);
+        return true;
+    }
+    const QMimeData* GetClipboardData() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_clipboard.get();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unique_ptr<QMimeData> m_clipboard;
 };
 
 std::atomic<UiServices*> g_installed{nullptr};
@@ -57,6 +75,19 @@ int FirstButton(unsigned type)
     }
 }
 
+uint32_t DefaultSysColor(SysColor color)
+{
+    switch (color) {
+    case SysColor::ButtonFace:
+        return 0x00C0C0C0;
+    case SysColor::ButtonShadow:
+        return 0x00808080;
+    case SysColor::ButtonHighlight:
+        return 0x00FFFFFF;
+    }
+    return 0;
+}
+
 UiServices::~UiServices() = default;
 
 int64_t UiServices::NowSeconds()
@@ -80,6 +111,21 @@ void UiServices::Beep(unsigned, unsigned)
 void UiServices::ShowHelp(unsigned)
 {
     MessageBox(EngineStrings().Load(kNoHelpStringId), MB_OK | MB_ICONINFORMATION, kNoHelpStringId);
+}
+
+bool UiServices::SetClipboardData(std::unique_ptr<QMimeData>)
+{
+    return false;
+}
+
+const QMimeData* UiServices::GetClipboardData()
+{
+    return nullptr;
+}
+
+uint32_t UiServices::GetSysColor(SysColor color)
+{
+    return DefaultSysColor(color);
 }
 
 UiServices& Services()

@@ -1,11 +1,14 @@
 // The user-interface services the engine and the wizard call instead of the Windows message box,
-// the common file dialogs, the clock, random numbers, the speaker and help. One implementation is
-// installed for the process (the Qt one in the program, a recording one in tests); without one a
-// headless implementation answers.
+// the common file dialogs, the clock, random numbers, the speaker, help, the clipboard and the
+// system colours. One implementation is installed for the process (the Qt one in the program, a
+// recording one in tests); without one a headless implementation answers.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+class QMimeData;
 
 namespace ui {
 
@@ -29,6 +32,16 @@ enum : int { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDY
 // The answer of the first button of a message box type (IDOK, IDYES, IDABORT or IDRETRY).
 int FirstButton(unsigned type);
 
+// The system colours the engine paints with, by their Windows index.
+enum class SysColor : int {
+    ButtonFace = 15,
+    ButtonShadow = 16,
+    ButtonHighlight = 20,
+};
+
+// The standard Windows value of a system colour, 0x00BBGGRR.
+uint32_t DefaultSysColor(SysColor color);
+
 class UiServices {
 public:
     virtual ~UiServices();
@@ -47,6 +60,15 @@ public:
     virtual uint32_t Random();     // a std::mt19937 seeded from std::random_device
     virtual void Beep(unsigned frequency, unsigned durationMs);  // nothing
     virtual void ShowHelp(unsigned contextId);  // a message box: no help is installed
+
+    // The clipboard, its formats by MIME type. Setting hands the data over; false when there is
+    // no clipboard to put it on (the default). What it offers stays valid until it is next set;
+    // null when it is empty or there is none (the default).
+    virtual bool SetClipboardData(std::unique_ptr<QMimeData> data);
+    virtual const QMimeData* GetClipboardData();
+
+    // A system colour as 0x00BBGGRR; DefaultSysColor.
+    virtual uint32_t GetSysColor(SysColor color);
 };
 
 // The installed services, else the headless ones.

@@ -1,8 +1,11 @@
 #include "platform/uiservices/ui/qtuiservices.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPalette>
 
 #include <utility>
 #include <vector>
@@ -71,6 +74,19 @@ QString TitleOf(const std::string& title)
     return title.empty() ? QString::fromLatin1(kCaption) : cp1252::ToQString(title);
 }
 
+QPalette::ColorRole RoleOf(SysColor color)
+{
+    switch (color) {
+    case SysColor::ButtonShadow:
+        return QPalette::Dark;
+    case SysColor::ButtonHighlight:
+        return QPalette::Light;
+    case SysColor::ButtonFace:
+        break;
+    }
+    return QPalette::Button;
+}
+
 bool Answer(const QString& chosen, std::string& path)
 {
     if (chosen.isEmpty())
@@ -119,6 +135,23 @@ bool QtUiServices::GetSaveFileName(const std::string& title, const std::string& 
 void QtUiServices::Beep(unsigned, unsigned)
 {
     QApplication::beep();
+}
+
+bool QtUiServices::SetClipboardData(std::unique_ptr<QMimeData> data)
+{
+    QGuiApplication::clipboard()->setMimeData(data.release());
+    return true;
+}
+
+const QMimeData* QtUiServices::GetClipboardData()
+{
+    return QGuiApplication::clipboard()->mimeData();
+}
+
+uint32_t QtUiServices::GetSysColor(SysColor color)
+{
+    const QColor c = QGuiApplication::palette().color(QPalette::Active, RoleOf(color));
+    return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
 }
 
 }  // namespace ui

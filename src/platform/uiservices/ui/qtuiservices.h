@@ -1,5 +1,5 @@
-// The UI services of the program: Qt message boxes and file dialogs over the active window.
-// Needs a QApplication.
+// The UI services of the program: Qt message boxes and file dialogs over the active window, the
+// system clipboard and the application palette's colours. Needs a QApplication.
 #pragma once
 
 #include "platform/uiservices/uiservices.h"
@@ -14,6 +14,9 @@ public:
     bool GetSaveFileName(const std::string& title, const std::string& directory, const std::string& filter,
                          std::string& path) override;
     void Beep(unsigned frequency, unsigned durationMs) override;
+    bool SetClipboardData(std::unique_ptr<QMimeData> data) override;
+    const QMimeData* GetClipboardData() override;
+    uint32_t GetSysColor(SysColor color) override;
 };
 
 }  // namespace ui
