@@ -118,6 +118,7 @@ bool MetafilePlayer::Play(const uint8_t* bits, size_t size, Result* result)
 
 MetafilePlayer::Handler MetafilePlayer::HandlerFor(uint16_t function)
 {
+    // Short names for the handlers' parameters, so that most handlers take one line.
     using M = MetafilePlayer&;
     using P = const Params&;
     static constexpr Handler figure = [](M m, uint16_t f, P p) { return m.Figure(f, p); };

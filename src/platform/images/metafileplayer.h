@@ -80,6 +80,7 @@ private:
     // The handler of a record function; null for the records that are passed over.
     static Handler HandlerFor(uint16_t function);
 
+    // The handlers that take more than an expression.
     bool ScaleExtent(uint16_t function, const Params& p);
     bool NewPen(const Params& p);
     bool NewBrush(const Params& p);
