@@ -1,10 +1,12 @@
-// Writing and reading a large object list through the record stream.
+// Writing and reading a large list of boxes through the record stream.
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "document/core/recordarchive.h"
 #include "document/fobjlist.h"
+#include "objects/fbox.h"
 #include "platform/storage/bytearchive.h"
-#include "support/testobject.h"
 
 namespace {
 
@@ -13,13 +15,17 @@ constexpr int kObjects = 10000;
 void BM_ObjectListLoadSave(benchmark::State& state)
 {
     FOBJLIST source;
-    source.SetFactory(&TestFactory());
     for (int i = 0; i < kObjects; ++i) {
-        auto* o = new TESTOBJ();
-        o->Place(uint16_t(1 + i / 1000), RECT{i, i, i + 500, i + 300});
-        o->SetStoredName("Object" + std::to_string(i));
-        o->value = uint32_t(i);
-        source.AddTail(o);
+        auto* box = new FBOX();
+        if (!box->CreateAttributes()) {
+            delete box;
+            state.SkipWithError("a box's attributes could not be made");
+            return;
+        }
+        box->SetPage(uint16_t(1 + i / 1000));
+        box->SetRect(i, i, i + 500, i + 300);
+        box->SetStoredName("Box" + std::to_string(i));
+        source.AddTail(box);
     }
     for (auto _ : state) {
         stg::MemoryStream stream;
@@ -30,13 +36,16 @@ void BM_ObjectListLoadSave(benchmark::State& state)
             ar.Close();
         }
         stream.Seek(0, stg::SeekOrigin::Begin);
+        // The standard factory, the engine's, makes the boxes back.
         FOBJLIST loaded;
-        loaded.SetFactory(&TestFactory());
         stg::CArchive ar(stream, stg::CArchive::load);
         RECORDARCHIVE ra(ar);
         ra.ReadTag();
         loaded.Load(ra, nullptr);
-        benchmark::DoNotOptimize(loaded.GetCount());
+        if (loaded.GetCount() != kObjects) {
+            state.SkipWithError("the list read back has another count");
+            return;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kObjects);
 }

@@ -241,6 +241,14 @@ size_t RunEnd(const LINEBUFFER& buf, size_t start, size_t& mark)
     return std::min(next, buf.chars.size());
 }
 
+int64_t RunWidth(const LINEBUFFER& buf, size_t start, size_t end)
+{
+    int64_t width = 0;
+    for (size_t k = start; k < end; ++k)
+        width += buf.widths[k];
+    return width;
+}
+
 }  // namespace
 
 // ---- formats ----
@@ -345,6 +353,122 @@ struct Measuring {
     const uint16_t* table = nullptr;
 };
 
+// The printer's widths lines are broken with, in the format at a cursor.
+struct BreakWidths {
+    FDRAWCTX& ctx;
+    const FCHARFMT& defaultFormat;
+    uint16_t rotation;
+
+    const uint16_t* At(const TEXTCURSOR& c) const
+    {
+        return PrinterTable(ctx, ResolveFormat(c.GetFormat(), defaultFormat), rotation);
+    }
+};
+
+// Leading spaces, whatever their width.
+void TakeLeadingSpaces(Measuring& m, const BreakWidths& widths)
+{
+    while (true) {
+        const uint8_t b = m.cursor.GetByte();
+        if (b == fmtcode::kEsc) {
+            StepOverCode(m.cursor);
+            m.table = widths.At(m.cursor);
+        } else if (b == kSpace) {
+            ++m.leading;
+            m.width += m.table[kSpace];
+            m.cursor.Next();
+        } else {
+            break;
+        }
+    }
+}
+
+// Whole words while they fit: the state after the last word that did (with its line end when
+// the line ends there), or noneFitted.
+Measuring FitWords(Measuring m, const Measuring& noneFitted, int64_t avail, const BreakWidths& widths)
+{
+    Measuring committed = noneFitted;
+    while (true) {
+        const uint8_t b = m.cursor.GetByte();
+        if (b > kSpace && m.width <= avail) {
+            m.width += m.table[b];
+            m.cursor.Next();
+            continue;
+        }
+        if (m.width >= avail)
+            return committed;  // the word does not fit: the committed state stands
+        if (b == fmtcode::kEsc) {
+            StepOverCode(m.cursor);
+            m.table = widths.At(m.cursor);
+            continue;
+        }
+        if (AtLineEnd(m.cursor)) {
+            m.wrapped = 0;
+            return m;
+        }
+        // The word fits; its separator and the spaces after it are inner spaces.
+        committed = m;
+        ++m.inner;
+        m.width += m.table[kSpace];
+        m.cursor.Next();
+        while (m.cursor.GetByte() == kSpace) {
+            ++m.inner;
+            m.width += m.table[kSpace];
+            m.cursor.Next();
+        }
+    }
+}
+
+// A word wider than the line, cut inside: true when the cut reached the width (the line then
+// wraps there), false when the word ended first.
+bool CutWord(Measuring& m, int64_t avail, const BreakWidths& widths)
+{
+    m.table = widths.At(m.cursor);
+    int steps = 0;
+    while (true) {
+        if (AtLineEnd(m.cursor))
+            return false;
+        if (m.cursor.GetByte() == fmtcode::kEsc) {
+            ApplyCodesHere(m.cursor);
+            m.table = widths.At(m.cursor);
+            ++steps;
+            continue;
+        }
+        const Measuring before = m;
+        m.width += m.table[m.cursor.GetByte()];
+        m.cursor.Next();
+        if (m.width >= avail) {
+            if (steps >= 2)
+                m = before;
+            m.wrapped = 1;
+            return true;
+        }
+        ++steps;
+    }
+}
+
+// Past the spaces and codes after the line's content, and past the CR or LF that ends it: how
+// the line ends.
+uint8_t PassLineEnd(TEXTCURSOR& c)
+{
+    while (true) {
+        const uint8_t b = c.GetByte();
+        if (b == fmtcode::kEsc)
+            StepOverCode(c);
+        else if (b == kSpace)
+            c.Next();
+        else
+            break;
+    }
+    if (AtEndMark(c))
+        return TEXTLINE::kTextEnd;
+    if (c.GetByte() == kCR || c.GetByte() == kLF) {
+        c.Next();
+        return TEXTLINE::kLineEnd;
+    }
+    return TEXTLINE::kWrapped;
+}
+
 }  // namespace
 
 void TEXTLINE::Begin(uint16_t fixedHeight, uint16_t rotation, const TEXTCURSOR& start, int32_t top, FDRAWCTX* ctx,
@@ -384,125 +508,27 @@ void TEXTLINE::Break(FDRAWCTX* ctxIn, int32_t available, const FCHARFMT& default
         m_innerSpaces = m_leadingSpaces = m_width = 0;
         return;
     }
-    auto tableFor = [&](const TEXTCURSOR& c) {
-        return PrinterTable(ctx, ResolveFormat(c.GetFormat(), defaultFormat), m_rotation);
-    };
+    const BreakWidths widths{ctx, defaultFormat, m_rotation};
     const int64_t avail = available;
 
-    Measuring m;
-    m.cursor = m_start;
-    m.table = tableFor(m.cursor);
-    Measuring committed = m;
-
-    // Leading spaces, whatever their width.
-    while (true) {
-        const uint8_t b = m.cursor.GetByte();
-        if (b == fmtcode::kEsc) {
-            StepOverCode(m.cursor);
-            m.table = tableFor(m.cursor);
-        } else if (b == kSpace) {
-            ++m.leading;
-            m.width += m.table[kSpace];
-            m.cursor.Next();
-        } else {
-            break;
-        }
-    }
-
-    if (m.width <= avail && m.leading <= kMaxLeadingSpaces) {
-        bool done = false;
-        while (!done) {
-            const uint8_t b = m.cursor.GetByte();
-            if (b > kSpace && m.width <= avail) {
-                m.width += m.table[b];
-                m.cursor.Next();
-                continue;
-            }
-            if (m.width >= avail) {
-                break;  // the word does not fit: the committed state stands
-            }
-            if (b == fmtcode::kEsc) {
-                StepOverCode(m.cursor);
-                m.table = tableFor(m.cursor);
-                continue;
-            }
-            if (AtLineEnd(m.cursor)) {
-                m.wrapped = 0;
-                committed = m;
-                done = true;
-                continue;
-            }
-            // The word fits; its separator and the spaces after it are inner spaces.
-            committed = m;
-            ++m.inner;
-            m.width += m.table[kSpace];
-            m.cursor.Next();
-            while (m.cursor.GetByte() == kSpace) {
-                ++m.inner;
-                m.width += m.table[kSpace];
-                m.cursor.Next();
-            }
-        }
-    } else {
-        m.wrapped = 0;
-        committed = m;
-    }
+    Measuring start;
+    start.cursor = m_start;
+    start.table = widths.At(start.cursor);
+    Measuring m = start;
+    TakeLeadingSpaces(m, widths);
+    const bool wordsMayFit = m.width <= avail && m.leading <= kMaxLeadingSpaces;
+    Measuring committed = wordsMayFit ? FitWords(m, start, avail, widths) : m;
+    if (!wordsMayFit)
+        committed.wrapped = 0;  // the spaces make a line of their own
 
     // Nothing fitted. A word wider than the line is cut inside; so is a line that begins with
     // another separator (a TAB) before a word too wide, which would otherwise never advance.
-    bool skipLineEnd = true;
-    if (SamePos(committed.cursor, m_start) && !AtLineEnd(m_start) && m_start.GetByte() != kSpace) {
-        Measuring cut = committed;
-        cut.table = tableFor(cut.cursor);
-        int steps = 0;
-        while (true) {
-            if (AtLineEnd(cut.cursor))
-                break;
-            if (cut.cursor.GetByte() == fmtcode::kEsc) {
-                ApplyCodesHere(cut.cursor);
-                cut.table = tableFor(cut.cursor);
-                ++steps;
-                continue;
-            }
-            const Measuring before = cut;
-            cut.width += cut.table[cut.cursor.GetByte()];
-            cut.cursor.Next();
-            if (cut.width >= avail) {
-                if (steps >= 2)
-                    cut = before;
-                skipLineEnd = false;
-                break;
-            }
-            ++steps;
-        }
-        committed = cut;
-        if (!skipLineEnd) {
-            committed.wrapped = 1;
-            m_breakKind = kWrapped;
-        }
-    }
+    bool cut = false;
+    if (SamePos(committed.cursor, m_start) && !AtLineEnd(m_start) && m_start.GetByte() != kSpace)
+        cut = CutWord(committed, avail, widths);
 
     m_contentEnd = committed.cursor;
-    if (skipLineEnd) {
-        TEXTCURSOR& c = committed.cursor;
-        while (true) {
-            const uint8_t b = c.GetByte();
-            if (b == fmtcode::kEsc)
-                StepOverCode(c);
-            else if (b == kSpace)
-                c.Next();
-            else
-                break;
-        }
-        if (AtEndMark(c)) {
-            m_breakKind = kTextEnd;
-        } else if (c.GetByte() == kCR || c.GetByte() == kLF) {
-            m_breakKind = kLineEnd;
-            c.Next();
-        } else {
-            m_breakKind = kWrapped;
-        }
-    }
+    m_breakKind = cut ? uint8_t(kWrapped) : PassLineEnd(committed.cursor);
     m_end = committed.cursor;
     m_wrapped = committed.wrapped;
     m_innerSpaces = committed.inner;
@@ -590,17 +616,11 @@ void TEXTLINE::MeasureHeight(FDRAWCTX* ctxIn, const FCHARFMT& defaultFormat)
 
 // ---- the line buffer ----
 
-void TEXTLINE::Prepare(FDRAWCTX* ctxIn, int32_t available, const FCHARFMT& defaultFormat, uint8_t alignment)
+namespace {
+
+// Empties the buffer for the next line; what a freak line took is given back.
+void ResetBuffer(LINEBUFFER& buf)
 {
-    FDRAWCTX& ctx = Ctx(ctxIn);
-    LayoutState& s = State();
-    const PreparedFor key = KeyFor(m_serial, m_rawStart, m_end, ctx, available, defaultFormat, alignment, m_rotation);
-    if (s.key == key)
-        return;
-    s.key = key;
-    s.deviceBuilt = false;
-    LINEBUFFER& buf = s.buffer;
-    // The buffer grows with the line; what a freak line took is given back afterwards.
     constexpr size_t kKeptCapacity = 1 << 14;
     if (buf.chars.capacity() > kKeptCapacity) {
         std::vector<char>().swap(buf.chars);
@@ -614,83 +634,139 @@ void TEXTLINE::Prepare(FDRAWCTX* ctxIn, int32_t available, const FCHARFMT& defau
     buf.stretchEnd = 0;
     buf.xOffset = 0;
     buf.extra = 0;
+}
+
+// Fills the line buffer from a line's start with the printer's widths, in the line's three
+// parts: its leading spaces, its content up to where the spaces stop stretching, and the
+// spaces after it.
+class LineFill {
+public:
+    LineFill(LINEBUFFER& buf, const TEXTCURSOR& start, FDRAWCTX& ctx, const FCHARFMT& defaultFormat,
+             uint16_t rotation)
+        : m_buf(buf), m_at(start), m_ctx(ctx), m_defaultFormat(defaultFormat), m_rotation(rotation)
+    {
+        TakeTable();
+    }
+
+    void LeadingSpaces(int32_t count)
+    {
+        for (int32_t n = 0; n < count;) {
+            const uint8_t c = m_at.GetByte();
+            if (c == fmtcode::kEsc) {
+                Code();
+            } else if (c == kSpace) {
+                Append(' ', m_table[kSpace]);
+                m_at.Next();
+                ++n;
+            } else {
+                break;
+            }
+        }
+    }
+
+    // The justification's extra goes to the spaces here: extra / innerSpaces each, the first
+    // |extra % innerSpaces| one more unit of the extra's sign.
+    void Content(const TEXTPOS& contentEnd, int32_t extra, int32_t innerSpaces)
+    {
+        int32_t share = 0, remainder = 0;
+        if (extra != 0 && innerSpaces > 0) {
+            share = extra / innerSpaces;
+            remainder = extra % innerSpaces;
+        }
+        while (!SamePos(m_at, contentEnd) && !AtEndMark(m_at)) {
+            const uint8_t c = m_at.GetByte();
+            if (c == fmtcode::kEsc) {
+                Code();
+                continue;
+            }
+            if (c == kCR || c == kLF)
+                break;
+            int32_t w = m_table[c];
+            if (c == kSpace) {
+                w += share;
+                if (remainder > 0) {
+                    ++w;
+                    --remainder;
+                } else if (remainder < 0) {
+                    --w;
+                    ++remainder;
+                }
+                w = std::max(w, 0);
+            }
+            Append(char(c), w);
+            m_at.Next();
+        }
+        m_buf.stretchEnd = m_buf.chars.size();
+    }
+
+    // Up to the line's end; a line that ends at a CR, an LF or the end mark (a hard end) gets
+    // one space for it.
+    void TrailingSpaces(const TEXTPOS& end, bool hardEnd)
+    {
+        while (!SamePos(m_at, end)) {
+            const uint8_t c = m_at.GetByte();
+            if (c == fmtcode::kEsc) {
+                Code();
+            } else if (c == kSpace) {
+                Append(' ', m_table[kSpace]);
+                m_at.Next();
+            } else {
+                break;
+            }
+        }
+        if (hardEnd)
+            Append(' ', m_table[kSpace]);
+    }
+
+private:
+    void Append(char ch, int32_t w)
+    {
+        m_buf.chars.push_back(ch);
+        m_buf.widths.push_back(w);
+    }
+
+    // One mark for each run of codes: the format the run leaves.
+    void Code()
+    {
+        StepOverCode(m_at);
+        if (!m_buf.marks.empty() && m_buf.marks.back().at == m_buf.chars.size())
+            m_buf.marks.back().format = m_at.GetFormat();
+        else
+            m_buf.marks.push_back(LINEBUFFER::FORMATMARK{m_buf.chars.size(), m_at.GetFormat()});
+        TakeTable();
+    }
+
+    void TakeTable() { m_table = PrinterTable(m_ctx, ResolveFormat(m_at.GetFormat(), m_defaultFormat), m_rotation); }
+
+    LINEBUFFER& m_buf;
+    TEXTCURSOR m_at;
+    FDRAWCTX& m_ctx;
+    const FCHARFMT& m_defaultFormat;
+    uint16_t m_rotation;
+    const uint16_t* m_table = nullptr;
+};
+
+}  // namespace
+
+void TEXTLINE::Prepare(FDRAWCTX* ctxIn, int32_t available, const FCHARFMT& defaultFormat, uint8_t alignment)
+{
+    FDRAWCTX& ctx = Ctx(ctxIn);
+    LayoutState& s = State();
+    const PreparedFor key = KeyFor(m_serial, m_rawStart, m_end, ctx, available, defaultFormat, alignment, m_rotation);
+    if (s.key == key)
+        return;
+    s.key = key;
+    s.deviceBuilt = false;
+    LINEBUFFER& buf = s.buffer;
+    ResetBuffer(buf);
     if (m_breakKind == kNoText || !m_start.IsSet())
         return;
 
     Align(buf, alignment, available, m_width, m_wrapped != 0);
-
-    TEXTCURSOR b = m_start;
-    const uint16_t* table = PrinterTable(ctx, ResolveFormat(b.GetFormat(), defaultFormat), m_rotation);
-    auto append = [&](char ch, int32_t w) {
-        buf.chars.push_back(ch);
-        buf.widths.push_back(w);
-    };
-    // One mark for each run of codes: the format the run leaves.
-    auto code = [&]() {
-        StepOverCode(b);
-        if (!buf.marks.empty() && buf.marks.back().at == buf.chars.size())
-            buf.marks.back().format = b.GetFormat();
-        else
-            buf.marks.push_back(LINEBUFFER::FORMATMARK{buf.chars.size(), b.GetFormat()});
-        table = PrinterTable(ctx, ResolveFormat(b.GetFormat(), defaultFormat), m_rotation);
-    };
-
-    for (int32_t n = 0; n < m_leadingSpaces;) {
-        const uint8_t c = b.GetByte();
-        if (c == fmtcode::kEsc) {
-            code();
-        } else if (c == kSpace) {
-            append(' ', table[kSpace]);
-            b.Next();
-            ++n;
-        } else {
-            break;
-        }
-    }
-
-    int32_t share = 0, remainder = 0;
-    if (buf.extra != 0 && m_innerSpaces > 0) {
-        share = buf.extra / m_innerSpaces;
-        remainder = buf.extra % m_innerSpaces;
-    }
-    while (!SamePos(b, m_contentEnd) && !AtEndMark(b)) {
-        const uint8_t c = b.GetByte();
-        if (c == fmtcode::kEsc) {
-            code();
-            continue;
-        }
-        if (c == kCR || c == kLF)
-            break;
-        int32_t w = table[c];
-        if (c == kSpace) {
-            w += share;
-            if (remainder > 0) {
-                ++w;
-                --remainder;
-            } else if (remainder < 0) {
-                --w;
-                ++remainder;
-            }
-            w = std::max(w, 0);
-        }
-        append(char(c), w);
-        b.Next();
-    }
-    buf.stretchEnd = buf.chars.size();
-
-    while (!SamePos(b, m_end)) {
-        const uint8_t c = b.GetByte();
-        if (c == fmtcode::kEsc) {
-            code();
-        } else if (c == kSpace) {
-            append(' ', table[kSpace]);
-            b.Next();
-        } else {
-            break;
-        }
-    }
-    if (m_breakKind == kLineEnd || m_breakKind == kTextEnd)
-        append(' ', table[kSpace]);
+    LineFill fill(buf, m_start, ctx, defaultFormat, m_rotation);
+    fill.LeadingSpaces(m_leadingSpaces);
+    fill.Content(m_contentEnd, buf.extra, m_innerSpaces);
+    fill.TrailingSpaces(m_end, m_breakKind == kLineEnd || m_breakKind == kTextEnd);
 }
 
 void TEXTLINE::BuildPaintWidths(FDRAWCTX* ctxIn, const FTEXTBLOCK& /*block*/)
@@ -755,6 +831,121 @@ void TEXTLINE::Paint(FDRAWCTX* ctx, const FTEXTBLOCK& block, const TEXTSELECTION
         PaintSelection(ctx, block, *selection);
 }
 
+namespace {
+
+// The font of the run being painted, selected into the context's device, and its heights.
+class RunFont {
+public:
+    RunFont(FDRAWCTX& ctx, uint16_t rotation) : m_ctx(ctx), m_measure(CurrentTextMeasure()), m_rotation(rotation)
+    {
+        FillFontContext(m_fonts, ctx);
+    }
+
+    void Select(const FCHARFMT& resolved)
+    {
+        m_format = resolved;
+        GdiFontCache().SelectFont(&m_fonts, m_format, m_rotation);
+        m_heights = m_measure.Heights(m_ctx, m_format, m_rotation);
+    }
+    const FCHARFMT& Format() const { return m_format; }
+    const FONTHEIGHTS& Heights() const { return m_heights; }
+
+private:
+    FDRAWCTX& m_ctx;
+    TextMeasure& m_measure;
+    uint16_t m_rotation;
+    VIEWDC m_fonts;
+    FCHARFMT m_format;
+    FONTHEIGHTS m_heights;
+};
+
+// Draws the runs of the prepared line on its baseline: each run's characters, then its
+// strike-through and underlines in a pen of its colour.
+class RunPainter {
+public:
+    RunPainter(FDRAWCTX& ctx, CDC& dc, const LINEBUFFER& buf, int32_t baseline)
+        : m_ctx(ctx), m_dc(dc), m_buf(buf), m_baseline(baseline)
+    {
+    }
+
+    // The characters [from, end) at x; with a fill rectangle, that is filled first.
+    void Text(size_t from, size_t end, int64_t x, const RECT* fill)
+    {
+        const size_t count = end - from;
+        m_ctx.ExtTextOut(Clamp32(x), m_baseline, fill ? ETO_OPAQUE : 0, fill,
+                         count ? m_buf.chars.data() + from : "", int(std::min<size_t>(count, 0x7FFFFFFF)),
+                         count ? m_buf.widths.data() + from : nullptr);
+    }
+
+    void Lines(size_t from, size_t end, int64_t x, int64_t runWidth, const FCHARFMT& format,
+               const FONTHEIGHTS& heights)
+    {
+        const bool strike = format.strikeOut == 1;
+        const uint8_t underline = format.underline;
+        if (end == from || (!strike && underline == FCHARFMT::kUnderlineNone))
+            return;
+        CPen pen(PS_SOLID, format.size / 40, format.color);
+        const CPen oldPen = m_dc.SelectObject(pen);
+        if (strike)
+            Line(x, x + runWidth, int64_t(m_baseline) - heights.ascent / 3);
+        const int64_t under = int64_t(m_baseline) + heights.descent / 2;
+        if (underline == FCHARFMT::kUnderlineWords) {
+            UnderlineWords(from, end, x, under);
+        } else if (underline == FCHARFMT::kUnderlineSingle || underline == FCHARFMT::kUnderlineDouble) {
+            // Not under the space that stands for the line's end.
+            const size_t n = m_buf.chars.size();
+            int64_t to = x + runWidth;
+            if (end == n && m_buf.chars[n - 1] == ' ')
+                to -= m_buf.widths[n - 1];
+            if (underline == FCHARFMT::kUnderlineSingle) {
+                Line(x, to, under);
+            } else {
+                const int32_t half = (heights.descent + 1) / 2;
+                const int32_t second = std::max(std::min(std::max(30, half), heights.descent - 15), 0);
+                Line(x, to, m_baseline);
+                Line(x, to, int64_t(m_baseline) + second);
+            }
+        }
+        m_dc.SelectObject(oldPen);
+    }
+
+private:
+    // Under each word of the run, not under the spaces between.
+    void UnderlineWords(size_t from, size_t end, int64_t x, int64_t y)
+    {
+        int64_t wordStart = 0;
+        bool inWord = false;
+        for (size_t k = from; k < end; ++k) {
+            if (m_buf.chars[k] == ' ') {
+                if (inWord)
+                    Line(wordStart, x, y);
+                inWord = false;
+            } else if (!inWord) {
+                wordStart = x;
+                inWord = true;
+            }
+            x += m_buf.widths[k];
+        }
+        if (inWord)
+            Line(wordStart, x, y);
+    }
+
+    void Line(int64_t from, int64_t to, int64_t y)
+    {
+        if (to <= from)
+            return;
+        m_ctx.MoveTo(Clamp32(from), Clamp32(y));
+        m_ctx.LineTo(Clamp32(to), Clamp32(y));
+    }
+
+    FDRAWCTX& m_ctx;
+    CDC& m_dc;
+    const LINEBUFFER& m_buf;
+    int32_t m_baseline;
+};
+
+}  // namespace
+
 void TEXTLINE::PaintRuns(FDRAWCTX* ctxIn, const FTEXTBLOCK& block, bool erase)
 {
     FDRAWCTX& ctx = Ctx(ctxIn);
@@ -767,100 +958,36 @@ void TEXTLINE::PaintRuns(FDRAWCTX* ctxIn, const FTEXTBLOCK& block, bool erase)
     const int oldMode = dc->SetBkMode(TRANSPARENT);
 
     const RECT& br = block.GetRect();
-    RECT drawRect{m_rect.left, m_rect.top, br.right, std::min(m_rect.bottom, block.GetVisibleBottom())};
-    const int32_t baseline = Clamp32(int64_t(m_rect.top) + m_ascent);
+    const RECT drawRect{m_rect.left, m_rect.top, br.right, std::min(m_rect.bottom, block.GetVisibleBottom())};
     const uint8_t alignment = block.GetAlignment();
+    // Whether the first run's text fills the line's rectangle behind it (a line without characters too).
     bool opaque = block.GetFullRepaint() &&
                   ((!dc->IsPrinting() && erase) || m_wrapped ||
                    (alignment != FTEXTBLOCK::kAlignLeft && alignment != FTEXTBLOCK::kAlignJustify));
 
-    VIEWDC fonts;
-    FillFontContext(fonts, ctx);
-    TextMeasure& measure = CurrentTextMeasure();
+    RunFont font(ctx, m_rotation);
     const FCHARFMT& def = block.GetDefaultFormat();
-    FCHARFMT format = ResolveFormat(m_start.GetFormat(), def);
-    GdiFontCache().SelectFont(&fonts, format, m_rotation);
-    FONTHEIGHTS metrics = measure.Heights(ctx, format, m_rotation);
-
-    auto line = [&](int64_t from, int64_t to, int64_t y) {
-        if (to <= from)
-            return;
-        ctx.MoveTo(Clamp32(from), Clamp32(y));
-        ctx.LineTo(Clamp32(to), Clamp32(y));
-    };
-
-    int64_t x = buf.xOffset;
+    font.Select(ResolveFormat(m_start.GetFormat(), def));
     size_t mark = 0;
-    for (; mark < buf.marks.size() && buf.marks[mark].at == 0; ++mark)
-        format = ResolveFormat(buf.marks[mark].format, def);
-    if (mark > 0) {
-        GdiFontCache().SelectFont(&fonts, format, m_rotation);
-        metrics = measure.Heights(ctx, format, m_rotation);
-    }
-    size_t i = 0;
-    const size_t n = buf.chars.size();
-    while (true) {
-        const size_t end = RunEnd(buf, i, mark);
-        const size_t count = end - i;
-        int64_t runWidth = 0;
-        for (size_t k = i; k < end; ++k)
-            runWidth += buf.widths[k];
+    while (mark < buf.marks.size() && buf.marks[mark].at == 0)
+        ++mark;
+    if (mark > 0)
+        font.Select(ResolveFormat(buf.marks[mark - 1].format, def));
 
-        if (count > 0 || opaque) {
-            ctx.ExtTextOut(Clamp32(x), baseline, opaque ? ETO_OPAQUE : 0, opaque ? &drawRect : nullptr,
-                           count ? buf.chars.data() + i : "", int(std::min<size_t>(count, 0x7FFFFFFF)),
-                           count ? buf.widths.data() + i : nullptr);
+    RunPainter painter(ctx, *dc, buf, Clamp32(int64_t(m_rect.top) + m_ascent));
+    int64_t x = buf.xOffset;
+    for (size_t i = 0;;) {
+        const size_t end = RunEnd(buf, i, mark);
+        const int64_t runWidth = RunWidth(buf, i, end);
+        if (end > i || opaque) {
+            painter.Text(i, end, x, opaque ? &drawRect : nullptr);
             opaque = false;
         }
-
-        const bool strike = format.strikeOut == 1;
-        const uint8_t underline = format.underline;
-        if (count > 0 && (strike || underline != FCHARFMT::kUnderlineNone)) {
-            CPen pen(PS_SOLID, format.size / 40, format.color);
-            const CPen oldPen = dc->SelectObject(pen);
-            if (strike)
-                line(x, x + runWidth, int64_t(baseline) - metrics.ascent / 3);
-            const int64_t under = int64_t(baseline) + metrics.descent / 2;
-            if (underline == FCHARFMT::kUnderlineWords) {
-                int64_t cx = x;
-                int64_t from = 0;
-                bool inWord = false;
-                for (size_t k = i; k < end; ++k) {
-                    if (buf.chars[k] == ' ') {
-                        if (inWord)
-                            line(from, cx, under);
-                        inWord = false;
-                    } else if (!inWord) {
-                        from = cx;
-                        inWord = true;
-                    }
-                    cx += buf.widths[k];
-                }
-                if (inWord)
-                    line(from, cx, under);
-            } else if (underline == FCHARFMT::kUnderlineSingle || underline == FCHARFMT::kUnderlineDouble) {
-                int64_t to = x + runWidth;
-                if (end == n && buf.chars[n - 1] == ' ')
-                    to -= buf.widths[n - 1];
-                if (underline == FCHARFMT::kUnderlineSingle) {
-                    line(x, to, under);
-                } else {
-                    const int32_t half = (metrics.descent + 1) / 2;
-                    const int32_t second = std::max(std::min(std::max(30, half), metrics.descent - 15), 0);
-                    line(x, to, baseline);
-                    line(x, to, int64_t(baseline) + second);
-                }
-            }
-            dc->SelectObject(oldPen);
-        }
-
+        painter.Lines(i, end, x, runWidth, font.Format(), font.Heights());
         x += runWidth;
-        if (end >= n)
+        if (end >= buf.chars.size())
             break;
-        // The format of the next run.
-        format = ResolveFormat(buf.marks[mark].format, def);
-        GdiFontCache().SelectFont(&fonts, format, m_rotation);
-        metrics = measure.Heights(ctx, format, m_rotation);
+        font.Select(ResolveFormat(buf.marks[mark].format, def));  // the next run's
         i = end;
     }
 
@@ -1012,9 +1139,7 @@ uint16_t TEXTLINE::CollectLinkAreas(FDRAWCTX* ctx, const FTEXTBLOCK& block, HLIN
     const size_t n = buf.chars.size();
     while (i < n) {
         const size_t end = RunEnd(buf, i, mark);
-        int64_t runWidth = 0;
-        for (size_t k = i; k < end; ++k)
-            runWidth += buf.widths[k];
+        const int64_t runWidth = RunWidth(buf, i, end);
         // Whether a format change follows the run (possibly at the buffer's end).
         const bool endsAtMark = mark < buf.marks.size() && buf.marks[mark].at == end;
         const RECT part{Clamp32(x), m_rect.top, Clamp32(x + runWidth), m_rect.bottom};

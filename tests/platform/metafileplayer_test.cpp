@@ -598,6 +598,30 @@ TEST(MetafilePlayer, UnknownAndShortRecordsArePassedOver)
     EXPECT_EQ(canvas.Count(kRed), 100);
 }
 
+TEST(MetafilePlayer, OnlyTheExactFunctionFindsAHandler)
+{
+    // Parameters that would fill the window as a rectangle or a blit.
+    const std::vector<uint16_t> params = {100, 100, 0, 0, 100, 100, 0, 0, 0, 0, 0, 0};
+    const uint16_t functions[] = {
+        // Known records this context does not draw.
+        META_FLOODFILL, META_EXTFLOODFILL, META_BITBLT, META_STRETCHBLT, META_SETDIBTODEV, META_ESCAPE,
+        META_ANIMATEPALETTE, META_SETLAYOUT, META_SETTEXTCHAREXTRA, META_SETTEXTJUSTIFICATION, META_SETMAPPERFLAGS,
+        META_SETRELABS, META_REALIZEPALETTE, META_SETPALENTRIES, META_RESIZEPALETTE,
+        // A drawn record's low byte under another high byte, between two handled functions,
+        // and below and above every one.
+        0x051B, 0x0417, 0x0001, 0xFFFF};
+    for (const uint16_t f : functions) {
+        MetafileWriter w = Window100();
+        w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kRed));
+        w.Record(f, params);
+        Canvas canvas(10, 10);
+        const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 10, 10});
+        EXPECT_TRUE(result.ended) << f;
+        EXPECT_EQ(result.skipped, 1u) << f;
+        EXPECT_EQ(canvas.Ink(), 0) << f;
+    }
+}
+
 TEST(MetafilePlayer, DamagedSizesEndThePlay)
 {
     MetafileWriter w = Window100();

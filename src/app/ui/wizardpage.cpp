@@ -188,7 +188,6 @@ QWidget* WIZARDDIALOG::CreateOwnerDraw(const CONTROLTEMPLATE& control, QWidget* 
 
 void WIZARDDIALOG::CreateControls(std::span<const CONTROLTEMPLATE> controls)
 {
-    QRect client = DialogUnitsToPixels(0, 0, 0, 0);
     QLabel* pendingBuddy = nullptr;
     for (const CONTROLTEMPLATE& control : controls) {
         const QString text = cp1252::ToQString(control.text ? control.text : "");
@@ -243,7 +242,6 @@ void WIZARDDIALOG::CreateControls(std::span<const CONTROLTEMPLATE> controls)
         widget->setGeometry(DialogUnitsToPixels(control.x, control.y, control.cx, control.cy));
         widget->setEnabled(!control.disabled);
         widget->installEventFilter(this);
-        client = client.united(widget->geometry());
         if (control.id >= 0) {
             widget->setObjectName(ControlName(control.id));
             m_items[control.id] = widget;
@@ -256,7 +254,6 @@ void WIZARDDIALOG::CreateControls(std::span<const CONTROLTEMPLATE> controls)
         if (auto* label = qobject_cast<QLabel*>(widget); label && text.contains(QLatin1Char('&')))
             pendingBuddy = label;
     }
-    (void)client;
 }
 
 void WIZARDDIALOG::OnCommand(int id)

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "platform/drawing/cdc.h"
@@ -23,6 +24,14 @@ uint32_t Get32(const uint8_t* p)
 }
 
 constexpr uint16_t kDibRgbColors = 0;
+
+// A table of record handlers in the order of their functions, for the lookup's binary search.
+template <class Table>
+constexpr Table ByFunction(Table table)
+{
+    std::sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.function < b.function; });
+    return table;
+}
 
 }  // namespace
 
@@ -91,8 +100,9 @@ bool MetafilePlayer::Play(const uint8_t* bits, size_t size, Result* result)
             r.ended = true;
             break;
         }
-        Params p{bits + pos + 6, size_t(words) - 3};
-        if (Dispatch(function, p))
+        const Params p{bits + pos + 6, size_t(words) - 3};
+        const Handler play = HandlerFor(function);
+        if (play && play(*this, function, p))
             ++r.played;
         else
             ++r.skipped;
@@ -106,194 +116,222 @@ bool MetafilePlayer::Play(const uint8_t* bits, size_t size, Result* result)
     return true;
 }
 
-bool MetafilePlayer::Dispatch(uint16_t f, const Params& p)
+MetafilePlayer::Handler MetafilePlayer::HandlerFor(uint16_t function)
 {
-    switch (f) {
-    // ---- Mapping
-    case META_SETMAPMODE:
-        return p.Has(1) && m_dc.SetMapMode(p.S(0)) != 0;
-    case META_SETWINDOWORG:
-        return p.Has(2) && (m_dc.SetWindowOrg(p.S(1), p.S(0)), true);
-    case META_SETWINDOWEXT:
-        return p.Has(2) && p.S(0) != 0 && p.S(1) != 0 && (m_dc.SetWindowExt(p.S(1), p.S(0)), true);
-    case META_SETVIEWPORTORG:
-        return p.Has(2) && (m_dc.SetViewportOrg(p.S(1), p.S(0)), true);
-    case META_SETVIEWPORTEXT:
-        return p.Has(2) && p.S(0) != 0 && p.S(1) != 0 && (m_dc.SetViewportExt(p.S(1), p.S(0)), true);
-    case META_OFFSETWINDOWORG:
-        return p.Has(2) && (m_dc.OffsetWindowOrg(p.S(1), p.S(0)), true);
-    case META_OFFSETVIEWPORTORG:
-        return p.Has(2) && (m_dc.OffsetViewportOrg(p.S(1), p.S(0)), true);
-    case META_SCALEWINDOWEXT:
-    case META_SCALEVIEWPORTEXT: {
-        if (!p.Has(4) || p.S(0) == 0 || p.S(2) == 0 || p.S(1) == 0 || p.S(3) == 0)
-            return false;
-        if (f == META_SCALEWINDOWEXT)
-            m_dc.ScaleWindowExt(p.S(3), p.S(2), p.S(1), p.S(0));
-        else
-            m_dc.ScaleViewportExt(p.S(3), p.S(2), p.S(1), p.S(0));
-        return true;
-    }
+    // Short names for the handlers' parameters, so that most handlers take one line.
+    using M = MetafilePlayer&;
+    using P = const Params&;
+    static constexpr Handler figure = [](M m, uint16_t f, P p) { return m.Figure(f, p); };
+    static constexpr Handler poly = [](M m, uint16_t f, P p) { return m.Poly(f, p); };
+    static constexpr Handler bitmap = [](M m, uint16_t f, P p) { return m.Bitmap(f, p); };
+    static constexpr Handler region = [](M m, uint16_t f, P p) { return m.RegionRecord(f, p); };
+    static constexpr Handler scale = [](M m, uint16_t f, P p) { return m.ScaleExtent(f, p); };
+    // Escapes, flood fills, device-dependent bitmaps, palette animation, layout and text
+    // spacing have none: nothing this device context draws.
+    static constexpr auto kHandlers = ByFunction(std::to_array<RecordHandler>({
+        // ---- Mapping
+        {META_SETMAPMODE, [](M m, uint16_t, P p) { return p.Has(1) && m.m_dc.SetMapMode(p.S(0)) != 0; }},
+        {META_SETWINDOWORG, [](M m, uint16_t, P p) { return p.Has(2) && (m.m_dc.SetWindowOrg(p.S(1), p.S(0)), true); }},
+        {META_SETWINDOWEXT,
+         [](M m, uint16_t, P p) {
+             return p.Has(2) && p.S(0) != 0 && p.S(1) != 0 && (m.m_dc.SetWindowExt(p.S(1), p.S(0)), true);
+         }},
+        {META_SETVIEWPORTORG,
+         [](M m, uint16_t, P p) { return p.Has(2) && (m.m_dc.SetViewportOrg(p.S(1), p.S(0)), true); }},
+        {META_SETVIEWPORTEXT,
+         [](M m, uint16_t, P p) {
+             return p.Has(2) && p.S(0) != 0 && p.S(1) != 0 && (m.m_dc.SetViewportExt(p.S(1), p.S(0)), true);
+         }},
+        {META_OFFSETWINDOWORG,
+         [](M m, uint16_t, P p) { return p.Has(2) && (m.m_dc.OffsetWindowOrg(p.S(1), p.S(0)), true); }},
+        {META_OFFSETVIEWPORTORG,
+         [](M m, uint16_t, P p) { return p.Has(2) && (m.m_dc.OffsetViewportOrg(p.S(1), p.S(0)), true); }},
+        {META_SCALEWINDOWEXT, scale},
+        {META_SCALEVIEWPORTEXT, scale},
 
-    // ---- State
-    case META_SAVEDC:
-        if (m_dc.SaveDC() == 0)
-            return false;
-        ++m_depth;
-        return true;
-    case META_RESTOREDC:
-        return p.Has(1) && RestoreTo(p.S(0));
-    case META_SETTEXTCOLOR:
-        return p.Has(2) && (m_dc.SetTextColor(p.U32(0) & 0x00FFFFFF), true);
-    case META_SETBKCOLOR:
-        return p.Has(2) && (m_dc.SetBkColor(p.U32(0) & 0x00FFFFFF), true);
-    case META_SETBKMODE:
-        return p.Has(1) && m_dc.SetBkMode(p.S(0)) != 0;
-    case META_SETROP2:
-        return p.Has(1) && m_dc.SetROP2(p.S(0)) != 0;
-    case META_SETPOLYFILLMODE:
-        if (!p.Has(1) || (p.S(0) != ALTERNATE && p.S(0) != WINDING))
-            return false;
-        m_dc.SetPolyFillMode(p.S(0));
-        return true;
-    case META_SETSTRETCHBLTMODE:
-        if (!p.Has(1) || p.S(0) < BLACKONWHITE || p.S(0) > HALFTONE)
-            return false;
-        m_dc.SetStretchBltMode(p.S(0));
-        return true;
-    case META_SETTEXTALIGN:
-        return p.Has(1) && (m_dc.SetTextAlign(p.U(0)), true);
+        // ---- State
+        {META_SAVEDC, [](M m, uint16_t, P) { return m.m_dc.SaveDC() != 0 && (++m.m_depth, true); }},
+        {META_RESTOREDC, [](M m, uint16_t, P p) { return p.Has(1) && m.RestoreTo(p.S(0)); }},
+        {META_SETTEXTCOLOR,
+         [](M m, uint16_t, P p) { return p.Has(2) && (m.m_dc.SetTextColor(p.U32(0) & 0x00FFFFFF), true); }},
+        {META_SETBKCOLOR,
+         [](M m, uint16_t, P p) { return p.Has(2) && (m.m_dc.SetBkColor(p.U32(0) & 0x00FFFFFF), true); }},
+        {META_SETBKMODE, [](M m, uint16_t, P p) { return p.Has(1) && m.m_dc.SetBkMode(p.S(0)) != 0; }},
+        {META_SETROP2, [](M m, uint16_t, P p) { return p.Has(1) && m.m_dc.SetROP2(p.S(0)) != 0; }},
+        {META_SETPOLYFILLMODE,
+         [](M m, uint16_t, P p) {
+             return p.Has(1) && (p.S(0) == ALTERNATE || p.S(0) == WINDING) && (m.m_dc.SetPolyFillMode(p.S(0)), true);
+         }},
+        {META_SETSTRETCHBLTMODE,
+         [](M m, uint16_t, P p) {
+             return p.Has(1) && p.S(0) >= BLACKONWHITE && p.S(0) <= HALFTONE &&
+                    (m.m_dc.SetStretchBltMode(p.S(0)), true);
+         }},
+        {META_SETTEXTALIGN, [](M m, uint16_t, P p) { return p.Has(1) && (m.m_dc.SetTextAlign(p.U(0)), true); }},
 
-    // ---- Objects
-    case META_CREATEPENINDIRECT: {
-        if (!p.Has(5))
-            return false;
-        const int style = p.U(0);
-        const int width = std::max<int>(0, p.S(1));
-        const COLORREF color = p.U32(3) & 0x00FFFFFF;
-        CPen pen;
-        if (!pen.CreatePen(style, width, color) && !pen.CreatePen(style & PS_STYLE_MASK, width, color))
-            pen.CreatePen(PS_SOLID, width, color);
-        return Create(pen);
-    }
-    case META_CREATEBRUSHINDIRECT: {
-        if (!p.Has(4))
-            return false;
-        LOGBRUSH lb;
-        lb.lbStyle = p.U(0);
-        lb.lbColor = p.U32(1) & 0x00FFFFFF;
-        lb.lbHatch = p.S(3);
-        CBrush brush;
-        if (!brush.CreateBrushIndirect(lb))
-            brush.CreateSolidBrush(lb.lbColor);
-        return Create(brush);
-    }
-    case META_CREATEFONTINDIRECT: {
-        std::optional<CFont> font = ParseFont(p);
-        if (!font)
-            return false;
-        return Create(*font);
-    }
-    case META_DIBCREATEPATTERNBRUSH: {
-        std::optional<CBrush> brush = ParsePatternBrush(p);
-        if (!brush) {
-            // The slot is taken all the same, so that later indices stay right.
-            Create(CBrush(RGB(0, 0, 0)));
-            return false;
-        }
-        return Create(*brush);
-    }
-    case META_CREATEPATTERNBRUSH:
-        // Device-dependent bitmaps are not drawn; a black brush keeps the slot.
+        // ---- Objects
+        {META_CREATEPENINDIRECT, [](M m, uint16_t, P p) { return m.NewPen(p); }},
+        {META_CREATEBRUSHINDIRECT, [](M m, uint16_t, P p) { return m.NewBrush(p); }},
+        {META_CREATEFONTINDIRECT,
+         [](M m, uint16_t, P p) {
+             std::optional<CFont> font = ParseFont(p);
+             return font && m.Create(*font);
+         }},
+        {META_DIBCREATEPATTERNBRUSH, [](M m, uint16_t, P p) { return m.NewDibPatternBrush(p); }},
+        {META_CREATEPATTERNBRUSH,
+         [](M m, uint16_t, P) {
+             // Device-dependent bitmaps are not drawn; a black brush keeps the slot.
+             m.Create(CBrush(RGB(0, 0, 0)));
+             return false;
+         }},
+        {META_CREATEREGION, [](M m, uint16_t, P p) { return m.NewRegion(p); }},
+        {META_CREATEPALETTE, [](M m, uint16_t, P p) { return m.NewPalette(p); }},
+        {META_SELECTOBJECT, [](M m, uint16_t, P p) { return p.Has(1) && m.SelectIndex(p.S(0)); }},
+        {META_SELECTPALETTE,
+         [](M m, uint16_t, P p) {
+             return p.Has(1) && m.Find(p.S(0)) && std::holds_alternative<Palette>(*m.Find(p.S(0)));
+         }},
+        {META_DELETEOBJECT, [](M m, uint16_t, P p) { return p.Has(1) && m.DeleteIndex(p.S(0)); }},
+
+        // ---- Clipping
+        {META_INTERSECTCLIPRECT,
+         [](M m, uint16_t, P p) {
+             return p.Has(4) && m.m_dc.IntersectClipRect(p.S(3), p.S(2), p.S(1), p.S(0)) != ERROR;
+         }},
+        {META_EXCLUDECLIPRECT,
+         [](M m, uint16_t, P p) {
+             return p.Has(4) && m.m_dc.ExcludeClipRect(p.S(3), p.S(2), p.S(1), p.S(0)) != ERROR;
+         }},
+        {META_OFFSETCLIPRGN, [](M m, uint16_t, P p) { return m.OffsetClip(p); }},
+        {META_SELECTCLIPREGION, [](M m, uint16_t, P p) { return m.SelectClipRegion(p); }},
+
+        // ---- Drawing
+        {META_MOVETO, [](M m, uint16_t, P p) { return p.Has(2) && (m.m_dc.MoveTo(p.S(1), p.S(0)), true); }},
+        {META_LINETO, [](M m, uint16_t, P p) { return p.Has(2) && m.m_dc.LineTo(p.S(1), p.S(0)); }},
+        {META_RECTANGLE, figure},
+        {META_ELLIPSE, figure},
+        {META_ROUNDRECT, figure},
+        {META_ARC, figure},
+        {META_PIE, figure},
+        {META_CHORD, figure},
+        {META_POLYGON, poly},
+        {META_POLYLINE, poly},
+        {META_POLYPOLYGON, [](M m, uint16_t, P p) { return m.PolyPolygon(p); }},
+        {META_PATBLT,
+         [](M m, uint16_t, P p) { return p.Has(6) && m.m_dc.PatBlt(p.S(5), p.S(4), p.S(3), p.S(2), p.U32(0)); }},
+        {META_SETPIXEL,
+         [](M m, uint16_t, P p) {
+             return p.Has(4) && m.m_dc.SetPixel(p.S(3), p.S(2), p.U32(0) & 0x00FFFFFF) != CLR_INVALID;
+         }},
+        {META_TEXTOUT, [](M m, uint16_t, P p) { return m.Text(p); }},
+        {META_EXTTEXTOUT, [](M m, uint16_t, P p) { return m.ExtText(p); }},
+        {META_STRETCHDIB, bitmap},
+        {META_DIBSTRETCHBLT, bitmap},
+        {META_DIBBITBLT, bitmap},
+        {META_FILLREGION, region},
+        {META_FRAMEREGION, region},
+        {META_PAINTREGION, region},
+        {META_INVERTREGION, region},
+    }));
+    static_assert(std::adjacent_find(kHandlers.begin(), kHandlers.end(), [](const auto& a, const auto& b) {
+                      return a.function == b.function;
+                  }) == kHandlers.end(),
+                  "one handler for each record function");
+
+    const auto* at = std::lower_bound(kHandlers.begin(), kHandlers.end(), function,
+                                      [](const RecordHandler& e, uint16_t f) { return e.function < f; });
+    return at != kHandlers.end() && at->function == function ? at->play : nullptr;
+}
+
+bool MetafilePlayer::ScaleExtent(uint16_t f, const Params& p)
+{
+    if (!p.Has(4) || p.S(0) == 0 || p.S(2) == 0 || p.S(1) == 0 || p.S(3) == 0)
+        return false;
+    if (f == META_SCALEWINDOWEXT)
+        m_dc.ScaleWindowExt(p.S(3), p.S(2), p.S(1), p.S(0));
+    else
+        m_dc.ScaleViewportExt(p.S(3), p.S(2), p.S(1), p.S(0));
+    return true;
+}
+
+bool MetafilePlayer::NewPen(const Params& p)
+{
+    if (!p.Has(5))
+        return false;
+    const int style = p.U(0);
+    const int width = std::max<int>(0, p.S(1));
+    const COLORREF color = p.U32(3) & 0x00FFFFFF;
+    CPen pen;
+    if (!pen.CreatePen(style, width, color) && !pen.CreatePen(style & PS_STYLE_MASK, width, color))
+        pen.CreatePen(PS_SOLID, width, color);
+    return Create(pen);
+}
+
+bool MetafilePlayer::NewBrush(const Params& p)
+{
+    if (!p.Has(4))
+        return false;
+    LOGBRUSH lb;
+    lb.lbStyle = p.U(0);
+    lb.lbColor = p.U32(1) & 0x00FFFFFF;
+    lb.lbHatch = p.S(3);
+    CBrush brush;
+    if (!brush.CreateBrushIndirect(lb))
+        brush.CreateSolidBrush(lb.lbColor);
+    return Create(brush);
+}
+
+bool MetafilePlayer::NewDibPatternBrush(const Params& p)
+{
+    std::optional<CBrush> brush = ParsePatternBrush(p);
+    if (!brush) {
+        // The slot is taken all the same, so that later indices stay right.
         Create(CBrush(RGB(0, 0, 0)));
         return false;
-    case META_CREATEREGION: {
-        std::optional<QRegion> region = ParseRegion(p);
-        if (!region) {
-            Create(Region{std::make_shared<const QRegion>()});
-            return false;
-        }
-        return Create(Region{std::make_shared<const QRegion>(std::move(*region))});
     }
-    case META_CREATEPALETTE: {
-        Palette palette;
-        if (p.Has(2)) {
-            const size_t count = std::min<size_t>(p.U(1), (p.words - 2) / 2);
-            for (size_t i = 0; i < count; ++i)
-                palette.entries.push_back(p.U32(2 + 2 * i));
-        }
-        return Create(palette);
-    }
-    case META_SELECTOBJECT:
-        return p.Has(1) && SelectIndex(p.S(0));
-    case META_SELECTPALETTE:
-        return p.Has(1) && Find(p.S(0)) && std::holds_alternative<Palette>(*Find(p.S(0)));
-    case META_DELETEOBJECT:
-        return p.Has(1) && DeleteIndex(p.S(0));
+    return Create(*brush);
+}
 
-    // ---- Clipping
-    case META_INTERSECTCLIPRECT:
-        return p.Has(4) && m_dc.IntersectClipRect(p.S(3), p.S(2), p.S(1), p.S(0)) != ERROR;
-    case META_EXCLUDECLIPRECT:
-        return p.Has(4) && m_dc.ExcludeClipRect(p.S(3), p.S(2), p.S(1), p.S(0)) != ERROR;
-    case META_OFFSETCLIPRGN: {
-        if (!p.Has(2))
-            return false;
-        const int kind = m_dc.OffsetClipRgn(p.S(1), p.S(0));
-        // The moved clip may not uncover what the caller's clip hides.
-        if (m_baseClip)
-            m_dc.ExtSelectClipRgn(&*m_baseClip, RGN_AND);
-        return kind != ERROR;
-    }
-    case META_SELECTCLIPREGION: {
-        if (!p.Has(1))
-            return false;
-        const Object* o = Find(p.S(0));
-        if (!o || !std::holds_alternative<Region>(*o))
-            return false;
-        return SelectClip(*std::get<Region>(*o).area);
-    }
-
-    // ---- Drawing
-    case META_MOVETO:
-        return p.Has(2) && (m_dc.MoveTo(p.S(1), p.S(0)), true);
-    case META_LINETO:
-        return p.Has(2) && m_dc.LineTo(p.S(1), p.S(0));
-    case META_RECTANGLE:
-    case META_ELLIPSE:
-    case META_ROUNDRECT:
-    case META_ARC:
-    case META_PIE:
-    case META_CHORD:
-        return Figure(f, p);
-    case META_POLYGON:
-    case META_POLYLINE:
-        return Poly(f, p);
-    case META_POLYPOLYGON:
-        return PolyPolygon(p);
-    case META_PATBLT:
-        return p.Has(6) && m_dc.PatBlt(p.S(5), p.S(4), p.S(3), p.S(2), p.U32(0));
-    case META_SETPIXEL:
-        return p.Has(4) && m_dc.SetPixel(p.S(3), p.S(2), p.U32(0) & 0x00FFFFFF) != CLR_INVALID;
-    case META_TEXTOUT:
-        return Text(p);
-    case META_EXTTEXTOUT:
-        return ExtText(p);
-    case META_STRETCHDIB:
-    case META_DIBSTRETCHBLT:
-    case META_DIBBITBLT:
-        return Bitmap(f, p);
-    case META_FILLREGION:
-    case META_FRAMEREGION:
-    case META_PAINTREGION:
-    case META_INVERTREGION:
-        return RegionRecord(f, p);
-
-    default:
-        // Escapes, flood fills, device-dependent bitmaps, palette animation, layout and text
-        // spacing: nothing this device context draws.
+bool MetafilePlayer::NewRegion(const Params& p)
+{
+    std::optional<QRegion> region = ParseRegion(p);
+    if (!region) {
+        Create(Region{std::make_shared<const QRegion>()});
         return false;
     }
+    return Create(Region{std::make_shared<const QRegion>(std::move(*region))});
+}
+
+bool MetafilePlayer::NewPalette(const Params& p)
+{
+    Palette palette;
+    if (p.Has(2)) {
+        const size_t count = std::min<size_t>(p.U(1), (p.words - 2) / 2);
+        for (size_t i = 0; i < count; ++i)
+            palette.entries.push_back(p.U32(2 + 2 * i));
+    }
+    return Create(palette);
+}
+
+bool MetafilePlayer::OffsetClip(const Params& p)
+{
+    if (!p.Has(2))
+        return false;
+    const int kind = m_dc.OffsetClipRgn(p.S(1), p.S(0));
+    // The moved clip may not uncover what the caller's clip hides.
+    if (m_baseClip)
+        m_dc.ExtSelectClipRgn(&*m_baseClip, RGN_AND);
+    return kind != ERROR;
+}
+
+bool MetafilePlayer::SelectClipRegion(const Params& p)
+{
+    if (!p.Has(1))
+        return false;
+    const Object* o = Find(p.S(0));
+    if (!o || !std::holds_alternative<Region>(*o))
+        return false;
+    return SelectClip(*std::get<Region>(*o).area);
 }
 
 bool MetafilePlayer::Create(Object object)

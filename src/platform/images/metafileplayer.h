@@ -71,7 +71,24 @@ private:
         size_t BytesFrom(size_t i) const { return i <= words ? 2 * (words - i) : 0; }
     };
 
-    bool Dispatch(uint16_t function, const Params& p);
+    // Plays one record; false when it is passed over.
+    using Handler = bool (*)(MetafilePlayer& player, uint16_t function, const Params& p);
+    struct RecordHandler {
+        uint16_t function;
+        Handler play;
+    };
+    // The handler of a record function; null for the records that are passed over.
+    static Handler HandlerFor(uint16_t function);
+
+    // The handlers that take more than an expression.
+    bool ScaleExtent(uint16_t function, const Params& p);
+    bool NewPen(const Params& p);
+    bool NewBrush(const Params& p);
+    bool NewDibPatternBrush(const Params& p);
+    bool NewRegion(const Params& p);
+    bool NewPalette(const Params& p);
+    bool OffsetClip(const Params& p);
+    bool SelectClipRegion(const Params& p);
     bool Create(Object object);
     const Object* Find(int16_t index) const;
     bool SelectIndex(int16_t index);
