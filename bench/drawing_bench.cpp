@@ -69,8 +69,7 @@ std::unique_ptr<FDOCUMENT> DensestForm()
 void PreparePreview(VIEWDC& vdc, CDC& dc, const FLAYOUT& layout)
 {
     PrepareScreenContext(vdc, &dc, 100);
-    vdc.m_pageWidth = int16_t(layout.m_paperWidth);
-    vdc.m_pageHeight = int16_t(layout.m_paperHeight);
+    vdc.SetPageSize(int16_t(layout.m_paperWidth), int16_t(layout.m_paperHeight));
     vdc.SetWindowExt(layout.m_paperWidth, layout.m_paperHeight);
     vdc.SetViewportExt(kPreviewWidth, kPreviewHeight);
 }

@@ -27,9 +27,9 @@ bool FELLIPSE::LoadAttribute(RECORDARCHIVE& ra, uint8_t tag)
 
 void FELLIPSE::Draw(VIEWDC* dc)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
-    if (dc->m_kind == kDcPicture) {
+    if (dc->GetKind() == kDcPicture) {
         DrawMetafile(dc);
         return;
     }
@@ -57,9 +57,9 @@ void FELLIPSE::Draw(VIEWDC* dc)
 
 void FELLIPSE::DrawMetafile(VIEWDC* dc)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
-    CDC* cdc = dc->m_dc;
+    CDC* cdc = dc->GetDC();
     RECT r;
     GetRect(&r);
 
@@ -94,7 +94,7 @@ void FELLIPSE::DrawMetafile(VIEWDC* dc)
 
 bool FELLIPSE::HitTest(VIEWDC* dc, int32_t x, int32_t y)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return false;
     RECT bounds;
     GetBoundingRect(&bounds, dc);

@@ -35,7 +35,7 @@ void FORTHLINE::GetLineRect(RECT* out, VIEWDC*)
 
 void FORTHLINE::Draw(VIEWDC* dc)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
     RECT line;
     GetLineRect(&line, dc);
@@ -64,7 +64,7 @@ void FORTHLINE::GetBoundingRect(RECT* out, VIEWDC* dc)
 
 bool FORTHLINE::HitTest(VIEWDC* dc, int32_t x, int32_t y)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return false;
     RECT r;
     GetBoundingRect(&r, dc);
@@ -84,7 +84,7 @@ void FORTHLINE::GetDeviceRect(RECT* out, VIEWDC* dc, bool withHandles)
 {
     RECT line;
     GetLineRect(&line, dc);
-    if (!dc || !dc->m_dc) {
+    if (!dc || !dc->GetDC()) {
         *out = line;
         return;
     }

@@ -158,8 +158,8 @@ Outline OutlineOf(const std::string& contents)
 
 bool IsEmpty(FDOCUMENT& doc)
 {
-    return !doc.GetRootStorage() && doc.m_pageWidth == 0 && doc.m_pageHeight == 0 && doc.m_nextFieldId == 1 &&
-           doc.m_counter == 1 && doc.GetImageList().Entries().empty() && !doc.GetFormulas().HasFormulas();
+    return !doc.GetRootStorage() && doc.GetPageWidth() == 0 && doc.GetPageHeight() == 0 && doc.GetNextFieldId() == 1 &&
+           doc.GetCounter() == 1 && doc.GetImageList().Entries().empty() && !doc.GetFormulas().HasFormulas();
 }
 
 }  // namespace
@@ -188,22 +188,21 @@ TEST(FormDocument, SaveLoadSaveGivesIdenticalContents)
     std::string first = dir.File("first.qvm"), second = dir.File("second.qvm");
     {
         FDOCUMENT doc;
-        doc.m_pageWidth = 11906;
-        doc.m_pageHeight = 16838;
-        doc.m_nextFieldId = 17;
-        doc.m_leaf154Second = 3;
-        doc.m_leaf156[0] = 4;
-        doc.m_lastOleItemId = 9;
+        doc.SetPageSize(11906, 16838);
+        doc.SetNextFieldId(17);
+        doc.SetLeaf154Second(3);
+        doc.SetLeaf156(4, 1);
+        doc.SetLastOleItemId(9);
         ASSERT_TRUE(doc.SaveFormStorage(first));
     }
     FDOCUMENT doc;
     ASSERT_TRUE(doc.LoadFormStorage(first));
-    EXPECT_EQ(doc.m_pageWidth, 11906);
-    EXPECT_EQ(doc.m_pageHeight, 16838);
-    EXPECT_EQ(doc.m_nextFieldId, 17);
-    EXPECT_EQ(doc.m_leaf154Second, 3);
-    EXPECT_EQ(doc.m_leaf156[0], 4);
-    EXPECT_EQ(doc.m_lastOleItemId, 9);
+    EXPECT_EQ(doc.GetPageWidth(), 11906);
+    EXPECT_EQ(doc.GetPageHeight(), 16838);
+    EXPECT_EQ(doc.GetNextFieldId(), 17);
+    EXPECT_EQ(doc.GetLeaf154Second(), 3);
+    EXPECT_EQ(doc.GetLeaf156(0), 4);
+    EXPECT_EQ(doc.GetLastOleItemId(), 9);
     ASSERT_TRUE(doc.SaveFormStorage(second));
     doc.CloseFormStorage();
     EXPECT_EQ(ContentsOf(first), ContentsOf(second));
@@ -324,7 +323,7 @@ TEST(FormDocument, HostileFilesFailCleanly)
         std::string before = fs::exists(path) ? FileBytes(path) : "";
         RecordingUi ui;
         FDOCUMENT doc;
-        doc.m_pageWidth = 5;  // the failed load must empty the document
+        doc.SetPageSize(5, 0);  // the failed load must empty the document
         EXPECT_FALSE(doc.LoadFormStorage(path));
         EXPECT_EQ(ui.Ids(), c.messages);
         if (!c.readCode.empty() && !ui.shown.empty()) {
@@ -375,13 +374,13 @@ TEST(FormDocument, SaveToItsOwnPathCommitsTheSameFile)
     WriteCompound(path, {{"Contents", GoodContents(dir)}, {"Images/5", "five"}});
     FDOCUMENT doc;
     ASSERT_TRUE(doc.LoadFormStorage(path));
-    doc.m_pageWidth = 777;
+    doc.SetPageSize(777, doc.GetPageHeight());
     ASSERT_TRUE(doc.SaveFormStorage(path));
     ASSERT_TRUE(doc.SaveFormStorage(""));
     doc.CloseFormStorage();
     FDOCUMENT again;
     ASSERT_TRUE(again.LoadFormStorage(path));
-    EXPECT_EQ(again.m_pageWidth, 777);
+    EXPECT_EQ(again.GetPageWidth(), 777);
     std::unique_ptr<Storage> images = again.GetRootStorage()->OpenStorage("Images", STGM_SHARE_EXCLUSIVE | STGM_READ);
     ASSERT_TRUE(images);
     EXPECT_EQ(StreamBytes(*images, "5"), "five");
@@ -430,23 +429,23 @@ TEST(FormDocument, CounterLivesInItsOwnStream)
         ASSERT_TRUE(doc.SaveFormStorage(path));
         doc.IncrementCounter();
         doc.IncrementCounter();
-        EXPECT_EQ(doc.m_counter, 3u);
+        EXPECT_EQ(doc.GetCounter(), 3u);
     }
     {
         FDOCUMENT doc;
         ASSERT_TRUE(doc.LoadFormStorage(path));
-        EXPECT_EQ(doc.m_counter, 3u);
+        EXPECT_EQ(doc.GetCounter(), 3u);
         // A save into a new file writes no counter stream.
         ASSERT_TRUE(doc.SaveFormStorage(dir.File("copy.qvm")));
     }
     FDOCUMENT copy;
     ASSERT_TRUE(copy.LoadFormStorage(dir.File("copy.qvm")));
-    EXPECT_EQ(copy.m_counter, 1u);
+    EXPECT_EQ(copy.GetCounter(), 1u);
     EXPECT_FALSE(copy.GetRootStorage()->HasElement("CounterStream"));
 
     FDOCUMENT unsaved;
     unsaved.IncrementCounter();
-    EXPECT_EQ(unsaved.m_counter, 1u);
+    EXPECT_EQ(unsaved.GetCounter(), 1u);
     EXPECT_EQ(ui.Ids(), (std::vector<unsigned>{ids::CounterStreamFailed, ids::CounterSaveFailed}));
 }
 

@@ -404,7 +404,7 @@ TEST(BoxDrawing, RoundedCornersLeaveTheCornerPixel)
 TEST(BoxDrawing, PictureContextDrawsOneRoundedRectangle)
 {
     TestCanvas canvas(80, 80);
-    canvas.Dc().m_kind = kDcPicture;
+    canvas.Dc().SetKind(kDcPicture);
     std::unique_ptr<FBOX> box(NewBox({150, 150, 750, 750}));
     BORDER round;
     round.SetCornerRadius(1);

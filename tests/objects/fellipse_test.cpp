@@ -309,7 +309,7 @@ TEST(EllipseDrawing, PictureContextDrawsOneEllipse)
     for (Case c : {Case{20, true}, Case{0, false}}) {
         SCOPED_TRACE(c.width);
         TestCanvas canvas(130, 90);
-        canvas.Dc().m_kind = kDcPicture;
+        canvas.Dc().SetKind(kDcPicture);
         auto e = NewEllipse({150, 150, 1650, 1050});
         BORDER b;
         b.SetWidth(c.width);

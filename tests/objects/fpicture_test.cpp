@@ -391,7 +391,7 @@ TEST_F(FakePictureTest, HostileGeometryDrawsWithoutOverflow)
         b.Picture(r, Frame{1, 60, 2, 0}, images, 4, "P", Fill{false, kBlue}, Shadow{-90, 90, kGrey});
         TestCanvas canvas(50, 50, 96);
         list.DrawPage(&canvas.Dc(), 1);
-        canvas.Dc().m_originX = INT32_MIN;
+        canvas.Dc().SetOrigin(INT32_MIN, 0);
         list.DrawPage(&canvas.Dc(), 1);
     }
     SUCCEED();
