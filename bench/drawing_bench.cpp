@@ -12,6 +12,7 @@
 #include "document/border.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
+#include "document/flayout.h"
 #include "document/formobj.h"
 #include "objects/fgroup.h"
 #include "objects/fline.h"

@@ -9,21 +9,21 @@
 #include <memory>
 #include <string>
 
-#include "database/datalinklist.h"
-#include "document/flayout.h"
 #include "document/fobjlist.h"
 #include "document/fobjrefarray.h"
 #include "document/imagecache.h"
-#include "document/fpage.h"
 #include "document/imagelist.h"
 #include "fields/ccinterface.h"
-#include "platform/storage/compoundstorage.h"
 
+class DATALINKLIST;
+class FLAYLIST;
 class FONTTABLE;
+class FPAGELIST;
 class RECORDARCHIVE;
 namespace stg {
 class CArchive;
 class MemoryStream;
+class Storage;
 }
 
 class FDOCUMENT {
@@ -63,7 +63,7 @@ public:
     FOBJREFARRAY& GetFieldOrder() { return m_fieldOrder; }
     FPAGELIST& GetPages() { return *m_pages; }
     FLAYLIST& GetLayouts() { return *m_layouts; }
-    int16_t GetPageCount() const { return m_pages->GetCount(); }
+    int16_t GetPageCount() const;
     DATALINKLIST& GetDataLinks() { return *m_dataLinks; }
     IMAGELIST& GetImageList() { return m_imageList; }
     IMAGECACHE& GetImageCache() { return m_imageCache; }

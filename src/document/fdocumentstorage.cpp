@@ -12,6 +12,7 @@
 #include "document/fdocument.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/storage/bytearchive.h"
+#include "platform/storage/compoundstorage.h"
 #include "platform/uiservices/uiservices.h"
 
 using namespace stg;

@@ -11,6 +11,7 @@
 #include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/images/bifreader.h"
+#include "platform/images/packeddib.h"
 #include "platform/images/rasterfile.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/uiservices/uiservices.h"

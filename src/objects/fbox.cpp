@@ -1,6 +1,9 @@
 #include "objects/fbox.h"
 
+#include "document/border.h"
 #include "document/dc/viewdc.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 
 namespace {
 

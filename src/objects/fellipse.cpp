@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "document/border.h"
 #include "document/borderline.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/drawing/gdiobjects.h"

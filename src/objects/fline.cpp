@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "document/border.h"
 #include "document/borderline.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"

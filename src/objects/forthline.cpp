@@ -1,5 +1,6 @@
 #include "objects/forthline.h"
 
+#include "document/border.h"
 #include "document/borderline.h"
 #include "document/dc/viewdc.h"
 #include "platform/drawing/muldiv.h"

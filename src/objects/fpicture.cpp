@@ -6,9 +6,13 @@
 #include <climits>
 #include <new>
 
+#include "document/border.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
+#include "document/imageinterface.h"
 #include "document/picturefilelist.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "document/userdetails.h"
 
 namespace {

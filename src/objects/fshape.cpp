@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include "document/border.h"
 #include "document/borderline.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "platform/drawing/cdc.h"
 
 namespace {

@@ -15,6 +15,8 @@
 
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
+#include "document/flayout.h"
+#include "document/fpage.h"
 #include "document/image.h"
 #include "formbuilder.h"
 #include "platform/storage/bytearchive.h"

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "document/border.h"
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "platform/drawing/gdidefs.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"

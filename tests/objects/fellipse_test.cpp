@@ -5,11 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "document/border.h"
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "objects/fbox.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"

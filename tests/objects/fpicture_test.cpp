@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "app/model/wizardstrings.h"
+#include "document/border.h"
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/fakeimagekind.h"
 #include "document/fdocument.h"
+#include "document/imageinterface.h"
 #include "document/imagelist.h"
 #include "document/picturefilelist.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "document/userdetails.h"
 #include "formbuilder.h"
 #include "objects/fgroup.h"

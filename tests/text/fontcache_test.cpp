@@ -12,6 +12,7 @@
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdiobjects.h"
 #include "platform/drawing/muldiv.h"
+#include "platform/drawing/referencedevice.h"
 #include "support/testcanvas.h"
 #include "text/fcharfmt.h"
 #include "text/ffontcache.h"
