@@ -95,7 +95,6 @@ public:
     // The path the document was last saved to as its own file.
     const std::string& GetFormPath() const { return m_formPath; }
     // The application the form is kept for: forms kept for Excel are saved without images.
-    const std::string& GetHostName() const { return m_hostName; }
     void SetHostName(const std::string& name) { m_hostName = name; }
 
     // Storage state.

@@ -368,6 +368,60 @@ TEST(FormDocument, SaveAsWritesANewFileWithItsImagesAndLeavesTheOld)
     EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST(FormDocument, ASaveToAnotherPathMakesItTheDocumentsFileUnlessACopy)
+{
+    for (bool remember : {true, false}) {
+        SCOPED_TRACE(remember ? "save as" : "copy");
+        TempDir dir;
+        RecordingUi ui;
+        std::string source = dir.File("source.qvm"), target = dir.File("target.qvm");
+        WritePictureForm(source, 5);
+        const std::string imageBytes = ImageStreamOf(source, "5");
+        ASSERT_GT(imageBytes.size(), 40u);
+        FDOCUMENT doc;
+        ASSERT_TRUE(doc.LoadFormStorage(source));
+        doc.SetModifiedFlag();
+        doc.SetRemember(remember);
+        ASSERT_TRUE(doc.SaveFormStorage(target));
+        EXPECT_EQ(doc.GetFormPath(), remember ? target : "");
+        EXPECT_EQ(doc.IsModified(), !remember);
+        EXPECT_EQ(doc.GetRootStorage()->Path(), remember ? target : source);
+        // The new file is written whole either way, and the document keeps its images.
+        ASSERT_TRUE(doc.GetImageList().GetStorage());
+        EXPECT_TRUE(StreamBytes(*doc.GetImageList().GetStorage(), "5") == imageBytes);
+        doc.CloseFormStorage();
+        EXPECT_TRUE(ImageStreamOf(target, "5") == imageBytes);
+        EXPECT_TRUE(ui.shown.empty());
+    }
+}
+
+TEST(FormDocument, FormsKeptForExcelAreSavedWithoutImages)
+{
+    const struct {
+        const char* host;
+        bool images;
+    } cases[] = {{"", true}, {"Microsoft Word", true}, {"Microsoft Excel", false}, {"Excel", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        TempDir dir;
+        RecordingUi ui;
+        std::string path = dir.File("host.qvm");
+        {
+            FDOCUMENT doc;
+            doc.SetHostName(c.host);
+            ASSERT_TRUE(doc.SaveFormStorage(path));
+        }
+        std::unique_ptr<Storage> root = Storage::Open(path, kRead);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->HasElement("Images"), c.images);
+        root.reset();
+        FDOCUMENT again;
+        ASSERT_TRUE(again.LoadFormStorage(path));
+        EXPECT_EQ(again.ImagesFlag(), c.images);
+        EXPECT_TRUE(ui.shown.empty());
+    }
+}
+
 TEST(FormDocument, SaveToItsOwnPathCommitsTheSameFile)
 {
     TempDir dir;

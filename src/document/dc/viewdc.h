@@ -54,9 +54,7 @@ public:
     void SetDC(CDC* dc) { m_dc = dc; }
     uint8_t GetKind() const { return m_kind; }
     void SetKind(uint8_t kind) { m_kind = kind; }
-    uint16_t GetDrawMode() const { return m_drawMode; }
     void SetDrawMode(uint16_t mode) { m_drawMode = mode; }
-    uint32_t GetEngineOption() const { return m_engineOption; }
     void SetEngineOption(uint32_t option) { m_engineOption = option; }
 
     // What the text is measured for: the reference printer and its layout byte.
@@ -81,10 +79,9 @@ public:
     int16_t GetPageHeight() const { return m_pageHeight; }
     void SetPageSize(int16_t width, int16_t height) { m_pageWidth = width, m_pageHeight = height; }
 
-    // The mapping as last set through the setters above, extents without their signs.
+    // The mapping as last set through this context, extents without their signs.
     SIZE GetWindowExt() const { return m_windowExt; }
     SIZE GetViewportExt() const { return m_viewportExt; }
-    POINT GetWindowOrg() const { return m_windowOrg; }
     POINT GetViewportOrg() const { return m_viewportOrg; }
 
     // For pictures of embedded objects: the item's extents, logical (x, y) then device (x, y).
