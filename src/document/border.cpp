@@ -516,7 +516,8 @@ void BORDER::DrawRectFrame(VIEWDC* dc, const RECT& rect) const
 
     // The corner ellipse in device units, measured where the page's origin lands.
     POINT e[2] = {{-dc->GetOriginX(), -dc->GetOriginY()},
-                  {D::Clamp32(int64_t(m_cornerRadius) - dc->GetOriginX()), D::Clamp32(int64_t(m_cornerRadius) - dc->GetOriginY())}};
+                  {D::Clamp32(int64_t(m_cornerRadius) - dc->GetOriginX()),
+                   D::Clamp32(int64_t(m_cornerRadius) - dc->GetOriginY())}};
     dc->LPtoDP(e, 2);
     int32_t ew = D::ClampDevice(2 * (int64_t(e[1].x) - e[0].x));
     int32_t eh = D::ClampDevice(2 * (int64_t(e[1].y) - e[0].y));

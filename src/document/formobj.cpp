@@ -687,7 +687,8 @@ void FORMOBJ::DrawTracker(VIEWDC* vdc)
     CBrush oldBrush = dc->SelectObject(CBrush(CGdiObject::Stock(NULL_BRUSH)));
     int oldRop = dc->SetROP2(R2_COPYPEN);
     if (m_rotation == 0) {
-        dc->Rectangle(r.left - vdc->GetOriginX(), r.top - vdc->GetOriginY(), r.right - vdc->GetOriginX(), r.bottom - vdc->GetOriginY());
+        dc->Rectangle(r.left - vdc->GetOriginX(), r.top - vdc->GetOriginY(), r.right - vdc->GetOriginX(),
+                      r.bottom - vdc->GetOriginY());
     } else {
         POINT p[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {}};
         for (int i = 0; i < 4; ++i) {
