@@ -12,6 +12,7 @@
 #include "document/border.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
+#include "document/flayout.h"
 #include "document/formobj.h"
 #include "objects/fgroup.h"
 #include "objects/fline.h"
@@ -69,8 +70,7 @@ std::unique_ptr<FDOCUMENT> DensestForm()
 void PreparePreview(VIEWDC& vdc, CDC& dc, const FLAYOUT& layout)
 {
     PrepareScreenContext(vdc, &dc, 100);
-    vdc.m_pageWidth = int16_t(layout.m_paperWidth);
-    vdc.m_pageHeight = int16_t(layout.m_paperHeight);
+    vdc.SetPageSize(int16_t(layout.m_paperWidth), int16_t(layout.m_paperHeight));
     vdc.SetWindowExt(layout.m_paperWidth, layout.m_paperHeight);
     vdc.SetViewportExt(kPreviewWidth, kPreviewHeight);
 }

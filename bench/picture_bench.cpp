@@ -104,9 +104,8 @@ void BM_ImportLogoJpeg(benchmark::State& state)
         CDC dc(&preview, 96, 96);
         VIEWDC vdc;
         PrepareScreenContext(vdc, &dc, 100);
-        vdc.m_kind = kDcPreview;
-        vdc.m_pageWidth = int16_t(kPageWidth);
-        vdc.m_pageHeight = int16_t(kPageHeight);
+        vdc.SetKind(kDcPreview);
+        vdc.SetPageSize(int16_t(kPageWidth), int16_t(kPageHeight));
         vdc.SetWindowExt(kPageWidth, kPageHeight);
         vdc.SetViewportExt(kPreviewWidth, kPreviewHeight);
         // A two-inch logo an inch in.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "document/fdocument.h"
+#include "document/flayout.h"
 #include "document/image.h"
 #include "formbuilder.h"
 #include "text/formatcode.h"

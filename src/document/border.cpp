@@ -202,15 +202,15 @@ bool BORDERDEVICE::IsMapped(const VIEWDC* dc)
 {
     if (!dc)
         return false;
-    if (dc->m_kind == kDcPreview)
+    if (dc->GetKind() == kDcPreview)
         return true;
-    return dc->m_windowExt.cx != 0 && dc->m_windowExt.cy != 0 && dc->m_viewportExt.cx != 0 &&
-           dc->m_viewportExt.cy != 0;
+    return dc->GetWindowExt().cx != 0 && dc->GetWindowExt().cy != 0 && dc->GetViewportExt().cx != 0 &&
+           dc->GetViewportExt().cy != 0;
 }
 
 POINT BORDERDEVICE::PageToDevice(const VIEWDC* dc, int64_t x, int64_t y)
 {
-    POINT p{Clamp32(x - dc->m_originX), Clamp32(y - dc->m_originY)};
+    POINT p{Clamp32(x - dc->GetOriginX()), Clamp32(y - dc->GetOriginY())};
     dc->LPtoDP(&p, 1);
     return POINT{ClampDevice(p.x), ClampDevice(p.y)};
 }
@@ -219,13 +219,13 @@ POINT BORDERDEVICE::DeviceToPage(const VIEWDC* dc, int32_t x, int32_t y)
 {
     POINT p{x, y};
     dc->DPtoLP(&p, 1);
-    return POINT{Clamp32(int64_t(p.x) + dc->m_originX), Clamp32(int64_t(p.y) + dc->m_originY)};
+    return POINT{Clamp32(int64_t(p.x) + dc->GetOriginX()), Clamp32(int64_t(p.y) + dc->GetOriginY())};
 }
 
 RECT BORDERDEVICE::PageRectLessOrigin(const VIEWDC* dc, const RECT& rect)
 {
-    return RECT{Clamp32(int64_t(rect.left) - dc->m_originX), Clamp32(int64_t(rect.top) - dc->m_originY),
-                Clamp32(int64_t(rect.right) - dc->m_originX), Clamp32(int64_t(rect.bottom) - dc->m_originY)};
+    return RECT{Clamp32(int64_t(rect.left) - dc->GetOriginX()), Clamp32(int64_t(rect.top) - dc->GetOriginY()),
+                Clamp32(int64_t(rect.right) - dc->GetOriginX()), Clamp32(int64_t(rect.bottom) - dc->GetOriginY())};
 }
 
 SIZE BORDERDEVICE::DeviceSizeOf(const VIEWDC* dc, int32_t twips)
@@ -323,7 +323,7 @@ private:
     CBrush* m_brush;
 };
 
-bool HasDc(const VIEWDC* dc) { return dc && dc->m_dc && D::IsMapped(dc); }
+bool HasDc(const VIEWDC* dc) { return dc && dc->GetDC() && D::IsMapped(dc); }
 
 }  // namespace
 
@@ -429,12 +429,12 @@ void BORDER::GetInnerRect(RECT* out, VIEWDC* dc, const RECT& rect) const
 
 void BORDER::FillStrip(VIEWDC* dc, const RECT& strip, bool vertical) const
 {
-    if (!dc || !dc->m_dc || strip.right <= strip.left || strip.bottom <= strip.top)
+    if (!dc || !dc->GetDC() || strip.right <= strip.left || strip.bottom <= strip.top)
         return;
     CachedBrush brush(m_color);
     if (!brush.Get())
         return;
-    CDC* cdc = dc->m_dc;
+    CDC* cdc = dc->GetDC();
     if (!IsDashStyle(m_style)) {
         cdc->FillRect(strip, *brush.Get());
         return;
@@ -515,8 +515,9 @@ void BORDER::DrawRectFrame(VIEWDC* dc, const RECT& rect) const
         return;
 
     // The corner ellipse in device units, measured where the page's origin lands.
-    POINT e[2] = {{-dc->m_originX, -dc->m_originY},
-                  {D::Clamp32(int64_t(m_cornerRadius) - dc->m_originX), D::Clamp32(int64_t(m_cornerRadius) - dc->m_originY)}};
+    POINT e[2] = {{-dc->GetOriginX(), -dc->GetOriginY()},
+                  {D::Clamp32(int64_t(m_cornerRadius) - dc->GetOriginX()),
+                   D::Clamp32(int64_t(m_cornerRadius) - dc->GetOriginY())}};
     dc->LPtoDP(e, 2);
     int32_t ew = D::ClampDevice(2 * (int64_t(e[1].x) - e[0].x));
     int32_t eh = D::ClampDevice(2 * (int64_t(e[1].y) - e[0].y));
@@ -526,7 +527,7 @@ void BORDER::DrawRectFrame(VIEWDC* dc, const RECT& rect) const
     const RECT* s = f.strip;
     SAVEDMAPPING saved;
     saved.SetDeviceMapping(dc);
-    CDC* cdc = dc->m_dc;
+    CDC* cdc = dc->GetDC();
 
     // The outer line's ring and the inner line's ring, each with its own corner ellipse.
     struct Ring {
@@ -602,7 +603,7 @@ void BORDER::DrawFilledRect(VIEWDC* dc, SHADE* fill, const RECT& rect, const REC
         area = *outer;
     else
         GetOuterRect(&area, dc, rect);
-    if (!dc->m_dc->RectVisible(D::Normalized(D::PageRectLessOrigin(dc, area))))
+    if (!dc->GetDC()->RectVisible(D::Normalized(D::PageRectLessOrigin(dc, area))))
         return;
     if (fill) {
         if (m_rounded && m_cornerRadius != 0)
@@ -617,7 +618,7 @@ void BORDER::DrawEllipseOutline(const RECT& rect, VIEWDC* dc) const
 {
     if (!HasDc(dc))
         return;
-    CDC* cdc = dc->m_dc;
+    CDC* cdc = dc->GetDC();
     RECT r = D::Normalized(rect);
     if (!cdc->RectVisible(D::PageRectLessOrigin(dc, r)))
         return;
@@ -651,9 +652,9 @@ void BORDER::DrawEllipseOutline(const RECT& rect, VIEWDC* dc) const
 
 void BORDER::DrawRoundRect(VIEWDC* dc, const RECT& rect, const BASICSHADE* fill) const
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
-    CDC* cdc = dc->m_dc;
+    CDC* cdc = dc->GetDC();
     CPen pen(PS_SOLID, m_width, m_color);
     CPen oldPen = cdc->SelectObject(pen);
     CBrush pattern;

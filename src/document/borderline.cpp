@@ -109,10 +109,10 @@ bool GrownRectVisible(VIEWDC* dc, const RECT& rect)
     int64_t ux = std::abs(int64_t(unit.cx)), uy = std::abs(int64_t(unit.cy));
     RECT r = D::Normalized(D::PageRectLessOrigin(dc, rect));
     RECT grown{D::Clamp32(r.left - ux), D::Clamp32(r.top - uy), D::Clamp32(r.right + ux), D::Clamp32(r.bottom + uy)};
-    return dc->m_dc->RectVisible(grown);
+    return dc->GetDC()->RectVisible(grown);
 }
 
-bool CanDrawLines(VIEWDC* dc) { return dc && dc->m_dc && D::IsMapped(dc); }
+bool CanDrawLines(VIEWDC* dc) { return dc && dc->GetDC() && D::IsMapped(dc); }
 
 }  // namespace
 
@@ -177,7 +177,7 @@ void BORDER::DrawFreeLine(const POINT* from, const POINT* to, VIEWDC* dc, uint8_
         return;
     // Wide lines at a slant look heavier than straight ones of the same width; the
     // common 100-twip width is thinned on screen.
-    bool correct = m_width == 100 && !dc->m_dc->IsPrinting() && from->x != to->x && from->y != to->y;
+    bool correct = m_width == 100 && !dc->GetDC()->IsPrinting() && from->x != to->x && from->y != to->y;
 
     int32_t lw = GetLineDeviceWidth(dc);
     int32_t g = GetGapDeviceWidth(dc);
@@ -272,7 +272,7 @@ bool VisibleFlatRange(const CDC* cdc, POINT pivot, double angle, int32_t margin,
 
 void BORDER::DrawLinePiece(VIEWDC* dc, POINT p1, POINT p2, int32_t lw) const
 {
-    CDC* cdc = dc->m_dc;
+    CDC* cdc = dc->GetDC();
     RECT flat = FlatLineRect(p1, p2, lw);
     CBrush brush(m_color);
     LOGBRUSH logBrush{BS_SOLID, m_color, 0};
@@ -302,7 +302,7 @@ void BORDER::DrawLinePiece(VIEWDC* dc, POINT p1, POINT p2, int32_t lw) const
 
 void BORDER::FillRotatedRect(VIEWDC* dc, const RECT& flat, POINT p1, POINT p2, int32_t lw, const CBrush& brush) const
 {
-    CDC* cdc = dc->m_dc;
+    CDC* cdc = dc->GetDC();
     POINT pivot;
     double angle;
     FlatLinePivot(p1, p2, &pivot, &angle);

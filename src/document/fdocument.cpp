@@ -4,13 +4,17 @@
 #include <charconv>
 #include <new>
 
+#include "database/datalinklist.h"
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
+#include "document/flayout.h"
 #include "document/formobj.h"
+#include "document/fpage.h"
 #include "document/imageinterface.h"
 #include "document/picturefilelist.h"
 #include "platform/storage/bytearchive.h"
+#include "platform/storage/compoundstorage.h"
 #include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"
 #include "text/fonttable.h"
@@ -72,6 +76,11 @@ FDOCUMENT::~FDOCUMENT()
     m_imageCache.SetStorage(nullptr);
     m_imageList.ReleaseStorage();
     m_rootStorage.reset();
+}
+
+int16_t FDOCUMENT::GetPageCount() const
+{
+    return m_pages->GetCount();
 }
 
 FORMOBJ* FDOCUMENT::FindStyleObject(uint8_t tag, const std::string& name) const

@@ -9,20 +9,21 @@
 #include <memory>
 #include <string>
 
-#include "database/datalinklist.h"
-#include "document/flayout.h"
 #include "document/fobjlist.h"
 #include "document/fobjrefarray.h"
 #include "document/imagecache.h"
-#include "document/fpage.h"
 #include "document/imagelist.h"
 #include "fields/ccinterface.h"
-#include "platform/storage/compoundstorage.h"
 
+class DATALINKLIST;
+class FLAYLIST;
 class FONTTABLE;
+class FPAGELIST;
 class RECORDARCHIVE;
 namespace stg {
 class CArchive;
+class MemoryStream;
+class Storage;
 }
 
 class FDOCUMENT {
@@ -62,7 +63,7 @@ public:
     FOBJREFARRAY& GetFieldOrder() { return m_fieldOrder; }
     FPAGELIST& GetPages() { return *m_pages; }
     FLAYLIST& GetLayouts() { return *m_layouts; }
-    int16_t GetPageCount() const { return m_pages->GetCount(); }
+    int16_t GetPageCount() const;
     DATALINKLIST& GetDataLinks() { return *m_dataLinks; }
     IMAGELIST& GetImageList() { return m_imageList; }
     IMAGECACHE& GetImageCache() { return m_imageCache; }
@@ -77,16 +78,24 @@ public:
     // Lets every list of the document make its objects through another factory.
     void SetObjectFactory(const FOBJFACTORY* factory);
 
-    uint16_t m_lastOleItemId = 0;
-    uint16_t m_nextFieldId = 1;
-    uint16_t m_leaf154Second = 1;
-    uint16_t m_leaf156[2] = {1, 1};
-    int32_t m_pageWidth = 0;
-    int32_t m_pageHeight = 0;
-    uint32_t m_counter = 1;
-    std::string m_formPath;
-    std::string m_hostName;
-    std::string m_mailTexts[3];
+    // The document's own values, kept in its records.
+    uint16_t GetLastOleItemId() const { return m_lastOleItemId; }
+    void SetLastOleItemId(uint16_t id) { m_lastOleItemId = id; }
+    uint16_t GetNextFieldId() const { return m_nextFieldId; }
+    void SetNextFieldId(uint16_t id) { m_nextFieldId = id; }
+    uint16_t GetLeaf154Second() const { return m_leaf154Second; }
+    void SetLeaf154Second(uint16_t value) { m_leaf154Second = value; }
+    uint16_t GetLeaf156(int index) const { return m_leaf156[index]; }
+    void SetLeaf156(uint16_t first, uint16_t second) { m_leaf156[0] = first, m_leaf156[1] = second; }
+    int32_t GetPageWidth() const { return m_pageWidth; }
+    int32_t GetPageHeight() const { return m_pageHeight; }
+    void SetPageSize(int32_t width, int32_t height) { m_pageWidth = width, m_pageHeight = height; }
+    // The auto-increment counter, kept in its own stream (see IncrementCounter).
+    uint32_t GetCounter() const { return m_counter; }
+    // The path the document was last saved to as its own file.
+    const std::string& GetFormPath() const { return m_formPath; }
+    // The application the form is kept for: forms kept for Excel are saved without images.
+    void SetHostName(const std::string& name) { m_hostName = name; }
 
     // Storage state.
     stg::Storage* GetRootStorage() const { return m_rootStorage.get(); }
@@ -106,7 +115,19 @@ private:
     void ResetMembers();
     void ResetPagesAndLayouts();
     void SerializeImages(RECORDARCHIVE& ra);
-    void ReportSaveLoadFailure(bool saving, unsigned detailId);
+    void ReportSaveLoadFailure(unsigned detailId);
+
+    // The phases of SaveFormStorage. A save to another file creates it and keeps the loaded
+    // one in oldRoot until the save is through.
+    void OpenSaveTarget(const std::string& path, std::unique_ptr<stg::Storage>& oldRoot);
+    void WriteRecords(stg::MemoryStream& records);
+    void CommitContents(const stg::MemoryStream& records);
+    // After the commit: the saved file becomes the document's, or a copy is left behind.
+    void TakeSavedFile(const std::string& path, std::unique_ptr<stg::Storage>& oldRoot);
+    // After a failed save to another file.
+    void ReturnToLoadedFile(std::unique_ptr<stg::Storage> oldRoot);
+    // Each save's options hold for that save only.
+    void ResetSaveOptions();
 
     FOBJLIST m_mainObjects;
     FOBJLIST m_styleObjects;
@@ -119,6 +140,16 @@ private:
     IMAGECACHE m_imageCache;
     CCINTERFACE m_formulas{this};
     std::unique_ptr<FONTTABLE> m_loadFaceTable;
+
+    uint16_t m_lastOleItemId = 0;
+    uint16_t m_nextFieldId = 1;
+    uint16_t m_leaf154Second = 1;
+    uint16_t m_leaf156[2] = {1, 1};
+    int32_t m_pageWidth = 0;
+    int32_t m_pageHeight = 0;
+    uint32_t m_counter = 1;
+    std::string m_formPath;
+    std::string m_hostName;
 
     std::unique_ptr<stg::Storage> m_rootStorage;
     stg::Storage* m_imageSourceStorage = nullptr;

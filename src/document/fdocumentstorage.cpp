@@ -12,6 +12,7 @@
 #include "document/fdocument.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/storage/bytearchive.h"
+#include "platform/storage/compoundstorage.h"
 #include "platform/uiservices/uiservices.h"
 
 using namespace stg;
@@ -68,9 +69,8 @@ bool IsLoadedFile(const std::string& target, const std::string& loaded)
 
 }  // namespace
 
-void FDOCUMENT::ReportSaveLoadFailure(bool saving, unsigned detailId)
+void FDOCUMENT::ReportSaveLoadFailure(unsigned detailId)
 {
-    (void)saving;
     ui::AfxMessageBox(detailId);
 }
 
@@ -110,13 +110,13 @@ bool FDOCUMENT::LoadFormStorage(const std::string& path)
     } catch (const CUserException&) {
         // Already told.
     } catch (const CIntException& e) {
-        ReportSaveLoadFailure(false, unsigned(e.code()));
+        ReportSaveLoadFailure(unsigned(e.code()));
     } catch (const std::bad_alloc&) {
-        ReportSaveLoadFailure(false, ids::OutOfMemory);
+        ReportSaveLoadFailure(ids::OutOfMemory);
     } catch (const CArchiveException&) {
-        ReportSaveLoadFailure(false, ids::OpenFailed);
+        ReportSaveLoadFailure(ids::OpenFailed);
     } catch (const StorageFailure&) {
-        ReportSaveLoadFailure(false, ids::OpenFailed);
+        ReportSaveLoadFailure(ids::OpenFailed);
     }
     DeleteContents();
     m_rootStorage.reset();
@@ -131,82 +131,109 @@ bool FDOCUMENT::SaveFormStorage(const std::string& path)
     std::unique_ptr<Storage> oldRoot;
     bool result = false;
     try {
-        StgResult r = StgResult::Ok;
-        if (!path.empty() && !m_sameAsLoad) {
-            m_imageSourceStorage = m_rootStorage.get();
-            oldRoot = std::move(m_rootStorage);
-            m_rootStorage = Storage::Create(FileSystemPath(path), kCreateFile, &r);
-            if (!m_rootStorage)
-                throw StorageFailure{r};
-        }
-        if (!m_rootStorage)
-            throw StorageFailure{StgResult::InvalidFunction};
-
-        // The records go to memory first: a save that fails half-way leaves the file's
-        // "Contents" as it was.
+        OpenSaveTarget(path, oldRoot);
         MemoryStream records;
-        {
-            CArchive ar(records, CArchive::store);
-            try {
-                Serialize(ar);
-            } catch (...) {
-                ar.Abort();
-                throw;
-            }
-            ar.Close();
-        }
-        std::unique_ptr<Stream> contents = m_rootStorage->CreateStream("Contents", kCreateElement, &r);
-        if (!contents)
-            throw StorageFailure{r};
-        if (!contents->Write(records.Bytes().data(), records.Bytes().size()))
-            throw StorageFailure{StgResult::WriteFault};
-        contents.reset();
-        uint32_t commitFlags = STGC_ONLYIFCURRENT;
-        if (m_commitToDiskCache)
-            commitFlags |= STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE;
-        r = m_rootStorage->Commit(commitFlags);
-        if (r != StgResult::Ok)
-            throw StorageFailure{r};
-
-        if (!path.empty()) {
-            if (m_remember) {
-                m_modified = false;
-                m_formPath = path;
-            }
-            if (oldRoot) {
-                if (!m_remember) {
-                    // A copy: the document stays with its own file.
-                    m_imageList.ReleaseStorage();
-                    m_rootStorage = std::move(oldRoot);
-                    m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
-                } else {
-                    oldRoot.reset();
-                }
-            }
-        }
+        WriteRecords(records);
+        CommitContents(records);
+        if (!path.empty())
+            TakeSavedFile(path, oldRoot);
         result = true;
     } catch (const CUserException&) {
     } catch (const CIntException& e) {
-        ReportSaveLoadFailure(true, unsigned(e.code()));
+        ReportSaveLoadFailure(unsigned(e.code()));
     } catch (const std::bad_alloc&) {
-        ReportSaveLoadFailure(true, ids::OutOfMemory);
+        ReportSaveLoadFailure(ids::OutOfMemory);
     } catch (const CArchiveException&) {
-        ReportSaveLoadFailure(true, ids::SaveFailed);
+        ReportSaveLoadFailure(ids::SaveFailed);
     } catch (const StorageFailure&) {
-        ReportSaveLoadFailure(true, ids::SaveFailed);
+        ReportSaveLoadFailure(ids::SaveFailed);
     }
-    if (!result && oldRoot) {
-        // Back to the old file, and to its images.
+    if (!result && oldRoot)
+        ReturnToLoadedFile(std::move(oldRoot));
+    ResetSaveOptions();
+    return result;
+}
+
+void FDOCUMENT::OpenSaveTarget(const std::string& path, std::unique_ptr<Storage>& oldRoot)
+{
+    StgResult r = StgResult::Ok;
+    if (!path.empty() && !m_sameAsLoad) {
+        // The loaded file stays open beside the new one: its images are copied over, and a
+        // failed save goes back to it.
+        m_imageSourceStorage = m_rootStorage.get();
+        oldRoot = std::move(m_rootStorage);
+        m_rootStorage = Storage::Create(FileSystemPath(path), kCreateFile, &r);
+        if (!m_rootStorage)
+            throw StorageFailure{r};
+    }
+    if (!m_rootStorage)
+        throw StorageFailure{StgResult::InvalidFunction};
+}
+
+void FDOCUMENT::WriteRecords(MemoryStream& records)
+{
+    // The records go to memory first: a save that fails half-way leaves the file's
+    // "Contents" as it was.
+    CArchive ar(records, CArchive::store);
+    try {
+        Serialize(ar);
+    } catch (...) {
+        ar.Abort();
+        throw;
+    }
+    ar.Close();
+}
+
+void FDOCUMENT::CommitContents(const MemoryStream& records)
+{
+    StgResult r = StgResult::Ok;
+    std::unique_ptr<Stream> contents = m_rootStorage->CreateStream("Contents", kCreateElement, &r);
+    if (!contents)
+        throw StorageFailure{r};
+    if (!contents->Write(records.Bytes().data(), records.Bytes().size()))
+        throw StorageFailure{StgResult::WriteFault};
+    contents.reset();
+    uint32_t commitFlags = STGC_ONLYIFCURRENT;
+    if (m_commitToDiskCache)
+        commitFlags |= STGC_DANGEROUSLYCOMMITMERELYTODISKCACHE;
+    r = m_rootStorage->Commit(commitFlags);
+    if (r != StgResult::Ok)
+        throw StorageFailure{r};
+}
+
+void FDOCUMENT::TakeSavedFile(const std::string& path, std::unique_ptr<Storage>& oldRoot)
+{
+    if (m_remember) {
+        m_modified = false;
+        m_formPath = path;
+    }
+    if (!oldRoot)
+        return;
+    if (!m_remember) {
+        // A copy: the document stays with its own file.
         m_imageList.ReleaseStorage();
         m_rootStorage = std::move(oldRoot);
-        if (m_rootStorage->HasElement("Images"))
-            m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
+        m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
+    } else {
+        oldRoot.reset();
     }
+}
+
+void FDOCUMENT::ReturnToLoadedFile(std::unique_ptr<Storage> oldRoot)
+{
+    // Back to the old file, and to its images.
+    m_imageList.ReleaseStorage();
+    m_rootStorage = std::move(oldRoot);
+    if (m_rootStorage->HasElement("Images"))
+        m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
+}
+
+void FDOCUMENT::ResetSaveOptions()
+{
     m_imageSourceStorage = nullptr;
     m_sameAsLoad = true;
     m_remember = true;
     m_commitToDiskCache = false;
-    return result;
 }
 
 bool FDOCUMENT::CloseFormStorage()

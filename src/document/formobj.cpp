@@ -50,10 +50,10 @@ void ToDevice(VIEWDC* dc, RECT* r)
 {
     if (!dc)
         return;
-    POINT p[2] = {{Clamp32(int64_t(r->left) - dc->m_originX), Clamp32(int64_t(r->top) - dc->m_originY)},
-                  {Clamp32(int64_t(r->right) - dc->m_originX), Clamp32(int64_t(r->bottom) - dc->m_originY)}};
-    if (dc->m_dc)
-        dc->m_dc->LPtoDP(p, 2);
+    POINT p[2] = {{Clamp32(int64_t(r->left) - dc->GetOriginX()), Clamp32(int64_t(r->top) - dc->GetOriginY())},
+                  {Clamp32(int64_t(r->right) - dc->GetOriginX()), Clamp32(int64_t(r->bottom) - dc->GetOriginY())}};
+    if (dc->GetDC())
+        dc->GetDC()->LPtoDP(p, 2);
     else
         dc->LPtoDP(p, 2);
     *r = RECT{p[0].x, p[0].y, p[1].x, p[1].y};
@@ -192,7 +192,7 @@ int FORMOBJ::FindHandleAt(VIEWDC* dc, int32_t x, int32_t y)
     }
     if (!dc)
         return -1;
-    POINT d{x - dc->m_originX, y - dc->m_originY};
+    POINT d{x - dc->GetOriginX(), y - dc->GetOriginY()};
     dc->LPtoDP(&d, 1);
     return HitTest(dc, d.x, d.y) ? 8 : -1;
 }
@@ -291,7 +291,7 @@ void FORMOBJ::Load(RECORDARCHIVE& ra, FONTTABLE* /*faces*/)
 
 bool FORMOBJ::IsDrawnIn(VIEWDC* dc)
 {
-    return !dc || !dc->m_fieldsOnly;
+    return !dc || !dc->GetFieldsOnly();
 }
 
 bool FORMOBJ::HitTest(VIEWDC* dc, int32_t x, int32_t y)
@@ -661,8 +661,8 @@ bool FORMOBJ::ShowsClientItem(COleClientItem*) { return false; }
 int16_t FORMOBJ::DeleteMembersByTag(uint8_t) { return 0; }
 void FORMOBJ::DrawTracker(VIEWDC* vdc)
 {
-    CDC* dc = vdc ? vdc->m_dc : nullptr;
-    if (!dc || dc->IsPrinting() || !vdc->m_activeView)
+    CDC* dc = vdc ? vdc->GetDC() : nullptr;
+    if (!dc || dc->IsPrinting() || !vdc->GetActiveView())
         return;
     FORMOBJ* selected = nullptr;
     if (!m_highlight && !GetSelectedObject(&selected))
@@ -687,13 +687,14 @@ void FORMOBJ::DrawTracker(VIEWDC* vdc)
     CBrush oldBrush = dc->SelectObject(CBrush(CGdiObject::Stock(NULL_BRUSH)));
     int oldRop = dc->SetROP2(R2_COPYPEN);
     if (m_rotation == 0) {
-        dc->Rectangle(r.left - vdc->m_originX, r.top - vdc->m_originY, r.right - vdc->m_originX, r.bottom - vdc->m_originY);
+        dc->Rectangle(r.left - vdc->GetOriginX(), r.top - vdc->GetOriginY(), r.right - vdc->GetOriginX(),
+                      r.bottom - vdc->GetOriginY());
     } else {
         POINT p[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {}};
         for (int i = 0; i < 4; ++i) {
             m_logicalRotation.RotatePoint(&p[i]);
-            p[i].x -= vdc->m_originX;
-            p[i].y -= vdc->m_originY;
+            p[i].x -= vdc->GetOriginX();
+            p[i].y -= vdc->GetOriginY();
         }
         p[4] = p[0];
         dc->Polyline(p, 5);
@@ -710,7 +711,7 @@ int FORMOBJ::HitTestHandles(VIEWDC* dc, int32_t x, int32_t y)
         return FindHandleAt(dc, x, y);
     if (!dc)
         return -1;
-    POINT d{x - dc->m_originX, y - dc->m_originY};
+    POINT d{x - dc->GetOriginX(), y - dc->GetOriginY()};
     dc->LPtoDP(&d, 1);
     return HitTest(dc, d.x, d.y) ? 8 : -1;
 }

@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing/geometry.h"
-
 class CDC;
 class QMimeData;
 class RECORDARCHIVE;
+struct RECT;
 class VIEWDC;
 namespace stg {
 class ByteStream;

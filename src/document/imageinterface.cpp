@@ -75,9 +75,9 @@ std::vector<std::string> BreakLines(const CDC& cdc, const std::string& text, int
 
 void DrawMissingImageText(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    if (!dc || !dc->m_dc || !dc->m_dc->CanDraw())
+    if (!dc || !dc->GetDC() || !dc->GetDC()->CanDraw())
         return;
-    CDC& cdc = *dc->m_dc;
+    CDC& cdc = *dc->GetDC();
     if (left > right)
         std::swap(left, right);
     if (top > bottom)

@@ -6,6 +6,7 @@
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
+#include "document/image.h"
 #include "document/picturefilelist.h"
 #include "platform/storage/bytearchive.h"
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "document/image.h"
 #include "platform/storage/compoundstorage.h"
 
+class IMAGE;
 class RECORDARCHIVE;
 
 class IMAGELIST {

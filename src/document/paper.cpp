@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/drawing/geometry.h"
+
 namespace {
 
 constexpr SIZE kPaperSizes[PAPER::kCount] = {

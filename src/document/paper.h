@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/drawing/geometry.h"
+struct SIZE;
 
 class PAPER {
 public:

@@ -6,6 +6,7 @@
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
+#include "document/image.h"
 #include "document/imagelist.h"
 #include "document/quietmessages.h"
 #include "platform/storage/bytearchive.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "document/image.h"
 #include "platform/storage/compoundstorage.h"
 
+class IMAGE;
 class IMAGELIST;
 class RECORDARCHIVE;
 

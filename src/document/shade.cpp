@@ -47,8 +47,8 @@ int32_t Clamp32(int64_t v)
 // The rectangle less the context's origin offset, without overflow.
 RECT LessOrigin(const VIEWDC* dc, const RECT& r)
 {
-    return RECT{Clamp32(int64_t(r.left) - dc->m_originX), Clamp32(int64_t(r.top) - dc->m_originY),
-                Clamp32(int64_t(r.right) - dc->m_originX), Clamp32(int64_t(r.bottom) - dc->m_originY)};
+    return RECT{Clamp32(int64_t(r.left) - dc->GetOriginX()), Clamp32(int64_t(r.top) - dc->GetOriginY()),
+                Clamp32(int64_t(r.right) - dc->GetOriginX()), Clamp32(int64_t(r.bottom) - dc->GetOriginY())};
 }
 
 // Both corners to device units by the context's recorded mapping.
@@ -62,15 +62,15 @@ RECT ToDevice(const VIEWDC* dc, const RECT& r)
 // Device size of a corner radius along each axis, as the rounded frames take it.
 POINT RadiusToDevice(const VIEWDC* dc, int16_t radius)
 {
-    POINT p[2] = {{Clamp32(-int64_t(dc->m_originX)), Clamp32(-int64_t(dc->m_originY))},
-                  {Clamp32(int64_t(radius) - dc->m_originX), Clamp32(int64_t(radius) - dc->m_originY)}};
+    POINT p[2] = {{Clamp32(-int64_t(dc->GetOriginX())), Clamp32(-int64_t(dc->GetOriginY()))},
+                  {Clamp32(int64_t(radius) - dc->GetOriginX()), Clamp32(int64_t(radius) - dc->GetOriginY())}};
     dc->LPtoDP(p, 2);
     return POINT{Clamp32(int64_t(p[1].x) - p[0].x), Clamp32(int64_t(p[1].y) - p[0].y)};
 }
 
 bool Drawable(const VIEWDC* dc)
 {
-    return dc && dc->m_dc && dc->m_dc->CanDraw();
+    return dc && dc->GetDC() && dc->GetDC()->CanDraw();
 }
 
 // Text and background colours for a pattern fill, put back when it ends.
@@ -175,14 +175,14 @@ void BASICSHADE::FillRect(VIEWDC* dc, const RECT& rect)
 {
     if (IsTransparent() || !Drawable(dc))
         return;
-    CDC& cdc = *dc->m_dc;
+    CDC& cdc = *dc->GetDC();
     const RECT r = LessOrigin(dc, rect);
     if (!cdc.RectVisible(r))
         return;
     const int16_t pattern = SHADEPATTERNS::Normalize(m_pattern);
     PATTERNCOLORS colors(cdc, m_foreground, m_background);
 
-    if (dc->m_kind != kDcPrinter) {
+    if (dc->GetKind() != kDcPrinter) {
         if (const CBrush* brush = GetPatternBrush(pattern))
             cdc.FillRect(r, *brush);
         return;
@@ -202,7 +202,7 @@ void BASICSHADE::FillRect(VIEWDC* dc, const RECT& rect)
 
 void BASICSHADE::TilePattern(VIEWDC* dc, const RECT& rect, int16_t pattern) const
 {
-    CDC& cdc = *dc->m_dc;
+    CDC& cdc = *dc->GetDC();
     RECT d = ToDevice(dc, rect);
     if (d.left > d.right)
         std::swap(d.left, d.right);
@@ -249,11 +249,11 @@ void BASICSHADE::TilePattern(VIEWDC* dc, const RECT& rect, int16_t pattern) cons
 
 bool BASICSHADE::FillInside(VIEWDC* dc, const CRgn& region, const RECT& rect)
 {
-    CDC& cdc = *dc->m_dc;
-    if (dc->m_kind == kDcPicture)
+    CDC& cdc = *dc->GetDC();
+    if (dc->GetKind() == kDcPicture)
         return false;  // pictures take no region clip
     CRgn saved;
-    if (dc->m_kind != kDcPrinter && dc->GetClipRgn(saved)) {
+    if (dc->GetKind() != kDcPrinter && dc->GetClipRgn(saved)) {
         // Through the context's own clip, so that its record of the clip stays true.
         const bool inside = dc->CombineClipRgn(&region, RGN_AND);
         if (inside)
@@ -290,7 +290,7 @@ void BASICSHADE::FillRoundRect(VIEWDC* dc, const RECT& rect, int16_t radius)
 
 void BASICSHADE::PaintRoundRect(VIEWDC* dc, const RECT& rect, int16_t radius) const
 {
-    CDC& cdc = *dc->m_dc;
+    CDC& cdc = *dc->GetDC();
     const CBrush* brush = GetPatternBrush(SHADEPATTERNS::Normalize(m_pattern));
     if (!brush)
         return;
@@ -314,11 +314,11 @@ void BASICSHADE::FillEllipse(VIEWDC* dc, const RECT& deviceRect)
         dc->DPtoLP(p, 2);
         logical = RECT{p[0].x, p[0].y, p[1].x, p[1].y};
     }
-    if (!dc->m_dc->RectVisible(logical))
+    if (!dc->GetDC()->RectVisible(logical))
         return;
-    const RECT page{Clamp32(int64_t(logical.left) + dc->m_originX), Clamp32(int64_t(logical.top) + dc->m_originY),
-                    Clamp32(int64_t(logical.right) + dc->m_originX),
-                    Clamp32(int64_t(logical.bottom) + dc->m_originY)};
+    const RECT page{Clamp32(int64_t(logical.left) + dc->GetOriginX()), Clamp32(int64_t(logical.top) + dc->GetOriginY()),
+                    Clamp32(int64_t(logical.right) + dc->GetOriginX()),
+                    Clamp32(int64_t(logical.bottom) + dc->GetOriginY())};
     CRgn region;
     if (region.CreateEllipticRgnIndirect(deviceRect) && FillInside(dc, region, page))
         return;
@@ -327,7 +327,7 @@ void BASICSHADE::FillEllipse(VIEWDC* dc, const RECT& deviceRect)
 
 void BASICSHADE::PaintEllipse(VIEWDC* dc, const RECT& deviceRect) const
 {
-    CDC& cdc = *dc->m_dc;
+    CDC& cdc = *dc->GetDC();
     const CBrush* brush = GetPatternBrush(SHADEPATTERNS::Normalize(m_pattern));
     if (!brush)
         return;

@@ -16,7 +16,7 @@ int32_t Clamp32(int64_t v)
 
 bool Drawable(const VIEWDC* dc)
 {
-    return dc && dc->m_dc && dc->m_dc->CanDraw();
+    return dc && dc->GetDC() && dc->GetDC()->CanDraw();
 }
 
 RECT Rect(int64_t l, int64_t t, int64_t r, int64_t b)
@@ -35,8 +35,8 @@ RECT ToDevice(const VIEWDC* dc, const RECT& r)
 // coordinates near the limits cannot overflow.
 struct SHADOWBOX {
     SHADOWBOX(const VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, const SHADOW& s)
-        : l(int64_t(left) - dc->m_originX), t(int64_t(top) - dc->m_originY), r(int64_t(right) - dc->m_originX),
-          b(int64_t(bottom) - dc->m_originY), x(s.GetOffsetX()), y(s.GetOffsetY())
+        : l(int64_t(left) - dc->GetOriginX()), t(int64_t(top) - dc->GetOriginY()), r(int64_t(right) - dc->GetOriginX()),
+          b(int64_t(bottom) - dc->GetOriginY()), x(s.GetOffsetX()), y(s.GetOffsetY())
     {
     }
     int64_t l, t, r, b, x, y;
@@ -53,7 +53,7 @@ void FillDifference(VIEWDC* dc, const CRgn& moved, const CRgn& own, uint32_t col
         return;
     SAVEDMAPPING mapping;
     mapping.SetDeviceMapping(dc);
-    dc->m_dc->FillRgn(shadow, brush);
+    dc->GetDC()->FillRgn(shadow, brush);
     mapping.Restore(dc);
 }
 
@@ -106,7 +106,7 @@ void SHADOW::DrawRect(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int3
         CBrush brush;
         if (!brush.CreateSolidBrush(m_color))
             return;
-        CDC& cdc = *dc->m_dc;
+        CDC& cdc = *dc->GetDC();
         // The strip beside the box, then the one below or above it.
         cdc.FillRect(s.x <= 0 ? Rect(s.l + s.x, s.t + s.y, s.l, s.b + s.y) : Rect(s.r, s.t + s.y, s.r + s.x, s.b + s.y),
                      brush);
@@ -117,8 +117,8 @@ void SHADOW::DrawRect(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int3
     // Rounded: the moved rounded rectangle less the box's own, in device units with the
     // corner as the box's fill and frame take it, so that no shadow shows inside the
     // box's corners.
-    POINT p[2] = {{Clamp32(-int64_t(dc->m_originX)), Clamp32(-int64_t(dc->m_originY))},
-                  {Clamp32(int64_t(radius) - dc->m_originX), Clamp32(int64_t(radius) - dc->m_originY)}};
+    POINT p[2] = {{Clamp32(-int64_t(dc->GetOriginX())), Clamp32(-int64_t(dc->GetOriginY()))},
+                  {Clamp32(int64_t(radius) - dc->GetOriginX()), Clamp32(int64_t(radius) - dc->GetOriginY())}};
     dc->LPtoDP(p, 2);
     const int32_t cw = Clamp32(2 * (int64_t(p[1].x) - p[0].x));
     const int32_t ch = Clamp32(2 * (int64_t(p[1].y) - p[0].y));
@@ -154,7 +154,7 @@ void SHADOW::DrawNotchedRect(VIEWDC* dc, int32_t left, int32_t top, int32_t righ
     if (!IsVisible() || !Drawable(dc))
         return;
     const SHADOWBOX s(dc, left, top, right, bottom, *this);
-    const int64_t nx = int64_t(notchX) - dc->m_originX, ny = int64_t(notchY) - dc->m_originY;
+    const int64_t nx = int64_t(notchX) - dc->GetOriginX(), ny = int64_t(notchY) - dc->GetOriginY();
     if ((s.x > 0 && s.y > 0) || (nx == s.l && ny == s.t)) {
         DrawRect(dc, left, top, right, bottom, 0);
         return;
@@ -162,7 +162,7 @@ void SHADOW::DrawNotchedRect(VIEWDC* dc, int32_t left, int32_t top, int32_t righ
     CBrush brush;
     if (!brush.CreateSolidBrush(m_color))
         return;
-    CDC& cdc = *dc->m_dc;
+    CDC& cdc = *dc->GetDC();
     const int64_t l = s.l, t = s.t, r = s.r, b = s.b, x = s.x, y = s.y;
     if (x <= 0) {
         cdc.FillRect(Rect(nx + x, t + y, nx, ny), brush);

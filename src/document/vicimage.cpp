@@ -10,6 +10,7 @@
 #include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/images/bifreader.h"
+#include "platform/images/packeddib.h"
 #include "platform/images/rasterfile.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/uiservices/uiservices.h"
@@ -345,9 +346,9 @@ int32_t VIC_IMAGE::StretchDibBanded(CDC* dc, int32_t x, int32_t y, int32_t width
 
 void VIC_IMAGE::Draw(VIEWDC* vdc, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    if (!vdc || !vdc->m_dc || !m_data)
+    if (!vdc || !vdc->GetDC() || !m_data)
         return;
-    CDC* dc = vdc->m_dc;
+    CDC* dc = vdc->GetDC();
     BITMAPINFOHEADER header;
     if (!GetDibInfo(m_data.get(), &header))
         return;

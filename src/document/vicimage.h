@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "document/image.h"
-#include "platform/images/packeddib.h"
 
+struct BITMAPINFOHEADER;
+class DibView;
 class QMimeData;
 class RasterDescriptor;
 

@@ -159,14 +159,14 @@ void WMF_IMAGE::ReadStream(stg::ByteStream* stream)
 
 bool WMF_IMAGE::PlayInto(VIEWDC* vdc, const RECT& device, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    CDC& dc = *vdc->m_dc;
+    CDC& dc = *vdc->GetDC();
     MetafileHeader header;
     if (!m_data || !MetafilePlayer::ReadHeader(m_data->data(), std::min<size_t>(m_size, m_data->size()), &header))
         return false;
     const uint8_t* bits = m_data->data();
     const size_t size = std::min<size_t>(m_size, m_data->size());
 
-    if (vdc->m_kind == kDcPicture) {
+    if (vdc->GetKind() == kDcPicture) {
         // Pictures of embedded objects get the metafile drawn through a bitmap of three times
         // the item's resolution.
         const int64_t w = int64_t(right) - left, h = int64_t(bottom) - top;
@@ -175,7 +175,7 @@ bool WMF_IMAGE::PlayInto(VIEWDC* vdc, const RECT& device, int32_t left, int32_t 
         CDC memory;
         if (!memory.CreateCompatibleDC(nullptr))
             return false;
-        const int32_t* ext = vdc->m_itemExtents;
+        const int32_t* ext = vdc->GetItemExtents();
         const int64_t bw = 3 * int64_t(MulDiv(int32_t(w), ext[2], ext[0]));
         const int64_t bh = 3 * int64_t(MulDiv(int32_t(h), ext[3], ext[1]));
         if (bw <= 0 || bh <= 0 || bw * bh > CBitmap::kMaxPixels)
@@ -216,13 +216,13 @@ bool WMF_IMAGE::PlayInto(VIEWDC* vdc, const RECT& device, int32_t left, int32_t 
 
 void WMF_IMAGE::Draw(VIEWDC* vdc, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
-    if (!vdc || !vdc->m_dc)
+    if (!vdc || !vdc->GetDC())
         return;
     POINT corners[2] = {POINT{left, top}, POINT{right, bottom}};
     vdc->LPtoDP(corners, 2);
     const RECT device{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     if (!PlayInto(vdc, device, left, top, right, bottom))
-        vdc->m_dc->TextOut(left, top, EngineStrings().Load(kCannotDrawId));
+        vdc->GetDC()->TextOut(left, top, EngineStrings().Load(kCannotDrawId));
 }
 
 QByteArray WMF_IMAGE::EncodePicture(int32_t mapMode, int32_t xExt, int32_t yExt, const ImageBlock& bits)

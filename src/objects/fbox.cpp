@@ -1,6 +1,9 @@
 #include "objects/fbox.h"
 
+#include "document/border.h"
 #include "document/dc/viewdc.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 
 namespace {
 
@@ -22,12 +25,12 @@ FBOX::~FBOX() = default;
 
 void FBOX::Draw(VIEWDC* dc)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
     BORDER& border = ScratchBoxBorder();
     if (!GetBorder(border))
         return;
-    if (dc->m_kind == kDcPicture && border.GetCornerRadius() > 0) {
+    if (dc->GetKind() == kDcPicture && border.GetCornerRadius() > 0) {
         // A picture for embedding takes the rounded box as one shape.
         BASICSHADE fill;
         bool hasFill = GetShade(fill);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "document/border.h"
 #include "document/borderline.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/drawing/gdiobjects.h"
@@ -27,9 +30,9 @@ bool FELLIPSE::LoadAttribute(RECORDARCHIVE& ra, uint8_t tag)
 
 void FELLIPSE::Draw(VIEWDC* dc)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
-    if (dc->m_kind == kDcPicture) {
+    if (dc->GetKind() == kDcPicture) {
         DrawMetafile(dc);
         return;
     }
@@ -57,9 +60,9 @@ void FELLIPSE::Draw(VIEWDC* dc)
 
 void FELLIPSE::DrawMetafile(VIEWDC* dc)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
-    CDC* cdc = dc->m_dc;
+    CDC* cdc = dc->GetDC();
     RECT r;
     GetRect(&r);
 
@@ -94,7 +97,7 @@ void FELLIPSE::DrawMetafile(VIEWDC* dc)
 
 bool FELLIPSE::HitTest(VIEWDC* dc, int32_t x, int32_t y)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return false;
     RECT bounds;
     GetBoundingRect(&bounds, dc);

@@ -4,6 +4,7 @@
 
 #include "document/border.h"
 #include "document/core/recordarchive.h"
+#include "document/fobjlist.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 
 #include <memory>
 
-#include "document/fobjlist.h"
 #include "document/formobj.h"
+
+class FOBJLIST;
 
 class FGROUP : public FORMOBJ {
 public:

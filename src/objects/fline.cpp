@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "document/border.h"
 #include "document/borderline.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
@@ -99,7 +100,7 @@ void FLINE::FitPoints()
 void FLINE::Draw(VIEWDC* dc)
 {
     FitPoints();
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
     BORDER border;
     if (GetBorder(border))
@@ -108,7 +109,7 @@ void FLINE::Draw(VIEWDC* dc)
 
 bool FLINE::HitTest(VIEWDC* dc, int32_t x, int32_t y)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return false;
     RECT rect;
     GetRect(&rect);
@@ -159,7 +160,7 @@ void FLINE::GetDeviceRect(RECT* out, VIEWDC* dc, bool withHandles)
 {
     RECT r;
     GetRect(&r);
-    if (!dc || !dc->m_dc) {
+    if (!dc || !dc->GetDC()) {
         *out = r;
         return;
     }

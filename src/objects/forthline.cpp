@@ -1,5 +1,6 @@
 #include "objects/forthline.h"
 
+#include "document/border.h"
 #include "document/borderline.h"
 #include "document/dc/viewdc.h"
 #include "platform/drawing/muldiv.h"
@@ -35,7 +36,7 @@ void FORTHLINE::GetLineRect(RECT* out, VIEWDC*)
 
 void FORTHLINE::Draw(VIEWDC* dc)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
     RECT line;
     GetLineRect(&line, dc);
@@ -64,7 +65,7 @@ void FORTHLINE::GetBoundingRect(RECT* out, VIEWDC* dc)
 
 bool FORTHLINE::HitTest(VIEWDC* dc, int32_t x, int32_t y)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return false;
     RECT r;
     GetBoundingRect(&r, dc);
@@ -84,7 +85,7 @@ void FORTHLINE::GetDeviceRect(RECT* out, VIEWDC* dc, bool withHandles)
 {
     RECT line;
     GetLineRect(&line, dc);
-    if (!dc || !dc->m_dc) {
+    if (!dc || !dc->GetDC()) {
         *out = line;
         return;
     }

@@ -6,9 +6,13 @@
 #include <climits>
 #include <new>
 
+#include "document/border.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
+#include "document/imageinterface.h"
 #include "document/picturefilelist.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "document/userdetails.h"
 
 namespace {
@@ -133,7 +137,7 @@ void FPICTURE::Load(RECORDARCHIVE& ra, FONTTABLE* faces)
 
 void FPICTURE::Draw(VIEWDC* dc)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
     RECT bounds;
     GetBoundingRect(&bounds, dc);
@@ -149,10 +153,10 @@ void FPICTURE::Draw(VIEWDC* dc)
     if (m_link) {
         RECT inner;
         GetInnerRect(&inner, dc);
-        int32_t left = Clamp32(int64_t(inner.left) - dc->m_originX);
-        int32_t top = Clamp32(int64_t(inner.top) - dc->m_originY);
-        int32_t right = Clamp32(int64_t(inner.right) - dc->m_originX);
-        int32_t bottom = Clamp32(int64_t(inner.bottom) - dc->m_originY);
+        int32_t left = Clamp32(int64_t(inner.left) - dc->GetOriginX());
+        int32_t top = Clamp32(int64_t(inner.top) - dc->GetOriginY());
+        int32_t right = Clamp32(int64_t(inner.right) - dc->GetOriginX());
+        int32_t bottom = Clamp32(int64_t(inner.bottom) - dc->GetOriginY());
         if (m_showsFile)
             m_link->DrawImageFile(dc, left, top, right, bottom, m_path);
         else

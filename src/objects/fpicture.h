@@ -8,13 +8,13 @@
 #include <memory>
 #include <string>
 
-#include "document/border.h"
 #include "document/formobj.h"
-#include "document/imageinterface.h"
-#include "document/shade.h"
-#include "document/shadow.h"
 
+class BASICSHADE;
+class BORDER;
+class IMAGEINTERFACE;
 class IMAGELIST;
+class SHADOW;
 
 class FPICTURE : public FORMOBJ {
 public:

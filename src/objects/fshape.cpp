@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <new>
 
+#include "document/border.h"
 #include "document/borderline.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "platform/drawing/cdc.h"
 
 namespace {
@@ -152,13 +155,13 @@ RECT FSHAPE::ToDevice(VIEWDC* dc, const RECT& r)
 {
     RECT less = BORDERDEVICE::PageRectLessOrigin(dc, r);
     POINT p[2] = {{less.left, less.top}, {less.right, less.bottom}};
-    dc->m_dc->LPtoDP(p, 2);
+    dc->GetDC()->LPtoDP(p, 2);
     return RECT{p[0].x, p[0].y, p[1].x, p[1].y};
 }
 
 int32_t FSHAPE::DeviceWidthX(VIEWDC* dc, int32_t width)
 {
-    CDC* cdc = dc->m_dc;
+    CDC* cdc = dc->GetDC();
     POINT windowOrg = cdc->SetWindowOrg(0, 0);
     POINT viewportOrg = cdc->SetViewportOrg(0, 0);
     POINT p{width, 0};

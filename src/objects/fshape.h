@@ -8,10 +8,12 @@
 #include <memory>
 #include <new>
 
-#include "document/border.h"
 #include "document/formobj.h"
-#include "document/shade.h"
-#include "document/shadow.h"
+
+class BASICSHADE;
+class BORDER;
+class SHADE;
+class SHADOW;
 
 class FSHAPE : public FORMOBJ {
 public:

@@ -110,8 +110,8 @@ int32_t Clamp32(int64_t v)
 
 RECT LessOrigin(const RECT& r, const VIEWDC& dc)
 {
-    return RECT{Clamp32(int64_t(r.left) - dc.m_originX), Clamp32(int64_t(r.top) - dc.m_originY),
-                Clamp32(int64_t(r.right) - dc.m_originX), Clamp32(int64_t(r.bottom) - dc.m_originY)};
+    return RECT{Clamp32(int64_t(r.left) - dc.GetOriginX()), Clamp32(int64_t(r.top) - dc.GetOriginY()),
+                Clamp32(int64_t(r.right) - dc.GetOriginX()), Clamp32(int64_t(r.bottom) - dc.GetOriginY())};
 }
 
 int32_t ExtentAsI16(int32_t from, int32_t to)
@@ -303,17 +303,17 @@ void FTEXTOBJ::LoadText(RECORDARCHIVE& ra, const FONTTABLE* faces)
 
 void FTEXTOBJ::Draw(VIEWDC* dc)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
     RECT r;
     GetRotatedRect(&r);
-    if (dc->m_dc->RectVisible(LessOrigin(r, *dc)))
+    if (dc->GetDC()->RectVisible(LessOrigin(r, *dc)))
         DrawText(dc, nullptr);
 }
 
 bool FTEXTOBJ::DrawText(VIEWDC* dc, uint16_t* heightOut)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return false;
     RECT r;
     GetTextRect(&r, dc);
@@ -331,9 +331,9 @@ bool FTEXTOBJ::DrawText(VIEWDC* dc, uint16_t* heightOut)
     if (GetAttribute(kAttrLineHeight, &value) && value)
         lineHeight = *static_cast<const uint16_t*>(value);
 
-    CDC* cdc = dc->m_dc;
+    CDC* cdc = dc->GetDC();
     const int saved = cdc->SaveDC();
-    if (dc->m_kind == kDcScreen) {
+    if (dc->GetKind() == kDcScreen) {
         // The screen keeps text inside its object; printing lets it run over.
         if (m_rotation == 0) {
             cdc->IntersectClipRect(r);
@@ -344,9 +344,9 @@ bool FTEXTOBJ::DrawText(VIEWDC* dc, uint16_t* heightOut)
         }
     }
     FEDITHANDLE painter;
-    const bool done = painter.DrawText(cdc, r.left, r.top, dc->m_kind, int16_t(int8_t(dc->m_layoutByte)),
-                                       dc->m_referencePrinter, dc->m_zoomX, dc->m_zoomY, dc->m_stretchX,
-                                       dc->m_stretchY, m_text.GetText(), format, alignment, lineHeight, width,
+    const bool done = painter.DrawText(cdc, r.left, r.top, dc->GetKind(), int16_t(int8_t(dc->GetLayoutByte())),
+                                       dc->GetReferencePrinter(), dc->GetZoomX(), dc->GetZoomY(), dc->GetStretchX(),
+                                       dc->GetStretchY(), m_text.GetText(), format, alignment, lineHeight, width,
                                        height, m_rotation, heightOut);
     if (saved)
         cdc->RestoreDC(saved);

@@ -6,6 +6,7 @@
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "platform/codepage/cp1252.h"
+#include "platform/faces/facesource.h"
 #include "platform/strings/stringtable.h"
 
 namespace {

@@ -10,9 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/faces/facesource.h"
-
 class RECORDARCHIVE;
+namespace faces {
+struct FaceInfo;
+class FaceSource;
+}  // namespace faces
 
 class FONTENTRY {
 public:

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/fcharfmt.h"
+
 namespace fmtcode {
 
 int16_t EncodableValue(int32_t value)

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "text/fcharfmt.h"
+struct FCHARFMT;
 
 namespace fmtcode {
 

@@ -128,8 +128,8 @@ int16_t FTEXTBLOCK::Layout(FDRAWCTX* ctx, const TEXTSELECTION* selection, bool p
     }
     if (ctx && ctx->m_dc) {
         VIEWDC fonts;
-        fonts.m_dc = ctx->m_dc;
-        fonts.m_kind = ctx->m_kind;
+        fonts.SetDC(ctx->m_dc);
+        fonts.SetKind(ctx->m_kind);
         GdiFontCache().RestoreFont(&fonts);
     }
     return Clamp16(line.GetBottom());

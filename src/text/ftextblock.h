@@ -8,13 +8,13 @@
 
 #include "platform/drawing/geometry.h"
 #include "text/fcharfmt.h"
-#include "text/textpos.h"
 
 class CDC;
 class FDRAWCTX;
 class HLINKAREA;
 class TEXTBUFFER;
 class TEXTLINE;
+class TEXTPOS;
 struct TEXTSELECTION;
 
 class FTEXTBLOCK {

@@ -46,7 +46,7 @@ size_t GDIFONTCACHE::GetFontCount(uint8_t kind) const
 
 void GDIFONTCACHE::MakeFont(GDIFONTENTRY& entry, VIEWDC& context)
 {
-    CDC& dc = *context.m_dc;
+    CDC& dc = *context.GetDC();
     LOGFONT lf;
     BuildLogFont(entry.key, &lf, int16_t(entry.escapement));
 
@@ -66,12 +66,12 @@ void GDIFONTCACHE::MakeFont(GDIFONTENTRY& entry, VIEWDC& context)
 
 CFont* GDIFONTCACHE::GetFont(VIEWDC* context, const FCHARFMT& format, uint16_t escapement)
 {
-    if (!context || !context->m_dc)
+    if (!context || !context->GetDC())
         return nullptr;
-    FontList* list = ListFor(context->m_kind);
+    FontList* list = ListFor(context->GetKind());
     if (!list)
         return nullptr;
-    const uint16_t zoom = uint16_t(context->m_zoomX);
+    const uint16_t zoom = uint16_t(context->GetZoomX());
 
     for (auto it = list->begin(); it != list->end(); ++it) {
         if ((*it)->Matches(format, escapement, zoom)) {
@@ -100,7 +100,7 @@ bool GDIFONTCACHE::SelectFont(VIEWDC* context, const FCHARFMT& format, uint16_t 
     CFont* font = GetFont(context, format, escapement);
     if (!font || font->IsNull())
         return false;
-    CDC& dc = *context->m_dc;
+    CDC& dc = *context->GetDC();
     const bool setColor = format.color != FCHARFMT::kUnchangedColor;
 
     if (m_haveSelected && m_selected == *font && dc.GetCurrentFont() == *font) {
@@ -125,9 +125,9 @@ bool GDIFONTCACHE::SelectFont(VIEWDC* context, const FCHARFMT& format, uint16_t 
 
 void GDIFONTCACHE::RestoreFont(VIEWDC* context)
 {
-    if (m_saved && context && context->m_dc) {
-        context->m_dc->SelectObject(m_savedFont);
-        context->m_dc->SetTextColor(m_savedColor);
+    if (m_saved && context && context->GetDC()) {
+        context->GetDC()->SelectObject(m_savedFont);
+        context->GetDC()->SetTextColor(m_savedColor);
     }
     m_saved = false;
     m_savedFont = CFont();

@@ -224,12 +224,11 @@ int64_t SumWidths(const LINEBUFFER& buf, size_t end)
 // A drawing context of the font cache's kind for the context's device.
 void FillFontContext(VIEWDC& v, const FDRAWCTX& ctx)
 {
-    v.m_dc = ctx.m_dc;
-    v.m_kind = ctx.m_kind;
-    v.m_zoomX = ctx.m_zoomX;
-    v.m_zoomY = ctx.m_zoomY;
-    v.m_referencePrinter = ctx.m_referencePrinter;
-    v.m_layoutByte = ctx.m_layoutByte;
+    v.SetDC(ctx.m_dc);
+    v.SetKind(ctx.m_kind);
+    v.SetZoom(ctx.m_zoomX, ctx.m_zoomY);
+    v.SetReferencePrinter(ctx.m_referencePrinter);
+    v.SetLayoutByte(ctx.m_layoutByte);
 }
 
 // The run of characters from start up to the next format change: its end and the mark there.

@@ -8,6 +8,7 @@
 #include "app/model/wizardstrings.h"
 #include "document/core/enginestrings.h"
 #include "document/fdocument.h"
+#include "document/image.h"
 #include "document/userdetails.h"
 #include "formbuilder.h"
 #include "objects/ftextobj.h"

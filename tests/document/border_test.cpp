@@ -526,8 +526,7 @@ TEST(BorderFrame, ReversedEmptyAndHugeRectanglesDoNotBreakTheDrawing)
         for (uint16_t count : {1, 2, 65535}) {
             for (bool rounded : {false, true}) {
                 TestCanvas c(60, 50);
-                c.Dc().m_originX = 1000;
-                c.Dc().m_originY = -1000;
+                c.Dc().SetOrigin(1000, -1000);
                 BORDER b = Lines(65535, count);
                 b.SetStyle(style);
                 if (style == 6)
@@ -579,8 +578,7 @@ TEST(BorderGeometry, OuterAndInnerRectangles)
     for (const Case& k : cases) {
         for (int32_t scroll : {0, 300}) {
             TestCanvas c(10, 10);
-            c.Dc().m_originX = scroll;
-            c.Dc().m_originY = 2 * scroll;
+            c.Dc().SetOrigin(scroll, 2 * scroll);
             RECT page = TwRect(10, 10, 100, 60);
             RECT r;
             k.border.GetOuterRect(&r, &c.Dc(), page);
@@ -685,7 +683,7 @@ TEST(BorderRounded, PatternedRoundedFrameHasSolidCornersAndPatternedSides)
         EXPECT_EQ(Row(c, y, 10, 19), Row(solid, y, 10, 19)) << y;
     EXPECT_EQ(c.Pixel(10, 10), kWhite);
     // Nothing is left of the clip the corners were drawn through.
-    c.Dc().m_dc->FillRect(TwRect(0, 0, 60, 50), CBrush(kRed));
+    c.Dc().GetDC()->FillRect(TwRect(0, 0, 60, 50), CBrush(kRed));
     EXPECT_EQ(c.Pixel(30, 25), kRed);
     EXPECT_EQ(c.Pixel(12, 12), kRed);
 }
@@ -806,14 +804,14 @@ TEST(SavedMapping, SwitchesToDeviceUnitsAndBack)
     dc.SetViewportOrg(7, 9);
     SAVEDMAPPING saved;
     saved.SetDeviceMapping(&dc);
-    EXPECT_EQ(dc.m_dc->GetMapMode(), MM_TEXT);
-    EXPECT_EQ(dc.m_windowExt, (SIZE{1, 1}));
-    EXPECT_EQ(dc.m_viewportExt, (SIZE{1, 1}));
-    EXPECT_EQ(dc.m_viewportOrg, (POINT{0, 0}));
+    EXPECT_EQ(dc.GetDC()->GetMapMode(), MM_TEXT);
+    EXPECT_EQ(dc.GetWindowExt(), (SIZE{1, 1}));
+    EXPECT_EQ(dc.GetViewportExt(), (SIZE{1, 1}));
+    EXPECT_EQ(dc.GetViewportOrg(), (POINT{0, 0}));
     POINT p{123, -45};
     dc.LPtoDP(&p, 1);
     EXPECT_EQ(p, (POINT{123, -45}));
-    dc.m_dc->LPtoDP(&p, 1);
+    dc.GetDC()->LPtoDP(&p, 1);
     EXPECT_EQ(p, (POINT{123, -45}));
     EXPECT_EQ(saved.mapMode, MM_ANISOTROPIC);
     EXPECT_EQ(saved.windowExtX, 1440);
@@ -821,41 +819,38 @@ TEST(SavedMapping, SwitchesToDeviceUnitsAndBack)
     EXPECT_EQ(saved.viewportOrgX, 7);
 
     saved.Restore(&dc);
-    EXPECT_EQ(dc.m_dc->GetMapMode(), MM_ANISOTROPIC);
-    EXPECT_EQ(dc.m_windowExt, (SIZE{1440, 1440}));
-    EXPECT_EQ(dc.m_viewportExt, (SIZE{96, 96}));
-    EXPECT_EQ(dc.m_viewportOrg, (POINT{7, 9}));
-    EXPECT_EQ(dc.m_dc->GetWindowExt(), (SIZE{1440, 1440}));
-    EXPECT_EQ(dc.m_dc->GetViewportExt(), (SIZE{96, 96}));
+    EXPECT_EQ(dc.GetDC()->GetMapMode(), MM_ANISOTROPIC);
+    EXPECT_EQ(dc.GetWindowExt(), (SIZE{1440, 1440}));
+    EXPECT_EQ(dc.GetViewportExt(), (SIZE{96, 96}));
+    EXPECT_EQ(dc.GetViewportOrg(), (POINT{7, 9}));
+    EXPECT_EQ(dc.GetDC()->GetWindowExt(), (SIZE{1440, 1440}));
+    EXPECT_EQ(dc.GetDC()->GetViewportExt(), (SIZE{96, 96}));
     POINT q{1440, 150};
     dc.LPtoDP(&q, 1);
     EXPECT_EQ(q, (POINT{96 + 7, 10 + 9}));
     // A second restore changes nothing.
     dc.SetViewportOrg(0, 0);
     saved.Restore(&dc);
-    EXPECT_EQ(dc.m_viewportOrg, (POINT{0, 0}));
+    EXPECT_EQ(dc.GetViewportOrg(), (POINT{0, 0}));
 }
 
 TEST(SavedMapping, EmbeddedPicturesKeepTheirMapMode)
 {
     TestCanvas c(10, 10);
     VIEWDC& dc = c.Dc();
-    dc.m_kind = kDcPicture;
-    dc.m_itemExtents[0] = 11;
-    dc.m_itemExtents[1] = 22;
-    dc.m_itemExtents[2] = 300;
-    dc.m_itemExtents[3] = 200;
+    dc.SetKind(kDcPicture);
+    dc.SetItemExtents(11, 22, 300, 200);
     dc.SetViewportOrg(5, 5);
     SAVEDMAPPING saved;
     saved.SetDeviceMapping(&dc);
-    EXPECT_EQ(dc.m_dc->GetMapMode(), MM_ANISOTROPIC);
-    EXPECT_EQ(dc.m_windowExt, (SIZE{300, 200}));
-    EXPECT_EQ(dc.m_viewportExt, (SIZE{300, 200}));
-    EXPECT_EQ(dc.m_viewportOrg, (POINT{0, 0}));
+    EXPECT_EQ(dc.GetDC()->GetMapMode(), MM_ANISOTROPIC);
+    EXPECT_EQ(dc.GetWindowExt(), (SIZE{300, 200}));
+    EXPECT_EQ(dc.GetViewportExt(), (SIZE{300, 200}));
+    EXPECT_EQ(dc.GetViewportOrg(), (POINT{0, 0}));
     saved.Restore(&dc);
-    EXPECT_EQ(dc.m_windowExt, (SIZE{1440, 1440}));
-    EXPECT_EQ(dc.m_viewportExt, (SIZE{96, 96}));
-    EXPECT_EQ(dc.m_viewportOrg, (POINT{5, 5}));
+    EXPECT_EQ(dc.GetWindowExt(), (SIZE{1440, 1440}));
+    EXPECT_EQ(dc.GetViewportExt(), (SIZE{96, 96}));
+    EXPECT_EQ(dc.GetViewportOrg(), (POINT{5, 5}));
 }
 
 TEST(SavedMapping, ContextWithoutDeviceIsLeftAlone)
@@ -866,5 +861,5 @@ TEST(SavedMapping, ContextWithoutDeviceIsLeftAlone)
     saved.Restore(&dc);
     saved.SetDeviceMapping(nullptr);
     EXPECT_FALSE(saved.active);
-    EXPECT_EQ(dc.m_windowExt, (SIZE{0, 0}));
+    EXPECT_EQ(dc.GetWindowExt(), (SIZE{0, 0}));
 }

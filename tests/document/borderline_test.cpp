@@ -61,7 +61,7 @@ struct PrinterCanvas {
         image.fill(Qt::white);
         dc = std::make_unique<CDC>(&image, DeviceKind::Printer, 96, 96);
         PrepareScreenContext(vdc, dc.get(), 100);
-        vdc.m_kind = kDcPrinter;
+        vdc.SetKind(kDcPrinter);
     }
     int InkInRow(int y)
     {
@@ -280,8 +280,7 @@ TEST(OrthoLine, InvisibleOrLinelessDrawsNothing)
 TEST(OrthoLine, ScrolledContextsDrawLessTheirOrigin)
 {
     TestCanvas c(60, 40);
-    c.Dc().m_originX = Tw(5);
-    c.Dc().m_originY = Tw(-3);
+    c.Dc().SetOrigin(Tw(5), Tw(-3));
     Lines(20, 1).DrawOrthoLine(TwRect(10, 20, 30, 20), &c.Dc());
     EXPECT_EQ(Row(c, 23, 4, 26), "." + std::string(20, 'X') + ".");
 }
@@ -422,8 +421,7 @@ TEST(FreeLine, HugeAndDegenerateLinesDoNotBreakTheDrawing)
         for (uint16_t count : {1, 2, 3, 65535}) {
             for (uint16_t width : {0, 20, 100, 65535}) {
                 TestCanvas c(40, 40);
-                c.Dc().m_originX = -5000;
-                c.Dc().m_originY = 7000;
+                c.Dc().SetOrigin(-5000, 7000);
                 BORDER b = Lines(width, count, style);
                 for (const auto& e : ends) {
                     b.DrawFreeLine(&e[0], &e[1], &c.Dc());

@@ -66,11 +66,11 @@ public:
     void Draw(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom) override
     {
         ++draws;
-        if (!m_data || m_data->size() < 3 || !dc || !dc->m_dc)
+        if (!m_data || m_data->size() < 3 || !dc || !dc->GetDC())
             return;
         const ImageBlock& d = *m_data;
         uint32_t color = uint32_t(d[0]) | uint32_t(d[1]) << 8 | uint32_t(d[2]) << 16;
-        dc->m_dc->FillSolidRect(RECT{left, top, right, bottom}, color);
+        dc->GetDC()->FillSolidRect(RECT{left, top, right, bottom}, color);
     }
     bool CopyToClipboard(stg::Storage*, ImageHandle* out) override
     {

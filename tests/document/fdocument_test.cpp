@@ -15,6 +15,8 @@
 
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
+#include "document/flayout.h"
+#include "document/fpage.h"
 #include "document/image.h"
 #include "formbuilder.h"
 #include "platform/storage/bytearchive.h"
@@ -158,8 +160,8 @@ Outline OutlineOf(const std::string& contents)
 
 bool IsEmpty(FDOCUMENT& doc)
 {
-    return !doc.GetRootStorage() && doc.m_pageWidth == 0 && doc.m_pageHeight == 0 && doc.m_nextFieldId == 1 &&
-           doc.m_counter == 1 && doc.GetImageList().Entries().empty() && !doc.GetFormulas().HasFormulas();
+    return !doc.GetRootStorage() && doc.GetPageWidth() == 0 && doc.GetPageHeight() == 0 && doc.GetNextFieldId() == 1 &&
+           doc.GetCounter() == 1 && doc.GetImageList().Entries().empty() && !doc.GetFormulas().HasFormulas();
 }
 
 }  // namespace
@@ -188,22 +190,21 @@ TEST(FormDocument, SaveLoadSaveGivesIdenticalContents)
     std::string first = dir.File("first.qvm"), second = dir.File("second.qvm");
     {
         FDOCUMENT doc;
-        doc.m_pageWidth = 11906;
-        doc.m_pageHeight = 16838;
-        doc.m_nextFieldId = 17;
-        doc.m_leaf154Second = 3;
-        doc.m_leaf156[0] = 4;
-        doc.m_lastOleItemId = 9;
+        doc.SetPageSize(11906, 16838);
+        doc.SetNextFieldId(17);
+        doc.SetLeaf154Second(3);
+        doc.SetLeaf156(4, 1);
+        doc.SetLastOleItemId(9);
         ASSERT_TRUE(doc.SaveFormStorage(first));
     }
     FDOCUMENT doc;
     ASSERT_TRUE(doc.LoadFormStorage(first));
-    EXPECT_EQ(doc.m_pageWidth, 11906);
-    EXPECT_EQ(doc.m_pageHeight, 16838);
-    EXPECT_EQ(doc.m_nextFieldId, 17);
-    EXPECT_EQ(doc.m_leaf154Second, 3);
-    EXPECT_EQ(doc.m_leaf156[0], 4);
-    EXPECT_EQ(doc.m_lastOleItemId, 9);
+    EXPECT_EQ(doc.GetPageWidth(), 11906);
+    EXPECT_EQ(doc.GetPageHeight(), 16838);
+    EXPECT_EQ(doc.GetNextFieldId(), 17);
+    EXPECT_EQ(doc.GetLeaf154Second(), 3);
+    EXPECT_EQ(doc.GetLeaf156(0), 4);
+    EXPECT_EQ(doc.GetLastOleItemId(), 9);
     ASSERT_TRUE(doc.SaveFormStorage(second));
     doc.CloseFormStorage();
     EXPECT_EQ(ContentsOf(first), ContentsOf(second));
@@ -324,7 +325,7 @@ TEST(FormDocument, HostileFilesFailCleanly)
         std::string before = fs::exists(path) ? FileBytes(path) : "";
         RecordingUi ui;
         FDOCUMENT doc;
-        doc.m_pageWidth = 5;  // the failed load must empty the document
+        doc.SetPageSize(5, 0);  // the failed load must empty the document
         EXPECT_FALSE(doc.LoadFormStorage(path));
         EXPECT_EQ(ui.Ids(), c.messages);
         if (!c.readCode.empty() && !ui.shown.empty()) {
@@ -367,6 +368,60 @@ TEST(FormDocument, SaveAsWritesANewFileWithItsImagesAndLeavesTheOld)
     EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST(FormDocument, ASaveToAnotherPathMakesItTheDocumentsFileUnlessACopy)
+{
+    for (bool remember : {true, false}) {
+        SCOPED_TRACE(remember ? "save as" : "copy");
+        TempDir dir;
+        RecordingUi ui;
+        std::string source = dir.File("source.qvm"), target = dir.File("target.qvm");
+        WritePictureForm(source, 5);
+        const std::string imageBytes = ImageStreamOf(source, "5");
+        ASSERT_GT(imageBytes.size(), 40u);
+        FDOCUMENT doc;
+        ASSERT_TRUE(doc.LoadFormStorage(source));
+        doc.SetModifiedFlag();
+        doc.SetRemember(remember);
+        ASSERT_TRUE(doc.SaveFormStorage(target));
+        EXPECT_EQ(doc.GetFormPath(), remember ? target : "");
+        EXPECT_EQ(doc.IsModified(), !remember);
+        EXPECT_EQ(doc.GetRootStorage()->Path(), remember ? target : source);
+        // The new file is written whole either way, and the document keeps its images.
+        ASSERT_TRUE(doc.GetImageList().GetStorage());
+        EXPECT_TRUE(StreamBytes(*doc.GetImageList().GetStorage(), "5") == imageBytes);
+        doc.CloseFormStorage();
+        EXPECT_TRUE(ImageStreamOf(target, "5") == imageBytes);
+        EXPECT_TRUE(ui.shown.empty());
+    }
+}
+
+TEST(FormDocument, FormsKeptForExcelAreSavedWithoutImages)
+{
+    const struct {
+        const char* host;
+        bool images;
+    } cases[] = {{"", true}, {"Microsoft Word", true}, {"Microsoft Excel", false}, {"Excel", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        TempDir dir;
+        RecordingUi ui;
+        std::string path = dir.File("host.qvm");
+        {
+            FDOCUMENT doc;
+            doc.SetHostName(c.host);
+            ASSERT_TRUE(doc.SaveFormStorage(path));
+        }
+        std::unique_ptr<Storage> root = Storage::Open(path, kRead);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(root->HasElement("Images"), c.images);
+        root.reset();
+        FDOCUMENT again;
+        ASSERT_TRUE(again.LoadFormStorage(path));
+        EXPECT_EQ(again.ImagesFlag(), c.images);
+        EXPECT_TRUE(ui.shown.empty());
+    }
+}
+
 TEST(FormDocument, SaveToItsOwnPathCommitsTheSameFile)
 {
     TempDir dir;
@@ -375,13 +430,13 @@ TEST(FormDocument, SaveToItsOwnPathCommitsTheSameFile)
     WriteCompound(path, {{"Contents", GoodContents(dir)}, {"Images/5", "five"}});
     FDOCUMENT doc;
     ASSERT_TRUE(doc.LoadFormStorage(path));
-    doc.m_pageWidth = 777;
+    doc.SetPageSize(777, doc.GetPageHeight());
     ASSERT_TRUE(doc.SaveFormStorage(path));
     ASSERT_TRUE(doc.SaveFormStorage(""));
     doc.CloseFormStorage();
     FDOCUMENT again;
     ASSERT_TRUE(again.LoadFormStorage(path));
-    EXPECT_EQ(again.m_pageWidth, 777);
+    EXPECT_EQ(again.GetPageWidth(), 777);
     std::unique_ptr<Storage> images = again.GetRootStorage()->OpenStorage("Images", STGM_SHARE_EXCLUSIVE | STGM_READ);
     ASSERT_TRUE(images);
     EXPECT_EQ(StreamBytes(*images, "5"), "five");
@@ -430,23 +485,23 @@ TEST(FormDocument, CounterLivesInItsOwnStream)
         ASSERT_TRUE(doc.SaveFormStorage(path));
         doc.IncrementCounter();
         doc.IncrementCounter();
-        EXPECT_EQ(doc.m_counter, 3u);
+        EXPECT_EQ(doc.GetCounter(), 3u);
     }
     {
         FDOCUMENT doc;
         ASSERT_TRUE(doc.LoadFormStorage(path));
-        EXPECT_EQ(doc.m_counter, 3u);
+        EXPECT_EQ(doc.GetCounter(), 3u);
         // A save into a new file writes no counter stream.
         ASSERT_TRUE(doc.SaveFormStorage(dir.File("copy.qvm")));
     }
     FDOCUMENT copy;
     ASSERT_TRUE(copy.LoadFormStorage(dir.File("copy.qvm")));
-    EXPECT_EQ(copy.m_counter, 1u);
+    EXPECT_EQ(copy.GetCounter(), 1u);
     EXPECT_FALSE(copy.GetRootStorage()->HasElement("CounterStream"));
 
     FDOCUMENT unsaved;
     unsaved.IncrementCounter();
-    EXPECT_EQ(unsaved.m_counter, 1u);
+    EXPECT_EQ(unsaved.GetCounter(), 1u);
     EXPECT_EQ(ui.Ids(), (std::vector<unsigned>{ids::CounterStreamFailed, ids::CounterSaveFailed}));
 }
 

@@ -307,7 +307,8 @@ TEST(ShadeFill, PatternOutsideTheTwentyFillsLikePatternZero)
     for (int16_t pattern : {20, 25, -1, 32767, -32768}) {
         for (uint8_t kind : {kDcScreen, kDcPrinter}) {
             TestCanvas c(20, 20), zero(20, 20);
-            c.Dc().m_kind = zero.Dc().m_kind = kind;
+            c.Dc().SetKind(kind);
+            zero.Dc().SetKind(kind);
             Make(kFg, kBg, pattern, 0).FillRect(&c.Dc(), Twips(2, 2, 18, 18));
             Make(kFg, kBg, 0, 0).FillRect(&zero.Dc(), Twips(2, 2, 18, 18));
             EXPECT_EQ(Mask(c, kBg), Mask(zero, kBg)) << pattern << " kind " << int(kind);
@@ -322,8 +323,7 @@ TEST(ShadeFill, PatternOutsideTheTwentyFillsLikePatternZero)
 TEST(ShadeFill, FollowsTheScrollOrigin)
 {
     TestCanvas c(40, 40);
-    c.Dc().m_originX = Px(10);
-    c.Dc().m_originY = Px(-5);
+    c.Dc().SetOrigin(Px(10), Px(-5));
     Make(kFg, kBg, 10, 0).FillRect(&c.Dc(), Twips(12, 0, 20, 8));
     EXPECT_EQ(c.Pixel(2, 5), kFg);
     EXPECT_EQ(c.Pixel(9, 12), kFg);
@@ -336,7 +336,8 @@ TEST(ShadeFill, ReversedRectangleFillsAsTheNormalOne)
 {
     for (uint8_t kind : {kDcScreen, kDcPrinter}) {
         TestCanvas normal(30, 30), reversed(30, 30);
-        normal.Dc().m_kind = reversed.Dc().m_kind = kind;
+        normal.Dc().SetKind(kind);
+        reversed.Dc().SetKind(kind);
         Make(kFg, kBg, 5, 0).FillRect(&normal.Dc(), Twips(4, 6, 24, 20));
         Make(kFg, kBg, 5, 0).FillRect(&reversed.Dc(), Twips(24, 20, 4, 6));
         EXPECT_EQ(Mask(reversed, kFg), Mask(normal, kFg)) << int(kind);
@@ -407,8 +408,8 @@ TEST(ShadeFill, RoundedFillInAPictureIsPaintedDirectly)
 {
     // Pictures of embedded objects take no clip regions: the shape is painted instead.
     TestCanvas c(120, 90);
-    c.Dc().m_kind = kDcPicture;
-    c.Dc().m_originX = Px(-4);  // the shape follows the origin offset
+    c.Dc().SetKind(kDcPicture);
+    c.Dc().SetOrigin(Px(-4), 0);  // the shape follows the origin offset
     CDC& dev = c.Device();
     const CPen pen = dev.GetCurrentPen();
     const CBrush brush = dev.GetCurrentBrush();
@@ -433,8 +434,8 @@ TEST(ShadeFill, EllipseIsFilledWithAndWithoutAClipRegion)
     const RECT device{10, 10, 110, 80};
     TestCanvas bare(120, 90), clipped(120, 90), picture(120, 90);
     ClipAll(clipped);
-    picture.Dc().m_kind = kDcPicture;
-    picture.Dc().m_itemExtents[2] = picture.Dc().m_itemExtents[3] = 96;  // its device frame
+    picture.Dc().SetKind(kDcPicture);
+    picture.Dc().SetItemExtents(0, 0, 96, 96);  // its device frame
     for (TestCanvas* c : {&bare, &clipped, &picture}) {
         Make(kFg, kBg, 10, 0).FillEllipse(&c->Dc(), device);
         EXPECT_EQ(c->Pixel(60, 45), kFg);
@@ -475,8 +476,8 @@ TEST(ShadeFill, HostileGeometryDrawsOrIsSkipped)
     for (uint8_t kind : {kDcScreen, kDcPrinter, kDcPicture, kDcPreview}) {
         for (const RECT& r : rects) {
             TestCanvas c(30, 30);
-            c.Dc().m_kind = kind;
-            c.Dc().m_originX = INT32_MIN + 5;
+            c.Dc().SetKind(kind);
+            c.Dc().SetOrigin(INT32_MIN + 5, 0);
             BASICSHADE s = Make(kFg, kBg, 7, 0);
             s.FillRect(&c.Dc(), r);
             s.FillRoundRect(&c.Dc(), r, 32767);
@@ -496,7 +497,7 @@ TEST(ShadeFill, HugeRectangleFillsTheWholeCanvas)
 {
     for (uint8_t kind : {kDcScreen, kDcPrinter}) {
         TestCanvas c(50, 50, 600);
-        c.Dc().m_kind = kind;
+        c.Dc().SetKind(kind);
         Make(kFg, kBg, 5, 0).FillRect(&c.Dc(), RECT{-2000000000, -2000000000, 2000000000, 2000000000});
         EXPECT_EQ(Count(c, kFg) + Count(c, kBg), 50 * 50) << int(kind);
         EXPECT_GT(Count(c, kFg), 0);
@@ -520,7 +521,7 @@ TEST(ShadePrinter, SolidPatternsFillSolid)
     };
     for (const Case& k : cases) {
         TestCanvas c(40, 40, 600);
-        c.Dc().m_kind = kDcPrinter;
+        c.Dc().SetKind(kDcPrinter);
         Make(k.fg, k.bg, k.pattern, 0).FillRect(&c.Dc(), RECT{24, 24, 72, 72});  // 10 to 30 pixels
         EXPECT_EQ(Count(c, k.expected), 20 * 20) << k.pattern;
         EXPECT_EQ(c.Pixel(10, 10), k.expected);
@@ -542,7 +543,7 @@ TEST(ShadePrinter, PatternsAreTiledEnlargedToTheResolution)
         // 250 x 230 pixels from (7, 9): several whole enlargements, cut at the right and bottom.
         const int w = 250, h = 230, x0 = 7, y0 = 9;
         TestCanvas c(x0 + w + 3, y0 + h + 3, k.dpi);
-        c.Dc().m_kind = kDcPrinter;
+        c.Dc().SetKind(kDcPrinter);
         auto twips = [&](int px) { return int32_t(int64_t(px) * 1440 / k.dpi); };
         RECT r{twips(x0), twips(y0), twips(x0 + w), twips(y0 + h)};
         // Exact pixel positions at this resolution.
@@ -565,7 +566,7 @@ TEST(ShadePrinter, PatternsAreTiledEnlargedToTheResolution)
 TEST(ShadePrinter, RoundedAndEllipseFillsAreTiledInsideTheShape)
 {
     TestCanvas c(200, 200, 600);
-    c.Dc().m_kind = kDcPrinter;
+    c.Dc().SetKind(kDcPrinter);
     RECT page{0, 0, 200, 200};
     ASSERT_TRUE(c.Dc().SetClipRect(&page));
     // 12 twips to 5 pixels: a box of 10..190 pixels with corners of 40 pixels.
@@ -578,7 +579,7 @@ TEST(ShadePrinter, RoundedAndEllipseFillsAreTiledInsideTheShape)
     EXPECT_EQ(c.Pixel(189, 189), kWhite);
 
     TestCanvas e(200, 200, 600);
-    e.Dc().m_kind = kDcPrinter;
+    e.Dc().SetKind(kDcPrinter);
     ASSERT_TRUE(e.Dc().SetClipRect(&page));
     Make(kFg, kBg, 10, 0).FillEllipse(&e.Dc(), RECT{10, 10, 190, 190});
     EXPECT_EQ(e.Pixel(100, 100), kFg);

@@ -160,7 +160,7 @@ TEST(ShadowDraw, RectangleShadowIsTheMovedOutlineLessTheOutline)
         for (bool notched : {false, true}) {
             SCOPED_TRACE(testing::Message() << off[0] << "," << off[1] << (notched ? " notched" : ""));
             TestCanvas c(1000 + 2 * margin, 500 + 2 * margin, 1440);
-            c.Dc().m_originX = c.Dc().m_originY = -margin;
+            c.Dc().SetOrigin(-margin, -margin);
             SHADOW s = Make(kShadow, int16_t(off[0]), int16_t(off[1]));
             OUTLINE o{0, 0, 1000, 500, notched ? 300 : 0, notched ? 200 : 0};
             if (notched)
@@ -239,8 +239,7 @@ TEST(ShadowDraw, RoundedShadowLeavesTheBoxsOwnCornersClear)
 TEST(ShadowDraw, RoundedShadowAtScreenResolutionFollowsTheOrigin)
 {
     TestCanvas c(120, 100), shifted(120, 100);
-    shifted.Dc().m_originX = -150;  // 10 pixels to the right
-    shifted.Dc().m_originY = -75;   // 5 down
+    shifted.Dc().SetOrigin(-150, -75);  // 10 pixels to the right, 5 down
     for (TestCanvas* t : {&c, &shifted})
         Make(kShadow, 60, 60).DrawRect(&t->Dc(), 0, 0, 1500, 1200, 144);
     for (int y = 0; y < 95; ++y)
@@ -257,8 +256,8 @@ TEST(ShadowDraw, EllipseShadowShowsWithAndWithoutAClipRegion)
     TestCanvas bare(1100, 600, 1440), clipped(1100, 600, 1440), picture(1100, 600, 1440);
     RECT all{0, 0, 1100, 600};
     ASSERT_TRUE(clipped.Dc().SetClipRect(&all));
-    picture.Dc().m_kind = kDcPicture;
-    picture.Dc().m_itemExtents[2] = picture.Dc().m_itemExtents[3] = 1440;
+    picture.Dc().SetKind(kDcPicture);
+    picture.Dc().SetItemExtents(0, 0, 1440, 1440);
     for (TestCanvas* c : {&bare, &clipped, &picture}) {
         Make(kShadow, 60, 60).DrawEllipse(&c->Dc(), 0, 0, 1000, 500);
         EXPECT_EQ(c->Pixel(880, 440), kShadow);   // outside the ellipse, inside the moved one
@@ -310,8 +309,8 @@ TEST(ShadowDraw, HostileGeometryDrawsOrIsSkipped)
     for (uint8_t kind : {kDcScreen, kDcPrinter, kDcPicture}) {
         for (const auto& b : boxes) {
             TestCanvas c(40, 40);
-            c.Dc().m_kind = kind;
-            c.Dc().m_originX = INT32_MAX - 3;
+            c.Dc().SetKind(kind);
+            c.Dc().SetOrigin(INT32_MAX - 3, 0);
             SHADOW s = Make(kShadow, -32768, 32767);
             s.DrawRect(&c.Dc(), b[0], b[1], b[2], b[3]);
             s.DrawRect(&c.Dc(), b[0], b[1], b[2], b[3], 32767);

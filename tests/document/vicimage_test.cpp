@@ -16,6 +16,7 @@
 #include "platform/drawing/cdc.h"
 #include "platform/images/bifreader.h"
 #include "platform/images/bifwriter.h"
+#include "platform/images/packeddib.h"
 #include "platform/images/rasterfile.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/bytestream.h"

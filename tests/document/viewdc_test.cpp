@@ -12,7 +12,7 @@ TEST(DrawingContext, ExtentsAreRecordedAbsoluteAndPointsMapByArithmetic)
     TestCanvas canvas(200, 200, 96);
     VIEWDC& dc = canvas.Dc();
     dc.SetWindowExt(1440, -1440);
-    EXPECT_EQ(dc.m_windowExt, (SIZE{1440, 1440}));
+    EXPECT_EQ(dc.GetWindowExt(), (SIZE{1440, 1440}));
     dc.SetViewportExt(96, 96);
     struct Case {
         POINT in, out;
@@ -31,14 +31,13 @@ TEST(DrawingContext, PageQueries)
 {
     TestCanvas canvas(200, 200, 96);
     VIEWDC& dc = canvas.Dc();
-    dc.m_pageWidth = 2880;
-    dc.m_pageHeight = 1440;
+    dc.SetPageSize(2880, 1440);
     EXPECT_EQ(dc.GetPageDeviceWidth(), 192);
     EXPECT_EQ(dc.GetPageDeviceHeight(), 96);
     POINT edge{192, 96}, outside{-1, 5};
     EXPECT_TRUE(dc.IsPointOnPage(&edge));
     EXPECT_FALSE(dc.IsPointOnPage(&outside));
-    dc.m_originX = 100;
+    dc.SetOrigin(100, 0);
     RECT page;
     dc.GetPageRect(&page);
     EXPECT_EQ(page, (RECT{-100, 0, 2780, 1440}));
@@ -60,7 +59,7 @@ TEST(DrawingContext, ClipOperations)
     EXPECT_TRUE(dc.SetClipRgn(&saved));
     EXPECT_FALSE(dc.SetClipRect(nullptr));
 
-    dc.m_kind = kDcPicture;
+    dc.SetKind(kDcPicture);
     EXPECT_FALSE(dc.SetClipRect(&r));
     EXPECT_FALSE(dc.CombineClipRgn(&region, RGN_AND));
     EXPECT_FALSE(dc.GetClipRgn(saved));

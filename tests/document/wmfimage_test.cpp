@@ -366,19 +366,16 @@ TEST(MetafileImage, PicturesOfEmbeddedObjectsDrawThroughABitmap)
     image.SetHandle(std::make_unique<ImageBlock>(RedWindow().Bits()));
     TestCanvas canvas(120, 110);
     VIEWDC& vdc = canvas.Dc();
-    vdc.m_kind = kDcPicture;
-    vdc.m_itemExtents[0] = 1440;
-    vdc.m_itemExtents[1] = 1440;
-    vdc.m_itemExtents[2] = 96;
-    vdc.m_itemExtents[3] = 96;
+    vdc.SetKind(kDcPicture);
+    vdc.SetItemExtents(1440, 1440, 96, 96);
     image.Draw(&vdc, 150, 300, 1500, 1050);
     EXPECT_EQ(InkBox(canvas, kRed), (RECT{10, 20, 100, 70}));
     EXPECT_EQ(canvas.Pixel(9, 20), kWhite);
 
     // Extents that make no bitmap: the placeholder text instead.
-    vdc.m_itemExtents[0] = 0;
+    vdc.SetItemExtents(0, 1440, 96, 96);
     TestCanvas second(200, 60);
-    second.Dc().m_kind = kDcPicture;
+    second.Dc().SetKind(kDcPicture);
     image.Draw(&second.Dc(), 150, 150, 1500, 750);
     EXPECT_EQ(second.InkCount() > 0, HasPlaceholderText());
     EXPECT_EQ(InkBox(second, kRed), RECT{});
@@ -409,10 +406,13 @@ TEST(MetafileImage, PreviewContextsMapThroughTheirDevice)
     image.SetHandle(std::make_unique<ImageBlock>(RedWindow().Bits()));
     TestCanvas canvas(120, 110);
     VIEWDC& vdc = canvas.Dc();
-    vdc.m_kind = kDcPreview;
+    vdc.SetKind(kDcPreview);
     // The recorded mapping says nothing; the device's own mapping is used.
-    vdc.m_windowExt = SIZE{1, 1};
-    vdc.m_viewportExt = SIZE{1, 1};
+    CDC* device = vdc.GetDC();
+    vdc.SetDC(nullptr);  // recorded only
+    vdc.SetWindowExt(1, 1);
+    vdc.SetViewportExt(1, 1);
+    vdc.SetDC(device);
     image.Draw(&vdc, 150, 300, 1500, 1050);
     EXPECT_EQ(InkBox(canvas, kRed), (RECT{10, 20, 100, 70}));
 }

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "document/border.h"
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "platform/drawing/gdidefs.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
@@ -404,7 +407,7 @@ TEST(BoxDrawing, RoundedCornersLeaveTheCornerPixel)
 TEST(BoxDrawing, PictureContextDrawsOneRoundedRectangle)
 {
     TestCanvas canvas(80, 80);
-    canvas.Dc().m_kind = kDcPicture;
+    canvas.Dc().SetKind(kDcPicture);
     std::unique_ptr<FBOX> box(NewBox({150, 150, 750, 750}));
     BORDER round;
     round.SetCornerRadius(1);

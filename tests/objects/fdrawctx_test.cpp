@@ -266,12 +266,13 @@ TEST(DrawContextCopy, MadeFromAViewContext)
 {
     TestCanvas c(10, 10);
     VIEWDC& v = c.Dc();
-    v.m_kind = kDcPrinter;
-    v.m_layoutByte = 9;
-    v.m_referencePrinter = 993;
-    v.m_zoomX = 200, v.m_zoomY = 50, v.m_stretchX = 120, v.m_stretchY = 80;
+    v.SetKind(kDcPrinter);
+    v.SetLayoutByte(9);
+    v.SetReferencePrinter(993);
+    v.SetZoom(200, 50);
+    v.SetStretch(120, 80);
     const FDRAWCTX ctx(v, 4, 5, 900, RECT{0, 0, 200, 100});
-    EXPECT_EQ(ctx.m_dc, v.m_dc);
+    EXPECT_EQ(ctx.m_dc, v.GetDC());
     EXPECT_EQ(ctx.m_kind, kDcPrinter);
     EXPECT_EQ(ctx.m_layoutByte, 9);
     EXPECT_EQ(ctx.m_referencePrinter, 993);

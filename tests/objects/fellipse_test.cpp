@@ -5,11 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "document/border.h"
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "objects/fbox.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
@@ -309,7 +312,7 @@ TEST(EllipseDrawing, PictureContextDrawsOneEllipse)
     for (Case c : {Case{20, true}, Case{0, false}}) {
         SCOPED_TRACE(c.width);
         TestCanvas canvas(130, 90);
-        canvas.Dc().m_kind = kDcPicture;
+        canvas.Dc().SetKind(kDcPicture);
         auto e = NewEllipse({150, 150, 1650, 1050});
         BORDER b;
         b.SetWidth(c.width);

@@ -6,9 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "document/border.h"
 #include "document/core/cintexception.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "objects/fbox.h"
 #include "objects/fellipse.h"
 #include "objects/fline.h"

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "document/border.h"
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"

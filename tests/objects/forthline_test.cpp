@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "document/border.h"
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
@@ -212,8 +213,7 @@ TEST(OrthLineGeometry, BoundingAndHitRectangles)
 TEST(OrthLineGeometry, HitTestFollowsTheScrollOrigin)
 {
     TwipCanvas tc;
-    tc.Dc()->m_originX = 400;
-    tc.Dc()->m_originY = 700;
+    tc.Dc()->SetOrigin(400, 700);
     auto line = NewLine({0, 1000, 5000, 1000});
     EXPECT_TRUE(line->HitTest(tc.Dc(), 100, 300));
     EXPECT_FALSE(line->HitTest(tc.Dc(), 100, 1000));
@@ -328,8 +328,7 @@ TEST(OrthLineDrawing, DashedLineShowsMarksAndGaps)
 TEST(OrthLineDrawing, ScrolledAndHostileRectangles)
 {
     TestCanvas canvas(120, 120);
-    canvas.Dc().m_originX = 150;
-    canvas.Dc().m_originY = 150;
+    canvas.Dc().SetOrigin(150, 150);
     StyledLine({150, 300, 1500, 300}, 20)->Draw(&canvas.Dc());
     EXPECT_EQ(canvas.Pixel(0, 10), kBlack);
     EXPECT_EQ(canvas.Pixel(89, 10), kBlack);

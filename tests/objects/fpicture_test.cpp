@@ -11,13 +11,17 @@
 #include <vector>
 
 #include "app/model/wizardstrings.h"
+#include "document/border.h"
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/fakeimagekind.h"
 #include "document/fdocument.h"
+#include "document/imageinterface.h"
 #include "document/imagelist.h"
 #include "document/picturefilelist.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "document/userdetails.h"
 #include "formbuilder.h"
 #include "objects/fgroup.h"
@@ -391,7 +395,7 @@ TEST_F(FakePictureTest, HostileGeometryDrawsWithoutOverflow)
         b.Picture(r, Frame{1, 60, 2, 0}, images, 4, "P", Fill{false, kBlue}, Shadow{-90, 90, kGrey});
         TestCanvas canvas(50, 50, 96);
         list.DrawPage(&canvas.Dc(), 1);
-        canvas.Dc().m_originX = INT32_MIN;
+        canvas.Dc().SetOrigin(INT32_MIN, 0);
         list.DrawPage(&canvas.Dc(), 1);
     }
     SUCCEED();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/drawing/geometry.h"
+
 namespace {
 
 // The rotation's own constants (a rounded pi/2 and pi/1800) and the final truncation put

@@ -877,7 +877,7 @@ TEST(TextObjectDrawing, TheScreenClipsToTheTextRectanglePrintingDoesNot)
     for (uint8_t kind : {kDcScreen, kDcPrinter}) {
         SCOPED_TRACE(int(kind));
         TestCanvas c(300, 400);
-        c.Dc().m_kind = kind;
+        c.Dc().SetKind(kind);
         auto obj = NewText("Thug", r);
         FCHARFMT big;
         big.size = 720;
@@ -956,8 +956,7 @@ TEST(TextObjectDrawing, TheOriginMovesTheText)
     TestCanvas a(400, 200), b(400, 200);
     auto obj = NewText("Moved", RECT{1500, 1500, 4500, 2100});
     obj->Draw(&a.Dc());
-    b.Dc().m_originX = 750;
-    b.Dc().m_originY = 300;
+    b.Dc().SetOrigin(750, 300);
     obj->Draw(&b.Dc());
     const Ink ia = InkOf(a), ib = InkOf(b);
     ASSERT_GT(ia.count, 0);
@@ -988,7 +987,7 @@ TEST(TextObjectDrawing, ExtremeGeometryDrawsWithoutHarm)
         obj->SetStoredRotation(k.rotation);
         obj->SetRect(k.r.left, k.r.top, k.r.right, k.r.bottom);
         obj->Draw(&c.Dc());
-        c.Dc().m_kind = kDcPrinter;
+        c.Dc().SetKind(kDcPrinter);
         obj->Draw(&c.Dc());
         uint16_t height = 0;
         obj->DrawText(&c.Dc(), &height);

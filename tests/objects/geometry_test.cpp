@@ -90,7 +90,7 @@ TEST(SelectionFrame, DrawnOnlyInTheActiveViewForSelectedOrHighlightedObjects)
     };
     for (const Case& c : cases) {
         TestCanvas canvas(200, 200);
-        canvas.Dc().m_activeView = c.active ? 1 : 0;
+        canvas.Dc().SetActiveView(c.active ? 1 : 0);
         TESTOBJ obj;
         obj.InitTracker(RECT{}, 18);
         obj.Place(1, RECT{300, 300, 1500, 1500});

@@ -12,6 +12,7 @@
 
 #include "document/dc/fprinterlist.h"
 #include "document/dc/viewdc.h"
+#include "platform/drawing/referencedevice.h"
 #include "support/testcanvas.h"
 #include "text/fedithandle.h"
 #include "text/ffontcache.h"

@@ -12,6 +12,7 @@
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdiobjects.h"
 #include "platform/drawing/muldiv.h"
+#include "platform/drawing/referencedevice.h"
 #include "support/testcanvas.h"
 #include "text/fcharfmt.h"
 #include "text/ffontcache.h"
@@ -569,20 +570,20 @@ TEST_F(ReferenceTest, EachKindOfContextHasItsOwnFonts)
     };
     for (const Case& c : {Case{kDcScreen, 1, 0, 0}, Case{kDcPrinter, 1, 1, 0}, Case{kDcPreview, 1, 1, 0},
                           Case{kDcPicture, 1, 1, 1}}) {
-        vdc.m_kind = c.kind;
+        vdc.SetKind(c.kind);
         EXPECT_NE(cache.GetFont(&vdc, f, 0), nullptr) << int(c.kind);
         EXPECT_EQ(cache.GetFontCount(kDcScreen), c.screen) << int(c.kind);
         EXPECT_EQ(cache.GetFontCount(kDcPrinter), c.printer) << int(c.kind);
         EXPECT_EQ(cache.GetFontCount(kDcPreview), c.printer) << int(c.kind);
         EXPECT_EQ(cache.GetFontCount(kDcPicture), c.picture) << int(c.kind);
     }
-    vdc.m_kind = kDcPrinter;
+    vdc.SetKind(kDcPrinter);
     CFont* printer = cache.GetFont(&vdc, f, 0);
-    vdc.m_kind = kDcPreview;
+    vdc.SetKind(kDcPreview);
     EXPECT_EQ(cache.GetFont(&vdc, f, 0), printer);
 
     for (uint8_t kind : {uint8_t(0), uint8_t(5), uint8_t(0xFF)}) {
-        vdc.m_kind = kind;
+        vdc.SetKind(kind);
         EXPECT_EQ(cache.GetFont(&vdc, f, 0), nullptr) << int(kind);
         EXPECT_FALSE(cache.SelectFont(&vdc, f, 0)) << int(kind);
     }

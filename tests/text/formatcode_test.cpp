@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "text/fcharfmt.h"
+
 namespace {
 
 std::string Code(uint8_t letter, uint8_t hi, uint8_t lo)

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "document/fdocument.h"
+#include "document/flayout.h"
 #include "support/recordingui.h"
 
 namespace fs = std::filesystem;

@@ -16,6 +16,7 @@
 #include "app/ui/previewbutton.h"
 #include "app/ui/wizardframe.h"
 #include "document/fdocument.h"
+#include "document/flayout.h"
 #include "document/userdetails.h"
 #include "formbuilder.h"
 #include "pagescript.h"

@@ -110,12 +110,11 @@ void PREVIEWBUTTON::PaintPreview(CDC* dc)
     const int32_t logicalHeight = MulDiv(height, twipsPerInchAtZoom, dpiY);
 
     VIEWDC vdc;
-    vdc.m_dc = dc;
-    vdc.m_zoomX = vdc.m_zoomY = zoom;
-    vdc.m_kind = kDcScreen;
-    vdc.m_referencePrinter = kReferencePrinter;
-    vdc.m_pageWidth = int16_t(Clamp16(pageWidth));
-    vdc.m_pageHeight = int16_t(Clamp16(pageHeight));
+    vdc.SetDC(dc);
+    vdc.SetZoom(zoom, zoom);
+    vdc.SetKind(kDcScreen);
+    vdc.SetReferencePrinter(kReferencePrinter);
+    vdc.SetPageSize(int16_t(Clamp16(pageWidth)), int16_t(Clamp16(pageHeight)));
     vdc.SetViewportOrg(0, 0);
     vdc.SetMapMode(MM_ANISOTROPIC);
     vdc.SetWindowOrg(0, 0);
@@ -126,11 +125,10 @@ void PREVIEWBUTTON::PaintPreview(CDC* dc)
     };
     vdc.SetViewportExt(scaled(dpiX), scaled(dpiY));
     vdc.SetWindowExt(int32_t(kTwipsPercent), int32_t(kTwipsPercent));
-    vdc.m_originX = (pageWidth - logicalWidth) / 2;
-    vdc.m_originY = (pageHeight - logicalHeight) / 2;
+    vdc.SetOrigin((pageWidth - logicalWidth) / 2, (pageHeight - logicalHeight) / 2);
 
     // The page as a white sheet with a thin outline.
-    RECT page{-vdc.m_originX, -vdc.m_originY, pageWidth - vdc.m_originX, pageHeight - vdc.m_originY};
+    RECT page{-vdc.GetOriginX(), -vdc.GetOriginY(), pageWidth - vdc.GetOriginX(), pageHeight - vdc.GetOriginY()};
     const CBrush oldBrush = CBrush(dc->SelectStockObject(WHITE_BRUSH));
     dc->Rectangle(page);
     dc->SelectObject(oldBrush);

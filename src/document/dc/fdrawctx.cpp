@@ -40,9 +40,9 @@ FDRAWCTX::FDRAWCTX(CDC* dc, int32_t offsetX, int32_t offsetY, uint8_t kind, uint
 }
 
 FDRAWCTX::FDRAWCTX(const VIEWDC& view, int32_t offsetX, int32_t offsetY, int16_t angleTenths, const RECT& about)
-    : FDRAWCTX(view.m_dc, offsetX, offsetY, view.m_kind, view.m_layoutByte, view.m_referencePrinter, view.m_zoomX,
-               view.m_zoomY, view.m_stretchX, view.m_stretchY, angleTenths, about.left, about.top, about.right,
-               about.bottom)
+    : FDRAWCTX(view.GetDC(), offsetX, offsetY, view.GetKind(), view.GetLayoutByte(), view.GetReferencePrinter(),
+               view.GetZoomX(), view.GetZoomY(), view.GetStretchX(), view.GetStretchY(), angleTenths, about.left,
+               about.top, about.right, about.bottom)
 {
 }
 

@@ -4,6 +4,7 @@
 
 #include "document/core/recordarchive.h"
 #include "platform/codepage/cp1252.h"
+#include "platform/drawing/referencedevice.h"
 
 FPRINTERLIST::FPRINTERLIST() : m_device(std::make_unique<VirtualReferenceDevice>()) {}
 

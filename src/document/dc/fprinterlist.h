@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drawing/referencedevice.h"
-
 class RECORDARCHIVE;
+class ReferenceDevice;
 
 // Device, driver and port names of a printer; each is stored in a 34-byte field.
 struct PRINTERNAMES {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/drawing/geometry.h"
 #include "platform/drawing/muldiv.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/drawing/geometry.h"
+struct POINT;
 
 class FROTATION {
 public:

@@ -5,15 +5,15 @@
 
 void SAVEDMAPPING::SetDeviceMapping(VIEWDC* dc)
 {
-    if (!dc || !dc->m_dc)
+    if (!dc || !dc->GetDC())
         return;
     SIZE windowExt;
     SIZE viewportExt;
     POINT viewportOrg;
-    if (dc->m_kind == kDcPicture) {
+    if (dc->GetKind() == kDcPicture) {
         // The metafile's frame was set up in these units; keep its map mode.
-        int32_t cx = dc->m_itemExtents[2];
-        int32_t cy = dc->m_itemExtents[3];
+        int32_t cx = dc->GetItemExtents()[2];
+        int32_t cy = dc->GetItemExtents()[3];
         windowExt = dc->SetWindowExt(cx, cy);
         viewportExt = dc->SetViewportExt(cx, cy);
         viewportOrg = dc->SetViewportOrg(0, 0);
@@ -35,11 +35,11 @@ void SAVEDMAPPING::SetDeviceMapping(VIEWDC* dc)
 
 void SAVEDMAPPING::Restore(VIEWDC* dc)
 {
-    if (!active || !dc || !dc->m_dc)
+    if (!active || !dc || !dc->GetDC())
         return;
     active = false;
     // The map mode first, so that the extents set after it take effect.
-    if (dc->m_kind != kDcPicture)
+    if (dc->GetKind() != kDcPicture)
         dc->SetMapMode(mapMode);
     dc->SetViewportOrg(viewportOrgX, viewportOrgY);
     dc->SetWindowExt(windowExtX, windowExtY);

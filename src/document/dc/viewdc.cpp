@@ -182,16 +182,16 @@ bool VIEWDC::SetClipRgn(const CRgn* region)
 
 void PrepareScreenContext(VIEWDC& vdc, CDC* dc, int32_t zoomPercent)
 {
-    vdc.m_dc = dc;
-    vdc.m_kind = kDcScreen;
-    vdc.m_drawMode = 1;
-    vdc.m_zoomX = vdc.m_zoomY = zoomPercent;
-    vdc.m_engineOption = EngineOption(6);
-    vdc.m_originX = vdc.m_originY = 0;
+    vdc.SetDC(dc);
+    vdc.SetKind(kDcScreen);
+    vdc.SetDrawMode(1);
+    vdc.SetZoom(zoomPercent, zoomPercent);
+    vdc.SetEngineOption(EngineOption(6));
+    vdc.SetOrigin(0, 0);
     vdc.SetMapMode(MM_ANISOTROPIC);
     vdc.SetWindowOrg(0, 0);
     vdc.SetViewportOrg(0, 0);
-    vdc.SetWindowExt(MulDiv(1440, vdc.m_stretchX, 100), MulDiv(1440, vdc.m_stretchY, 100));
+    vdc.SetWindowExt(MulDiv(1440, vdc.GetStretchX(), 100), MulDiv(1440, vdc.GetStretchY(), 100));
     int dpiX = dc ? dc->GetDeviceCaps(LOGPIXELSX) : 96;
     int dpiY = dc ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
     vdc.SetViewportExt(MulDiv(dpiX, zoomPercent, 100), MulDiv(dpiY, zoomPercent, 100));

@@ -13,8 +13,6 @@
 class CBrush;
 class CDC;
 class CRgn;
-class FBASEVIEW;
-class IMAGECACHE;
 
 enum : uint8_t {
     kDcScreen = 1,
@@ -51,9 +49,56 @@ public:
     bool GetClipRgn(CRgn& out) const;
     bool SetClipRgn(const CRgn* region);
 
+    // The device and the kind of output.
+    CDC* GetDC() const { return m_dc; }
+    void SetDC(CDC* dc) { m_dc = dc; }
+    uint8_t GetKind() const { return m_kind; }
+    void SetKind(uint8_t kind) { m_kind = kind; }
+    void SetDrawMode(uint16_t mode) { m_drawMode = mode; }
+    void SetEngineOption(uint32_t option) { m_engineOption = option; }
+
+    // What the text is measured for: the reference printer and its layout byte.
+    uint16_t GetReferencePrinter() const { return m_referencePrinter; }
+    void SetReferencePrinter(uint16_t printer) { m_referencePrinter = printer; }
+    uint8_t GetLayoutByte() const { return m_layoutByte; }
+    void SetLayoutByte(uint8_t layoutByte) { m_layoutByte = layoutByte; }
+
+    // Zoom and stretch, in percent.
+    int32_t GetZoomX() const { return m_zoomX; }
+    int32_t GetZoomY() const { return m_zoomY; }
+    void SetZoom(int32_t x, int32_t y) { m_zoomX = x, m_zoomY = y; }
+    int32_t GetStretchX() const { return m_stretchX; }
+    int32_t GetStretchY() const { return m_stretchY; }
+    void SetStretch(int32_t x, int32_t y) { m_stretchX = x, m_stretchY = y; }
+
+    // The scroll origin and the page size, in twips.
+    int32_t GetOriginX() const { return m_originX; }
+    int32_t GetOriginY() const { return m_originY; }
+    void SetOrigin(int32_t x, int32_t y) { m_originX = x, m_originY = y; }
+    int16_t GetPageWidth() const { return m_pageWidth; }
+    int16_t GetPageHeight() const { return m_pageHeight; }
+    void SetPageSize(int16_t width, int16_t height) { m_pageWidth = width, m_pageHeight = height; }
+
+    // The mapping as last set through this context, extents without their signs.
+    SIZE GetWindowExt() const { return m_windowExt; }
+    SIZE GetViewportExt() const { return m_viewportExt; }
+    POINT GetViewportOrg() const { return m_viewportOrg; }
+
+    // For pictures of embedded objects: the item's extents, logical (x, y) then device (x, y).
+    const int32_t* GetItemExtents() const { return m_itemExtents; }
+    void SetItemExtents(int32_t logicalX, int32_t logicalY, int32_t deviceX, int32_t deviceY)
+    {
+        m_itemExtents[0] = logicalX, m_itemExtents[1] = logicalY;
+        m_itemExtents[2] = deviceX, m_itemExtents[3] = deviceY;
+    }
+
+    // The switches that limit what is drawn.
+    uint32_t GetActiveView() const { return m_activeView; }
+    void SetActiveView(uint32_t active) { m_activeView = active; }
+    uint32_t GetFieldsOnly() const { return m_fieldsOnly; }
+
+private:
     CDC* m_dc = nullptr;
-    FBASEVIEW* m_view = nullptr;
-    uint32_t m_shared = 0;
     int32_t m_zoomX = 100, m_zoomY = 100;
     int32_t m_stretchX = 100, m_stretchY = 100;
     uint16_t m_drawMode = 1;
@@ -61,7 +106,6 @@ public:
     int16_t m_pageHeight = 0, m_pageWidth = 0;
     uint16_t m_referencePrinter = 991;
     uint8_t m_layoutByte = 0;
-    uint32_t m_layoutValue = 0;
     uint8_t m_kind = kDcScreen;
     uint32_t m_activeView = 0;
     uint32_t m_engineOption = 0;
@@ -70,10 +114,7 @@ public:
     POINT m_windowOrg;
     POINT m_viewportOrg;
     int32_t m_itemExtents[4] = {0, 0, 0, 0};
-    IMAGECACHE* m_imageCache = nullptr;
     uint32_t m_fieldsOnly = 0;
-
-private:
     std::unique_ptr<CRgn> m_clip;
 };
 
