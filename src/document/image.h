@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/core/intrusivelist.h"
 #include "platform/drawing/geometry.h"
 
 class CDC;
@@ -37,7 +38,7 @@ using ImageHandle = std::unique_ptr<ImageBlock>;
 ImageHandle ReadImageBlock(stg::CArchive* ar, uint32_t n);
 ImageHandle ReadImageBlock(stg::ByteStream* stream, uint32_t n);
 
-class IMAGE {
+class IMAGE : public IntrusiveLink<IMAGE> {
 public:
     virtual ~IMAGE();
     IMAGE(const IMAGE&) = delete;
@@ -92,10 +93,6 @@ public:
     void WriteListEntry(RECORDARCHIVE* ra, uint8_t kind) const;
 
     // Members.
-    IMAGE* GetNext() const { return m_next; }
-    IMAGE* GetPrev() const { return m_prev; }
-    void SetNext(IMAGE* next) { m_next = next; }
-    void SetPrev(IMAGE* prev) { m_prev = prev; }
     uint16_t GetRefCount() const { return m_refCount; }
     void SetRefCount(uint16_t count) { m_refCount = count; }
     void AddRef() { if (m_refCount < UINT16_MAX) ++m_refCount; }
@@ -113,8 +110,6 @@ protected:
     explicit IMAGE(uint32_t id) : m_id(id) {}
 
 private:
-    IMAGE* m_next = nullptr;
-    IMAGE* m_prev = nullptr;
     uint16_t m_refCount = 0;
     uint32_t m_id = 0;
     uint32_t m_inImages = 0;  // the stream lies in the form's "Images" storage
