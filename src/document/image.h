@@ -2,11 +2,13 @@
 // data in one block that is read from the image's stream (named by the id) only when it is
 // needed and may be dropped and read again at any time. Offers the factory by kind, the
 // classification of a picture file by its extension, the stream name and the image list
-// leaf. The kinds (metafile 159, raster 160) implement the operations.
+// leaf. The kinds (metafile 159, raster 160) implement the operations on BLOCK_IMAGE, which
+// holds their block and reads and writes their stream body.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,32 @@ private:
     uint32_t m_inImages = 0;  // the stream lies in the form's "Images" storage
     uint32_t m_keep = 0;      // a picture marked the image used
     std::shared_ptr<const void> m_life = std::make_shared<char>(0);
+};
+
+// The engine's kinds: the data block with its size, and the stream body they share: u32
+// size, the bytes, then the kind's own 16-bit words (the metafile's two reserved words).
+class BLOCK_IMAGE : public IMAGE {
+public:
+    // Raised by a save without data and when memory runs out; also the message's string id.
+    static constexpr int32_t kNoMemoryCode = 201;
+    static constexpr unsigned kStreamReadFailedId = 600;
+
+    void SetHandle(ImageHandle data) override;
+    ImageBlock* GetHandle() const override { return m_data.get(); }
+    uint32_t GetSize() const override { return m_size; }
+    void SaveData(stg::CArchive* ar) override;
+    // A stream shorter than it claims is damaged: the message is shown and the image keeps
+    // no data, so that it draws its placeholder rather than a cut picture.
+    void ReadStream(stg::ByteStream* stream) override;
+    void LoadData(stg::CArchive* ar) override;
+
+protected:
+    explicit BLOCK_IMAGE(uint32_t id) : IMAGE(id) {}
+    // The kind's words after the bytes, each kept in 32 bits; none unless a kind has some.
+    virtual std::span<uint32_t> TrailingWords() { return {}; }
+
+    ImageHandle m_data;
+    uint32_t m_size = 0;
 };
 
 // After the tag of an image list leaf: reads its length and id and returns the id.
