@@ -533,16 +533,19 @@ SIZE CornerEllipseSize(VIEWDC* dc, uint16_t radius)
 FrameRings RingsOf(const FRAMERECTS& f, SIZE ellipse, bool twoLines)
 {
     const RECT* s = f.strip;
+    const RECT& left1 = s[FRAMERECTS::kLeft1];
+    const RECT& left2 = s[FRAMERECTS::kLeft2];
+    const RECT& top1 = s[FRAMERECTS::kTop1];
+    const RECT& top2 = s[FRAMERECTS::kTop2];
     FrameRings rings;
-    rings.ring[0] = {f.outer, std::max(ellipse.cx, 0), std::max(ellipse.cy, 0), &s[FRAMERECTS::kLeft1],
-                     &s[FRAMERECTS::kTop1], &s[FRAMERECTS::kRight2], &s[FRAMERECTS::kBottom2]};
+    rings.ring[0] = {f.outer, std::max(ellipse.cx, 0), std::max(ellipse.cy, 0), &left1, &top1,
+                     &s[FRAMERECTS::kRight2], &s[FRAMERECTS::kBottom2]};
     rings.ring[1] = {
-        RECT{s[FRAMERECTS::kLeft2].left, s[FRAMERECTS::kTop2].top, s[FRAMERECTS::kRight1].right,
-             s[FRAMERECTS::kBottom1].bottom},
-        D::ClampDevice(std::max<int64_t>(0, ellipse.cx + 2 * (int64_t(s[FRAMERECTS::kLeft1].left) - s[FRAMERECTS::kLeft2].right))),
-        D::ClampDevice(std::max<int64_t>(0, ellipse.cy + 2 * (int64_t(s[FRAMERECTS::kTop1].top) - s[FRAMERECTS::kTop2].bottom))),
-        &s[FRAMERECTS::kLeft2], &s[FRAMERECTS::kTop2], &s[FRAMERECTS::kRight1], &s[FRAMERECTS::kBottom1]};
-    rings.count = twoLines && s[FRAMERECTS::kLeft1] != s[FRAMERECTS::kLeft2] ? 2 : 1;
+        RECT{left2.left, top2.top, s[FRAMERECTS::kRight1].right, s[FRAMERECTS::kBottom1].bottom},
+        D::ClampDevice(std::max<int64_t>(0, ellipse.cx + 2 * (int64_t(left1.left) - left2.right))),
+        D::ClampDevice(std::max<int64_t>(0, ellipse.cy + 2 * (int64_t(top1.top) - top2.bottom))),
+        &left2, &top2, &s[FRAMERECTS::kRight1], &s[FRAMERECTS::kBottom1]};
+    rings.count = twoLines && left1 != left2 ? 2 : 1;
     return rings;
 }
 
