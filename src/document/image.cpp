@@ -113,6 +113,27 @@ bool IMAGE::LoadFromStorage(stg::Storage* storage)
     return IsLoaded();
 }
 
+bool IMAGE::SaveToStorage(stg::Storage* storage)
+{
+    if (!storage)
+        return false;
+    const std::string name = GetStreamName();
+    std::unique_ptr<stg::Stream> stream =
+        storage->CreateStream(name, stg::STGM_CREATE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE);
+    if (!stream)
+        return false;
+    try {
+        stg::CArchive ar(*stream, stg::CArchive::store);
+        SaveData(&ar);
+        ar.Close();
+    } catch (const std::exception&) {
+        stream.reset();
+        storage->DestroyElement(name);
+        return false;
+    }
+    return true;
+}
+
 void IMAGE::WriteListEntry(RECORDARCHIVE* ra, uint8_t kind) const
 {
     ra->StartLeaf();

@@ -91,6 +91,9 @@ public:
     // Opens the image's stream in the storage and reads its body; false when the stream
     // is missing or cannot be read (nothing is thrown).
     bool LoadFromStorage(stg::Storage* storage);
+    // Writes the stream body into a new stream of the storage, replacing one of that name;
+    // false, and no stream left, when it cannot be made or written (nothing is thrown).
+    bool SaveToStorage(stg::Storage* storage);
     // The image's leaf of the image list group: tag = kind, u16 length 4, u32 id.
     void WriteListEntry(RECORDARCHIVE* ra, uint8_t kind) const;
 

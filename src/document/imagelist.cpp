@@ -14,7 +14,6 @@ using namespace stg;
 namespace {
 
 constexpr uint32_t kScratchMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr uint32_t kCreateStream = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 
 }  // namespace
 
@@ -83,19 +82,8 @@ bool IMAGELIST::AddNew(std::unique_ptr<IMAGE> image)
 {
     if (!image || !image->IsLoaded() || !m_scratch || Find(image->GetId()) || GetCount() == kMaxImages)
         return false;
-    std::string name = image->GetStreamName();
-    std::unique_ptr<Stream> stream = m_scratch->CreateStream(name, kCreateStream);
-    if (!stream)
+    if (!image->SaveToStorage(m_scratch.get()))
         return false;
-    try {
-        CArchive ar(*stream, CArchive::store);
-        image->SaveData(&ar);
-        ar.Close();
-    } catch (const std::exception&) {
-        stream.reset();
-        m_scratch->DestroyElement(name);
-        return false;
-    }
     image->SetInImages(false);
     return Append(std::move(image));
 }
