@@ -151,37 +151,17 @@ COLDESCLIST::~COLDESCLIST()
 
 void COLDESCLIST::RemoveAll()
 {
-    COLDESC* c = m_first;
-    while (c) {
-        COLDESC* next = c->m_next;
-        delete c;
-        c = next;
-    }
-    m_first = m_last = nullptr;
-    m_count = 0;
-}
-
-void COLDESCLIST::Link(std::unique_ptr<COLDESC> column)
-{
-    COLDESC* c = column.release();
-    c->m_prev = m_last;
-    c->m_next = nullptr;
-    if (m_last)
-        m_last->m_next = c;
-    else
-        m_first = c;
-    m_last = c;
-    ++m_count;
+    m_columns.DeleteAll();
 }
 
 bool COLDESCLIST::Append(const COLDESC& column)
 {
-    if (m_count >= kMaxCount)
+    if (GetCount() >= kMaxCount)
         return false;
     try {
         auto copy = std::make_unique<COLDESC>();
         copy->CopyFrom(column);
-        Link(std::move(copy));
+        m_columns.LinkTail(copy.release());
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -190,18 +170,10 @@ bool COLDESCLIST::Append(const COLDESC& column)
 
 void COLDESCLIST::Remove(COLDESC* column)
 {
-    if (!column || GetPosition(column) == 0)
+    if (!column || !m_columns.Contains(column))
         return;
-    if (column->m_prev)
-        column->m_prev->m_next = column->m_next;
-    else
-        m_first = column->m_next;
-    if (column->m_next)
-        column->m_next->m_prev = column->m_prev;
-    else
-        m_last = column->m_prev;
+    m_columns.Unlink(column);
     delete column;
-    --m_count;
 }
 
 void COLDESCLIST::Assign(const COLDESCLIST& other)
@@ -209,20 +181,20 @@ void COLDESCLIST::Assign(const COLDESCLIST& other)
     if (&other == this)
         return;
     RemoveAll();
-    for (const COLDESC* c = other.m_first; c; c = c->m_next)
+    for (const COLDESC* c = other.GetFirst(); c; c = c->GetNext())
         Append(*c);
 }
 
 void COLDESCLIST::Reorder()
 {
     COLDESCLIST ordered;
-    for (const COLDESC* c = m_first; c; c = c->m_next)
+    for (const COLDESC* c = GetFirst(); c; c = c->GetNext())
         if (c->IsKey())
             ordered.Append(*c);
-    for (const COLDESC* c = m_first; c; c = c->m_next)
+    for (const COLDESC* c = GetFirst(); c; c = c->GetNext())
         if (!c->IsKey() && c->IsShortColumn())
             ordered.Append(*c);
-    for (const COLDESC* c = m_first; c; c = c->m_next)
+    for (const COLDESC* c = GetFirst(); c; c = c->GetNext())
         if (!c->IsKey() && !c->IsShortColumn())
             ordered.Append(*c);
     Assign(ordered);
@@ -231,7 +203,7 @@ void COLDESCLIST::Reorder()
 void COLDESCLIST::Save(RECORDARCHIVE& ra, uint8_t tag) const
 {
     ra.BeginGroup(tag);
-    for (const COLDESC* c = m_first; c; c = c->m_next)
+    for (const COLDESC* c = GetFirst(); c; c = c->GetNext())
         c->Save(ra, kColumnGroup);
     ra.EndGroup();
 }
@@ -248,8 +220,8 @@ bool COLDESCLIST::Load(RECORDARCHIVE& ra)
             auto column = std::make_unique<COLDESC>();
             column->Load(ra);
             // A full list drops the rest and reads on.
-            if (m_count < kMaxCount)
-                Link(std::move(column));
+            if (GetCount() < kMaxCount)
+                m_columns.LinkTail(column.release());
         } else {
             SkipRecord(ra, t);
         }
@@ -258,7 +230,7 @@ bool COLDESCLIST::Load(RECORDARCHIVE& ra)
 
 COLDESC* COLDESCLIST::FindByName(std::string_view name) const
 {
-    for (COLDESC* c = m_first; c; c = c->m_next)
+    for (COLDESC* c = GetFirst(); c; c = c->GetNext())
         if (cp1252::EqualsNoCase(c->m_name, name))
             return c;
     return nullptr;
@@ -266,7 +238,7 @@ COLDESC* COLDESCLIST::FindByName(std::string_view name) const
 
 COLDESC* COLDESCLIST::FindByTag(uint16_t tag) const
 {
-    for (COLDESC* c = m_first; c; c = c->m_next)
+    for (COLDESC* c = GetFirst(); c; c = c->GetNext())
         if (uint16_t(c->m_fieldTag) == tag)
             return c;
     return nullptr;
@@ -274,7 +246,7 @@ COLDESC* COLDESCLIST::FindByTag(uint16_t tag) const
 
 COLDESC* COLDESCLIST::FindFirstKey() const
 {
-    for (COLDESC* c = m_first; c; c = c->m_next)
+    for (COLDESC* c = GetFirst(); c; c = c->GetNext())
         if (c->IsKey())
             return c;
     return nullptr;
@@ -284,7 +256,7 @@ COLDESC* COLDESCLIST::FindShortAt(int16_t index) const
 {
     if (index < 0)
         return nullptr;
-    for (COLDESC* c = m_first; c; c = c->m_next) {
+    for (COLDESC* c = GetFirst(); c; c = c->GetNext()) {
         if (!c->IsShortColumn())
             continue;
         if (index == 0)
@@ -302,7 +274,7 @@ bool COLDESCLIST::HasShortColumn() const
 int16_t COLDESCLIST::GetPosition(const COLDESC* column) const
 {
     int position = 1;
-    for (const COLDESC* c = m_first; c; c = c->m_next, ++position)
+    for (const COLDESC* c = GetFirst(); c; c = c->GetNext(), ++position)
         if (c == column)
             return int16_t(position);
     return 0;

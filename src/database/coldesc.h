@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "document/core/intrusivelist.h"
+
 class RECORDARCHIVE;
 class SQLVALUE;
 
@@ -20,7 +22,7 @@ constexpr int16_t LongVarChar = -1;
 constexpr int16_t LongVarBinary = -4;
 }  // namespace sqltype
 
-class COLDESC {
+class COLDESC : public IntrusiveLink<COLDESC> {
 public:
     static constexpr size_t kNameChars = 128;
 
@@ -61,9 +63,6 @@ public:
     // Reads the group's content after its tag; the key flag and the value holder stay.
     bool Load(RECORDARCHIVE& ra);
 
-    COLDESC* GetNext() const { return m_next; }
-    COLDESC* GetPrev() const { return m_prev; }
-
 private:
     friend class COLDESCLIST;
 
@@ -75,8 +74,6 @@ private:
     uint32_t m_precision = 0;
     int32_t m_scale = 0;
     std::unique_ptr<SQLVALUE> m_value;
-    COLDESC* m_next = nullptr;
-    COLDESC* m_prev = nullptr;
 };
 
 class COLDESCLIST {
@@ -89,9 +86,9 @@ public:
     COLDESCLIST(const COLDESCLIST&) = delete;
     COLDESCLIST& operator=(const COLDESCLIST&) = delete;
 
-    COLDESC* GetFirst() const { return m_first; }
-    COLDESC* GetLast() const { return m_last; }
-    uint16_t GetCount() const { return m_count; }
+    COLDESC* GetFirst() const { return m_columns.Head(); }
+    COLDESC* GetLast() const { return m_columns.Tail(); }
+    uint16_t GetCount() const { return uint16_t(m_columns.Count()); }
 
     void RemoveAll();
     // A copy at the tail; false when memory runs out or the list is full.
@@ -119,9 +116,5 @@ public:
     int16_t GetPosition(const COLDESC* column) const;
 
 private:
-    void Link(std::unique_ptr<COLDESC> column);
-
-    COLDESC* m_first = nullptr;
-    COLDESC* m_last = nullptr;
-    uint16_t m_count = 0;
+    IntrusiveList<COLDESC> m_columns;
 };

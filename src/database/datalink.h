@@ -12,10 +12,11 @@
 
 #include "database/coldesc.h"
 #include "database/dsnrecord.h"
+#include "document/core/intrusivelist.h"
 
 class RECORDARCHIVE;
 
-class DATALINK {
+class DATALINK : public IntrusiveLink<DATALINK> {
 public:
     static constexpr size_t kNameChars = 128;
     static constexpr size_t kPatternChars = 259;
@@ -71,9 +72,6 @@ public:
     // Reads the group's content after its tag, up to and including the closing 0xFF.
     bool Load(RECORDARCHIVE& ra);
 
-    DATALINK* GetNext() const { return m_next; }
-    DATALINK* GetPrev() const { return m_prev; }
-
 private:
     friend class DATALINKLIST;
 
@@ -86,8 +84,6 @@ private:
     uint32_t m_default = 0;
     uint32_t m_noDatabase = 0;
     std::string m_name;
-    DATALINK* m_next = nullptr;
-    DATALINK* m_prev = nullptr;
     IndexSlots m_indexSlots;
     IndexSlots m_loadedIndexSlots;
     std::string m_databasePattern;

@@ -2,7 +2,6 @@
 
 #include <new>
 #include <string>
-#include <utility>
 
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
@@ -24,34 +23,7 @@ DATALINKLIST::~DATALINKLIST()
 
 void DATALINKLIST::RemoveAll()
 {
-    DATALINK* link = m_first;
-    while (link) {
-        DATALINK* next = link->m_next;
-        delete link;
-        link = next;
-    }
-    m_first = m_last = nullptr;
-    m_count = 0;
-}
-
-void DATALINKLIST::Link(std::unique_ptr<DATALINK> link)
-{
-    DATALINK* l = link.release();
-    l->m_prev = m_last;
-    l->m_next = nullptr;
-    if (m_last)
-        m_last->m_next = l;
-    else
-        m_first = l;
-    m_last = l;
-    ++m_count;
-}
-
-void DATALINKLIST::Swap(DATALINKLIST& other)
-{
-    std::swap(m_first, other.m_first);
-    std::swap(m_last, other.m_last);
-    std::swap(m_count, other.m_count);
+    m_links.DeleteAll();
 }
 
 void DATALINKLIST::AddDefaultLink()
@@ -65,12 +37,12 @@ void DATALINKLIST::AddDefaultLink()
 
 bool DATALINKLIST::Append(const DATALINK& link)
 {
-    if (m_count >= kMaxCount)
+    if (GetCount() >= kMaxCount)
         return false;
     try {
         auto copy = std::make_unique<DATALINK>();
         copy->CopyFrom(link);
-        Link(std::move(copy));
+        m_links.LinkTail(copy.release());
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -80,7 +52,7 @@ bool DATALINKLIST::Append(const DATALINK& link)
 void DATALINKLIST::Save(RECORDARCHIVE& ra, uint8_t tag) const
 {
     ra.BeginGroup(tag);
-    for (const DATALINK* link = m_first; link; link = link->m_next)
+    for (const DATALINK* link = GetFirst(); link; link = link->GetNext())
         link->Save(ra, kLinkGroup);
     ra.EndGroup();
 }
@@ -98,21 +70,21 @@ bool DATALINKLIST::Load(RECORDARCHIVE& ra)
             auto link = std::make_unique<DATALINK>(0);
             link->Load(ra);
             // A full list drops the rest and reads on.
-            if (read.m_count < kMaxCount)
-                read.Link(std::move(link));
+            if (read.GetCount() < kMaxCount)
+                read.m_links.LinkTail(link.release());
         } else {
             SkipRecord(ra, t);
         }
     }
-    if (read.m_count == 0)
+    if (read.GetCount() == 0)
         read.AddDefaultLink();
-    Swap(read);
+    m_links.Swap(read.m_links);
     return true;
 }
 
 DATALINK* DATALINKLIST::FindDefaultLink() const
 {
-    for (DATALINK* link = m_first; link; link = link->m_next)
+    for (DATALINK* link = GetFirst(); link; link = link->GetNext())
         if (link->IsDefault())
             return link;
     return nullptr;
@@ -120,7 +92,7 @@ DATALINK* DATALINKLIST::FindDefaultLink() const
 
 DATALINK* DATALINKLIST::FindNoAccessLink() const
 {
-    for (DATALINK* link = m_first; link; link = link->m_next)
+    for (DATALINK* link = GetFirst(); link; link = link->GetNext())
         if (link->IsNoDatabase())
             return link;
     return nullptr;
@@ -129,7 +101,7 @@ DATALINK* DATALINKLIST::FindNoAccessLink() const
 DATALINK* DATALINKLIST::FindByName(std::string_view displayName) const
 {
     std::string shown;
-    for (DATALINK* link = m_first; link; link = link->m_next) {
+    for (DATALINK* link = GetFirst(); link; link = link->GetNext()) {
         link->GetDisplayName(shown);
         if (shown == displayName)
             return link;

@@ -21,9 +21,9 @@ public:
     DATALINKLIST(const DATALINKLIST&) = delete;
     DATALINKLIST& operator=(const DATALINKLIST&) = delete;
 
-    DATALINK* GetFirst() const { return m_first; }
-    DATALINK* GetLast() const { return m_last; }
-    uint16_t GetCount() const { return m_count; }
+    DATALINK* GetFirst() const { return m_links.Head(); }
+    DATALINK* GetLast() const { return m_links.Tail(); }
+    uint16_t GetCount() const { return uint16_t(m_links.Count()); }
 
     void RemoveAll();
     // The no-database link, not flagged default, named by the engine's string, at the tail.
@@ -43,12 +43,8 @@ public:
     DATALINK* FindByName(std::string_view displayName) const;
 
 private:
-    void Link(std::unique_ptr<DATALINK> link);
-    void Swap(DATALINKLIST& other);
     struct Empty {};
     explicit DATALINKLIST(Empty) {}
 
-    DATALINK* m_first = nullptr;
-    DATALINK* m_last = nullptr;
-    uint16_t m_count = 0;
+    IntrusiveList<DATALINK> m_links;
 };

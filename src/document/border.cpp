@@ -503,6 +503,113 @@ void BORDER::DrawBoxFrame(VIEWDC* dc, const RECT& rect) const
     saved.Restore(dc);
 }
 
+namespace {
+
+// One line's ring of a rounded frame: the box its rounded rectangle is drawn in, its
+// corner ellipse and its four strips.
+struct FrameRing {
+    RECT box;
+    int32_t ew, eh;
+    const RECT *left, *top, *right, *bottom;
+};
+
+// The outer line's ring and, for a double line, the inner line's.
+struct FrameRings {
+    FrameRing ring[2];
+    int count = 1;
+};
+
+// The corner ellipse in device units, measured where the page's origin lands.
+SIZE CornerEllipseSize(VIEWDC* dc, uint16_t radius)
+{
+    POINT e[2] = {{-dc->GetOriginX(), -dc->GetOriginY()},
+                  {D::Clamp32(int64_t(radius) - dc->GetOriginX()), D::Clamp32(int64_t(radius) - dc->GetOriginY())}};
+    dc->LPtoDP(e, 2);
+    return SIZE{D::ClampDevice(2 * (int64_t(e[1].x) - e[0].x)), D::ClampDevice(2 * (int64_t(e[1].y) - e[0].y))};
+}
+
+// Each ring with its own corner ellipse: the inner ring's is smaller by the lines and the
+// gap between them.
+FrameRings RingsOf(const FRAMERECTS& f, SIZE ellipse, bool twoLines)
+{
+    const RECT* s = f.strip;
+    const RECT& left1 = s[FRAMERECTS::kLeft1];
+    const RECT& left2 = s[FRAMERECTS::kLeft2];
+    const RECT& top1 = s[FRAMERECTS::kTop1];
+    const RECT& top2 = s[FRAMERECTS::kTop2];
+    FrameRings rings;
+    rings.ring[0] = {f.outer, std::max(ellipse.cx, 0), std::max(ellipse.cy, 0), &left1, &top1,
+                     &s[FRAMERECTS::kRight2], &s[FRAMERECTS::kBottom2]};
+    rings.ring[1] = {
+        RECT{left2.left, top2.top, s[FRAMERECTS::kRight1].right, s[FRAMERECTS::kBottom1].bottom},
+        D::ClampDevice(std::max<int64_t>(0, ellipse.cx + 2 * (int64_t(left1.left) - left2.right))),
+        D::ClampDevice(std::max<int64_t>(0, ellipse.cy + 2 * (int64_t(top1.top) - top2.bottom))),
+        &left2, &top2, &s[FRAMERECTS::kRight1], &s[FRAMERECTS::kBottom1]};
+    rings.count = twoLines && left1 != left2 ? 2 : 1;
+    return rings;
+}
+
+void DrawWholeRings(CDC* cdc, const FrameRings& rings)
+{
+    for (int i = 0; i < rings.count; ++i) {
+        const FrameRing& g = rings.ring[i];
+        cdc->RoundRect(g.box.left, g.box.top, g.box.right, g.box.bottom, g.ew, g.eh);
+    }
+}
+
+// The rounded rectangles clipped to their corner boxes. The inner ring goes first: its
+// corner boxes lie within the outer ring's, so that narrowing the clip further for the
+// outer ring needs no restore in between.
+void DrawRingCorners(CDC* cdc, const FrameRings& rings)
+{
+    for (int i = rings.count - 1; i >= 0; --i) {
+        const FrameRing& g = rings.ring[i];
+        RECT bandA = D::Normalized(RECT{g.box.left + g.ew / 2, g.box.top, g.box.right - g.ew / 2, g.box.bottom});
+        RECT bandB = D::Normalized(RECT{g.box.left, g.box.top + g.eh / 2, g.box.right, g.box.bottom - g.eh / 2});
+        int a = cdc->ExcludeClipRect(bandA);
+        int b = cdc->ExcludeClipRect(bandB);
+        if (a != ERROR && a != NULLREGION && b != ERROR && b != NULLREGION)
+            cdc->RoundRect(g.box.left, g.box.top, g.box.right, g.box.bottom, g.ew, g.eh);
+    }
+}
+
+// The rounded parts, with a pen as thick as one line and no fill. Solid frames are whole
+// rounded rectangles; patterned ones draw only their corners here, keeping the clip by the
+// device context's own save, which works whether or not the context has a clip region of
+// its own. Where the save fails the whole rounded rectangles are drawn instead. Answers
+// whether only the corners were drawn.
+bool DrawRoundedParts(CDC* cdc, const FrameRings& rings, int32_t penWidth, uint32_t color, bool patterned)
+{
+    CPen pen(PS_INSIDEFRAME, penWidth, color);
+    CPen oldPen = cdc->SelectObject(pen);
+    CGdiObject oldBrush = cdc->SelectStockObject(HOLLOW_BRUSH);
+    int level = patterned ? cdc->SaveDC() : 0;
+    if (level == 0) {
+        DrawWholeRings(cdc, rings);
+    } else {
+        DrawRingCorners(cdc, rings);
+        cdc->RestoreDC(level);
+    }
+    cdc->SelectObject(oldPen);
+    cdc->SelectObject(oldBrush);
+    return level != 0;
+}
+
+// The straight parts between the corners, in the border's style.
+void FillRingSides(const BORDER& border, VIEWDC* dc, const FrameRings& rings)
+{
+    for (int i = 0; i < rings.count; ++i) {
+        const FrameRing& g = rings.ring[i];
+        int32_t hx = g.ew / 2, hy = g.eh / 2;
+        border.FillHorzStrip(dc, RECT{g.top->left + hx, g.top->top, g.top->right - hx, g.top->bottom});
+        border.FillHorzStrip(dc, RECT{g.bottom->left + hx, g.bottom->top, g.bottom->right - hx, g.bottom->bottom});
+        border.FillVertStrip(dc, RECT{g.left->left, g.left->top + hy, g.left->right, g.left->bottom - hy});
+        border.FillVertStrip(dc, RECT{g.right->left, g.right->top + hy, g.right->right, g.right->bottom - hy});
+    }
+}
+
+}  // namespace
+
 void BORDER::DrawRectFrame(VIEWDC* dc, const RECT& rect) const
 {
     if (m_lineCount == 0)
@@ -513,84 +620,16 @@ void BORDER::DrawRectFrame(VIEWDC* dc, const RECT& rect) const
     }
     if (!HasDc(dc))
         return;
-
-    // The corner ellipse in device units, measured where the page's origin lands.
-    POINT e[2] = {{-dc->GetOriginX(), -dc->GetOriginY()},
-                  {D::Clamp32(int64_t(m_cornerRadius) - dc->GetOriginX()),
-                   D::Clamp32(int64_t(m_cornerRadius) - dc->GetOriginY())}};
-    dc->LPtoDP(e, 2);
-    int32_t ew = D::ClampDevice(2 * (int64_t(e[1].x) - e[0].x));
-    int32_t eh = D::ClampDevice(2 * (int64_t(e[1].y) - e[0].y));
+    SIZE ellipse = CornerEllipseSize(dc, m_cornerRadius);
     FRAMERECTS f;
     if (!ComputeFrameRects(dc, rect, &f))
         return;
-    const RECT* s = f.strip;
+    FrameRings rings = RingsOf(f, ellipse, m_lineCount > 1);
+    const RECT& firstLeft = f.strip[FRAMERECTS::kLeft1];
     SAVEDMAPPING saved;
     saved.SetDeviceMapping(dc);
-    CDC* cdc = dc->GetDC();
-
-    // The outer line's ring and the inner line's ring, each with its own corner ellipse.
-    struct Ring {
-        RECT box;
-        int32_t ew, eh;
-        const RECT *left, *top, *right, *bottom;
-    };
-    bool twoLines = m_lineCount > 1 && s[FRAMERECTS::kLeft1] != s[FRAMERECTS::kLeft2];
-    Ring rings[2] = {
-        {f.outer, std::max(ew, 0), std::max(eh, 0), &s[FRAMERECTS::kLeft1], &s[FRAMERECTS::kTop1],
-         &s[FRAMERECTS::kRight2], &s[FRAMERECTS::kBottom2]},
-        {RECT{s[FRAMERECTS::kLeft2].left, s[FRAMERECTS::kTop2].top, s[FRAMERECTS::kRight1].right,
-              s[FRAMERECTS::kBottom1].bottom},
-         D::ClampDevice(std::max<int64_t>(0, ew + 2 * (int64_t(s[FRAMERECTS::kLeft1].left) - s[FRAMERECTS::kLeft2].right))),
-         D::ClampDevice(std::max<int64_t>(0, eh + 2 * (int64_t(s[FRAMERECTS::kTop1].top) - s[FRAMERECTS::kTop2].bottom))),
-         &s[FRAMERECTS::kLeft2], &s[FRAMERECTS::kTop2], &s[FRAMERECTS::kRight1], &s[FRAMERECTS::kBottom1]},
-    };
-    int ringCount = twoLines ? 2 : 1;
-
-    CPen pen(PS_INSIDEFRAME, s[FRAMERECTS::kLeft1].right - s[FRAMERECTS::kLeft1].left, m_color);
-    CPen oldPen = cdc->SelectObject(pen);
-    CGdiObject oldBrush = cdc->SelectStockObject(HOLLOW_BRUSH);
-    auto restoreTools = [&] {
-        cdc->SelectObject(oldPen);
-        cdc->SelectObject(oldBrush);
-    };
-
-    // Solid frames are whole rounded rectangles. Patterned ones draw their corners as the
-    // rounded rectangles clipped to their corner boxes and their straight parts as strips.
-    // The clip is kept by the device context's own save, which works whether or not the
-    // context has a clip region of its own; where the save fails the whole rounded
-    // rectangles are drawn instead. The inner ring goes first: its corner boxes lie within
-    // the outer ring's, so that narrowing the clip further for the outer ring needs no
-    // restore in between.
-    int level = m_style != kStyleSolid ? cdc->SaveDC() : 0;
-    if (level == 0) {
-        for (int i = 0; i < ringCount; ++i)
-            cdc->RoundRect(rings[i].box.left, rings[i].box.top, rings[i].box.right, rings[i].box.bottom, rings[i].ew,
-                           rings[i].eh);
-        restoreTools();
-        saved.Restore(dc);
-        return;
-    }
-    for (int i = ringCount - 1; i >= 0; --i) {
-        const Ring& g = rings[i];
-        RECT bandA = D::Normalized(RECT{g.box.left + g.ew / 2, g.box.top, g.box.right - g.ew / 2, g.box.bottom});
-        RECT bandB = D::Normalized(RECT{g.box.left, g.box.top + g.eh / 2, g.box.right, g.box.bottom - g.eh / 2});
-        int a = cdc->ExcludeClipRect(bandA);
-        int b = cdc->ExcludeClipRect(bandB);
-        if (a != ERROR && a != NULLREGION && b != ERROR && b != NULLREGION)
-            cdc->RoundRect(g.box.left, g.box.top, g.box.right, g.box.bottom, g.ew, g.eh);
-    }
-    cdc->RestoreDC(level);
-    restoreTools();
-    // The straight parts in the border's style, between the corners.
-    for (int i = 0; i < ringCount; ++i) {
-        const Ring& g = rings[i];
-        int32_t hx = g.ew / 2, hy = g.eh / 2;
-        FillHorzStrip(dc, RECT{g.top->left + hx, g.top->top, g.top->right - hx, g.top->bottom});
-        FillHorzStrip(dc, RECT{g.bottom->left + hx, g.bottom->top, g.bottom->right - hx, g.bottom->bottom});
-        FillVertStrip(dc, RECT{g.left->left, g.left->top + hy, g.left->right, g.left->bottom - hy});
-        FillVertStrip(dc, RECT{g.right->left, g.right->top + hy, g.right->right, g.right->bottom - hy});
-    }
+    if (DrawRoundedParts(dc->GetDC(), rings, firstLeft.right - firstLeft.left, m_color, m_style != kStyleSolid))
+        FillRingSides(*this, dc, rings);
     saved.Restore(dc);
 }
 

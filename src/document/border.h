@@ -165,8 +165,8 @@ public:
 
 private:
     void DrawEllipseOutline(const RECT& rect, VIEWDC* dc) const;
-    void DrawVertLine(const RECT& rect, VIEWDC* dc) const;
-    void DrawHorzLine(const RECT& rect, VIEWDC* dc) const;
+    // One orthogonal line, its strips side by side across its direction.
+    void DrawStraightLine(const RECT& rect, VIEWDC* dc, bool vertical) const;
     // One straight line of width lw in device units, in the border's style.
     void DrawLinePiece(VIEWDC* dc, POINT p1, POINT p2, int32_t lw) const;
     // The flat rectangle (or a cell of it) turned onto the line from p1 to p2.

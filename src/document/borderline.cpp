@@ -124,13 +124,10 @@ void BORDER::DrawOrthoLine(const RECT& rect, VIEWDC* dc) const
         return;
     int64_t wide = std::abs(int64_t(rect.right) - rect.left);
     int64_t high = std::abs(int64_t(rect.bottom) - rect.top);
-    if (high > wide)
-        DrawVertLine(rect, dc);
-    else
-        DrawHorzLine(rect, dc);
+    DrawStraightLine(rect, dc, high > wide);
 }
 
-void BORDER::DrawVertLine(const RECT& rect, VIEWDC* dc) const
+void BORDER::DrawStraightLine(const RECT& rect, VIEWDC* dc, bool vertical) const
 {
     int32_t lw = GetLineDeviceWidth(dc);
     int32_t g = GetGapDeviceWidth(dc);
@@ -140,29 +137,15 @@ void BORDER::DrawVertLine(const RECT& rect, VIEWDC* dc) const
     SplitLines(m_lineCount, 4, g, &n, &lw);
     SAVEDMAPPING saved;
     saved.SetDeviceMapping(dc);
+    // The lines lie side by side across the line's direction, centred on its axis.
     int64_t total = int64_t(n - 1) * g + int64_t(n) * lw;
-    int64_t x = int64_t(a.x) - total / 2;
-    int32_t top = std::min(a.y, b.y), bottom = std::max(a.y, b.y);
-    for (int32_t i = 0; i < n; ++i, x += int64_t(lw) + g)
-        FillVertStrip(dc, RECT{D::ClampDevice(x), top, D::ClampDevice(x + lw), bottom});
-    saved.Restore(dc);
-}
-
-void BORDER::DrawHorzLine(const RECT& rect, VIEWDC* dc) const
-{
-    int32_t lw = GetLineDeviceWidth(dc);
-    int32_t g = GetGapDeviceWidth(dc);
-    POINT a = D::PageToDevice(dc, rect.left, rect.top);
-    POINT b = D::PageToDevice(dc, rect.right, rect.bottom);
-    int32_t n;
-    SplitLines(m_lineCount, 4, g, &n, &lw);
-    SAVEDMAPPING saved;
-    saved.SetDeviceMapping(dc);
-    int64_t total = int64_t(n - 1) * g + int64_t(n) * lw;
-    int64_t y = int64_t(a.y) - total / 2;
-    int32_t left = std::min(a.x, b.x), right = std::max(a.x, b.x);
-    for (int32_t i = 0; i < n; ++i, y += int64_t(lw) + g)
-        FillHorzStrip(dc, RECT{left, D::ClampDevice(y), right, D::ClampDevice(y + lw)});
+    int64_t across = int64_t(vertical ? a.x : a.y) - total / 2;
+    int32_t from = vertical ? std::min(a.y, b.y) : std::min(a.x, b.x);
+    int32_t to = vertical ? std::max(a.y, b.y) : std::max(a.x, b.x);
+    for (int32_t i = 0; i < n; ++i, across += int64_t(lw) + g) {
+        int32_t side1 = D::ClampDevice(across), side2 = D::ClampDevice(across + lw);
+        FillStrip(dc, vertical ? RECT{side1, from, side2, to} : RECT{from, side1, to, side2}, vertical);
+    }
     saved.Restore(dc);
 }
 

@@ -1,7 +1,6 @@
 #include "document/flayout.h"
 
 #include <new>
-#include <utility>
 
 #include "document/core/cintexception.h"
 #include "document/core/recordarchive.h"
@@ -123,59 +122,30 @@ FLAYLIST::~FLAYLIST()
 
 void FLAYLIST::RemoveAll()
 {
-    FLAYOUT* layout = m_head;
-    while (layout) {
-        FLAYOUT* next = layout->m_next;
-        delete layout;
-        layout = next;
-    }
-    m_head = m_tail = nullptr;
-    m_count = 0;
-}
-
-void FLAYLIST::Swap(FLAYLIST& other)
-{
-    std::swap(m_head, other.m_head);
-    std::swap(m_tail, other.m_tail);
-    std::swap(m_count, other.m_count);
+    m_layouts.DeleteAll();
 }
 
 FLAYOUT* FLAYLIST::GetLayout(int16_t number) const
 {
-    if (number > int16_t(m_count))
+    if (number > int16_t(GetCount()))
         return nullptr;
-    FLAYOUT* layout = m_head;
-    for (int16_t place = 1; layout && place < number; ++place)
-        layout = layout->m_next;
-    return layout;
+    return m_layouts.At(number < 1 ? 0 : size_t(number - 1));
 }
 
 FLAYOUT* FLAYLIST::AppendLayout(std::unique_ptr<FLAYOUT> layout)
 {
-    if (!layout || m_count >= kMaxCount)
+    if (!layout || GetCount() >= kMaxCount)
         return nullptr;
     FLAYOUT* l = layout.release();
-    l->m_prev = m_tail;
-    l->m_next = nullptr;
-    if (m_tail)
-        m_tail->m_next = l;
-    else
-        m_head = l;
-    m_tail = l;
-    ++m_count;
+    m_layouts.LinkTail(l);
     return l;
 }
 
 bool FLAYLIST::RemoveLayout(FLAYOUT* layout)
 {
-    FLAYOUT* found = m_head;
-    while (found && found != layout)
-        found = found->m_next;
-    if (!found)
+    if (!layout || !m_layouts.Contains(layout))
         return false;
-    (layout->m_prev ? layout->m_prev->m_next : m_head) = layout->m_next;
-    (layout->m_next ? layout->m_next->m_prev : m_tail) = layout->m_prev;
-    --m_count;
+    m_layouts.Unlink(layout);
     delete layout;
     return true;
 }
@@ -183,7 +153,7 @@ bool FLAYLIST::RemoveLayout(FLAYOUT* layout)
 bool FLAYLIST::Save(RECORDARCHIVE& ra, uint8_t tag) const
 {
     ra.BeginGroup(tag);
-    for (const FLAYOUT* layout = m_head; layout; layout = layout->m_next)
+    for (const FLAYOUT* layout = GetFirstLayout(); layout; layout = layout->GetNext())
         layout->Save(ra, kLayoutGroup, Printers());
     ra.EndGroup();
     return true;
@@ -212,6 +182,6 @@ bool FLAYLIST::Load(RECORDARCHIVE& ra)
             SkipRecord(ra, t);
         }
     }
-    Swap(read);
+    m_layouts.Swap(read.m_layouts);
     return true;
 }

@@ -6,12 +6,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/core/intrusivelist.h"
 #include "document/fgrid.h"
 
 class FPRINTERLIST;
 class RECORDARCHIVE;
 
-class FLAYOUT {
+class FLAYOUT : public IntrusiveLink<FLAYOUT> {
 public:
     static constexpr uint8_t kPrinterGroup = 65;
     static constexpr uint8_t kGridGroup = 66;
@@ -34,8 +35,6 @@ public:
     bool Load(RECORDARCHIVE& ra);
     bool Load(RECORDARCHIVE& ra, const FPRINTERLIST& printers);
 
-    FLAYOUT* GetNext() const { return m_next; }
-    FLAYOUT* GetPrev() const { return m_prev; }
     FGRID& GetGrid() { return m_grid; }
     const FGRID& GetGrid() const { return m_grid; }
 
@@ -52,10 +51,7 @@ public:
     uint32_t m_layoutFlag = 0;  // stored as one byte
 
 private:
-    friend class FLAYLIST;
     FGRID m_grid;
-    FLAYOUT* m_next = nullptr;
-    FLAYOUT* m_prev = nullptr;
 };
 
 class FLAYLIST {
@@ -75,7 +71,7 @@ public:
     // When reading fails the list keeps what it held.
     bool Load(RECORDARCHIVE& ra);
 
-    FLAYOUT* GetFirstLayout() const { return m_head; }
+    FLAYOUT* GetFirstLayout() const { return m_layouts.Head(); }
     // Null above the count; the first layout for numbers below 2; else the layout at that
     // place, counted from 1.
     FLAYOUT* GetLayout(int16_t number) const;
@@ -84,17 +80,14 @@ public:
     // Unlinks and deletes a layout of this list; false for one that is not in it.
     bool RemoveLayout(FLAYOUT* layout);
     void RemoveAll();
-    uint16_t GetCount() const { return m_count; }
+    uint16_t GetCount() const { return uint16_t(m_layouts.Count()); }
 
 private:
-    void Swap(FLAYLIST& other);
     const FPRINTERLIST& Printers() const;
     struct Empty {};
     FLAYLIST(Empty, const FPRINTERLIST* printers) : m_printers(printers) {}
 
     // Null for the process-wide list, looked up when used so that it may be replaced.
     const FPRINTERLIST* m_printers = nullptr;
-    FLAYOUT* m_head = nullptr;
-    FLAYOUT* m_tail = nullptr;
-    uint16_t m_count = 0;
+    IntrusiveList<FLAYOUT> m_layouts;
 };

@@ -68,57 +68,22 @@ FOBJLIST::~FOBJLIST()
 
 void FOBJLIST::AddHead(FORMOBJ* object)
 {
-    object->SetPrev(nullptr);
-    object->SetNext(m_head);
-    if (m_head)
-        m_head->SetPrev(object);
-    else
-        m_tail = object;
-    m_head = object;
-    ++m_count;
+    m_objects.LinkHead(object);
 }
 
 void FOBJLIST::AddTail(FORMOBJ* object)
 {
-    object->SetNext(nullptr);
-    object->SetPrev(m_tail);
-    if (m_tail)
-        m_tail->SetNext(object);
-    else
-        m_head = object;
-    m_tail = object;
-    ++m_count;
+    m_objects.LinkTail(object);
 }
 
 void FOBJLIST::InsertBefore(FORMOBJ* before, FORMOBJ* object)
 {
-    if (before == m_head) {
-        AddHead(object);
-        return;
-    }
-    FORMOBJ* prev = before->GetPrev();
-    object->SetPrev(prev);
-    object->SetNext(before);
-    prev->SetNext(object);
-    before->SetPrev(object);
-    ++m_count;
+    m_objects.LinkBefore(before, object);
 }
 
 void FOBJLIST::Remove(FORMOBJ* object)
 {
-    if (m_count == 1) {
-        m_head = m_tail = nullptr;
-    } else if (object == m_head) {
-        m_head = object->GetNext();
-        m_head->SetPrev(nullptr);
-    } else if (object == m_tail) {
-        m_tail = object->GetPrev();
-        m_tail->SetNext(nullptr);
-    } else {
-        object->GetPrev()->SetNext(object->GetNext());
-        object->GetNext()->SetPrev(object->GetPrev());
-    }
-    --m_count;
+    m_objects.Unlink(object);
 }
 
 void FOBJLIST::RemoveAndDelete(FORMOBJ* object)
@@ -129,22 +94,21 @@ void FOBJLIST::RemoveAndDelete(FORMOBJ* object)
 
 void FOBJLIST::RemoveAll()
 {
-    while (m_head)
-        RemoveAndDelete(m_head);
+    m_objects.DeleteAll();
 }
 
 void FOBJLIST::PlaceOnPage(FORMOBJ* object, uint16_t page)
 {
-    if (!m_head) {
+    if (!GetHead()) {
         AddHead(object);
         object->SetPage(page);
         return;
     }
-    if (m_count == 1 && m_head == object) {
+    if (GetCount() == 1 && GetHead() == object) {
         object->SetPage(page);
         return;
     }
-    for (FORMOBJ* o = m_head; o; o = o->GetNext()) {
+    for (FORMOBJ* o = GetHead(); o; o = o->GetNext()) {
         if (o == object) {
             if (o->GetPage() == page)
                 return;
@@ -152,7 +116,7 @@ void FOBJLIST::PlaceOnPage(FORMOBJ* object, uint16_t page)
             break;
         }
     }
-    for (FORMOBJ* o = m_head; o; o = o->GetNext()) {
+    for (FORMOBJ* o = GetHead(); o; o = o->GetNext()) {
         if (int16_t(o->GetPage()) > int16_t(page)) {
             InsertBefore(o, object);
             object->SetPage(page);
@@ -165,7 +129,7 @@ void FOBJLIST::PlaceOnPage(FORMOBJ* object, uint16_t page)
 
 bool FOBJLIST::DrawPage(VIEWDC* dc, int16_t page)
 {
-    for (FORMOBJ* o = m_head; o; o = o->GetNext()) {
+    for (FORMOBJ* o = GetHead(); o; o = o->GetNext()) {
         int16_t p = int16_t(o->GetPage());
         if (p < page)
             continue;
@@ -179,7 +143,7 @@ bool FOBJLIST::DrawPage(VIEWDC* dc, int16_t page)
 
 FORMOBJ* FOBJLIST::FindFillTargetAt(VIEWDC* dc, int16_t page, int32_t x, int32_t y, bool fieldsOnly)
 {
-    for (FORMOBJ* o = m_tail; o; o = o->GetPrev()) {
+    for (FORMOBJ* o = GetTail(); o; o = o->GetPrev()) {
         int16_t p = int16_t(o->GetPage());
         if (p < page)
             return nullptr;
@@ -200,7 +164,7 @@ FORMOBJ* FOBJLIST::GetNextDeep(FORMOBJ* current) const
         return nullptr;
     if (FORMOBJ* group = AsNonEmptyGroup(current))
         return group->GetMembers()->GetHead();
-    if (current->GetNext() || current == m_tail)
+    if (current->GetNext() || current == GetTail())
         return current->GetNext();
     // The last member of a group: go on after the innermost group that ends with it.
     for (;;) {
@@ -211,7 +175,7 @@ FORMOBJ* FOBJLIST::GetNextDeep(FORMOBJ* current) const
             return nullptr;  // not reachable through the links; a broken list ends the walk
         if (owner->GetNext())
             return owner->GetNext();
-        if (owner == m_tail)
+        if (owner == GetTail())
             return nullptr;
         current = owner;
     }
@@ -219,7 +183,7 @@ FORMOBJ* FOBJLIST::GetNextDeep(FORMOBJ* current) const
 
 FORMOBJ* FOBJLIST::FindByTagAndName(uint8_t tag, const std::string& name) const
 {
-    for (FORMOBJ* o = m_head; o; o = GetNextDeep(o))
+    for (FORMOBJ* o = GetHead(); o; o = GetNextDeep(o))
         if (o->GetTypeTag() == tag && cp1252::EqualsNoCase(o->GetStoredName(), name))
             return o;
     return nullptr;
@@ -228,7 +192,7 @@ FORMOBJ* FOBJLIST::FindByTagAndName(uint8_t tag, const std::string& name) const
 void FOBJLIST::Save(RECORDARCHIVE& ra, uint8_t tag, bool selectedOnly)
 {
     ra.BeginGroup(tag);
-    for (FORMOBJ* o = m_head; o; o = o->GetNext()) {
+    for (FORMOBJ* o = GetHead(); o; o = o->GetNext()) {
         if (!selectedOnly) {
             o->Save(ra, o->GetTypeTag());
             continue;
@@ -251,7 +215,7 @@ bool FOBJLIST::Load(RECORDARCHIVE& ra, FONTTABLE* faces)
         uint8_t tag = ra.ReadTag();
         if (tag == kGroupEnd)
             return true;
-        if (!factory.Makes(tag) || m_count == kMaxObjects) {
+        if (!factory.Makes(tag) || GetCount() == kMaxObjects) {
             SkipRecord(ra, tag);
             continue;
         }
@@ -266,7 +230,7 @@ bool FOBJLIST::Load(RECORDARCHIVE& ra, FONTTABLE* faces)
 
 bool FOBJLIST::HasClientItem(COleClientItem* item)
 {
-    for (FORMOBJ* o = m_head; o; o = o->GetNext())
+    for (FORMOBJ* o = GetHead(); o; o = o->GetNext())
         if (o->HasClientItem(item))
             return true;
     return false;
@@ -274,7 +238,7 @@ bool FOBJLIST::HasClientItem(COleClientItem* item)
 
 bool FOBJLIST::ShowsClientItem(COleClientItem* item)
 {
-    for (FORMOBJ* o = m_head; o; o = o->GetNext())
+    for (FORMOBJ* o = GetHead(); o; o = o->GetNext())
         if (o->ShowsClientItem(item))
             return true;
     return false;
@@ -283,7 +247,7 @@ bool FOBJLIST::ShowsClientItem(COleClientItem* item)
 int16_t FOBJLIST::DeleteByTag(uint8_t tag)
 {
     int16_t count = 0;
-    for (FORMOBJ* o = m_head; o;) {
+    for (FORMOBJ* o = GetHead(); o;) {
         FORMOBJ* next = o->GetNext();
         count = int16_t(count + o->DeleteMembersByTag(tag));
         if (o->GetTypeTag() == tag) {
@@ -298,7 +262,7 @@ int16_t FOBJLIST::DeleteByTag(uint8_t tag)
 int16_t FOBJLIST::DeleteByTagPruning(uint8_t tag)
 {
     int16_t count = 0;
-    for (FORMOBJ* o = m_head; o;) {
+    for (FORMOBJ* o = GetHead(); o;) {
         FORMOBJ* next = o->GetNext();
         if (o->GetTypeTag() == tag) {
             ++count;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "document/core/intrusivelist.h"
+
 class COleClientItem;
 class FONTTABLE;
 class FORMOBJ;
@@ -47,9 +49,9 @@ public:
     void Remove(FORMOBJ* object);
     void RemoveAndDelete(FORMOBJ* object);
     void RemoveAll();
-    FORMOBJ* GetHead() const { return m_head; }
-    FORMOBJ* GetTail() const { return m_tail; }
-    uint16_t GetCount() const { return m_count; }
+    FORMOBJ* GetHead() const { return m_objects.Head(); }
+    FORMOBJ* GetTail() const { return m_objects.Tail(); }
+    uint16_t GetCount() const { return uint16_t(m_objects.Count()); }
 
     void PlaceOnPage(FORMOBJ* object, uint16_t page);
     bool DrawPage(VIEWDC* dc, int16_t page);
@@ -73,8 +75,6 @@ public:
     static constexpr uint16_t kMaxObjects = 0xFFFF;
 
 private:
-    FORMOBJ* m_head = nullptr;
-    FORMOBJ* m_tail = nullptr;
-    uint16_t m_count = 0;
+    IntrusiveList<FORMOBJ> m_objects;
     const FOBJFACTORY* m_factory = nullptr;
 };

@@ -533,7 +533,8 @@ void FORMOBJ::ResetToDefaults()
     int32_t d = MulDiv(1440, 5, 72) + 90;
     SetRect(d, d, 1250, 1250);
     m_page = 1;
-    m_next = m_prev = nullptr;
+    SetNext(nullptr);
+    SetPrev(nullptr);
     m_name.clear();
     m_selected = 0;
     m_styleSource = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/core/intrusivelist.h"
 #include "document/dc/frotation.h"
 #include "document/ftracker.h"
 #include "platform/drawing/geometry.h"
@@ -67,7 +68,7 @@ public:
     bool Allowed() const;
 };
 
-class FORMOBJ {
+class FORMOBJ : public IntrusiveLink<FORMOBJ> {
 public:
     virtual ~FORMOBJ();
     FORMOBJ(const FORMOBJ&) = delete;
@@ -78,10 +79,9 @@ public:
 
     // Non-virtual access.
     uint16_t GetPage() const { return m_page; }
-    FORMOBJ* GetNext() const { return m_next; }
-    FORMOBJ* SetNext(FORMOBJ* next) { return m_next = next; }
-    FORMOBJ* GetPrev() const { return m_prev; }
-    FORMOBJ* SetPrev(FORMOBJ* prev) { return m_prev = prev; }
+    // A copy is placed by hand, its links cleared.
+    using IntrusiveLink<FORMOBJ>::SetNext;
+    using IntrusiveLink<FORMOBJ>::SetPrev;
     const std::string& GetStoredName() const { return m_name; }
     void SetStoredName(const std::string& name) { m_name = name; }
     uint16_t GetSelected() const { return m_selected; }
@@ -208,8 +208,6 @@ protected:
     FORMOBJ();
 
     uint16_t m_page = 0;
-    FORMOBJ* m_next = nullptr;
-    FORMOBJ* m_prev = nullptr;
     uint16_t m_selected = 0;
     uint32_t m_highlight = 0;
     std::string m_name;

@@ -1,7 +1,6 @@
 #include "document/fpage.h"
 
 #include <new>
-#include <utility>
 
 #include "document/core/cintexception.h"
 #include "document/core/recordarchive.h"
@@ -53,40 +52,22 @@ FPAGELIST::~FPAGELIST()
 
 void FPAGELIST::RemoveAll()
 {
-    FPAGE* page = m_head;
-    while (page) {
-        FPAGE* next = page->m_next;
-        delete page;
-        page = next;
-    }
-    m_head = m_tail = nullptr;
-    m_count = 0;
-}
-
-void FPAGELIST::Swap(FPAGELIST& other)
-{
-    std::swap(m_head, other.m_head);
-    std::swap(m_tail, other.m_tail);
-    std::swap(m_count, other.m_count);
+    m_pages.DeleteAll();
 }
 
 uint16_t FPAGELIST::GetPageLayout(int16_t page) const
 {
-    if (page < 1 || page > int16_t(m_count))
+    if (page < 1 || page > GetCount())
         return 0;
-    const FPAGE* p = m_head;
-    for (int16_t place = 1; p && place < page; ++place)
-        p = p->m_next;
+    const FPAGE* p = m_pages.At(size_t(page - 1));
     return p ? p->m_layout : 1;
 }
 
 bool FPAGELIST::SetPageLayout(uint16_t page, uint16_t layout)
 {
-    if (page < 1 || page > m_count)
+    if (page < 1 || page > m_pages.Count())
         return false;
-    FPAGE* p = m_head;
-    for (uint16_t place = 1; p && place < page; ++place)
-        p = p->m_next;
+    FPAGE* p = m_pages.At(size_t(page - 1));
     if (!p)
         return false;
     p->m_layout = layout;
@@ -95,31 +76,19 @@ bool FPAGELIST::SetPageLayout(uint16_t page, uint16_t layout)
 
 FPAGE* FPAGELIST::AppendPage(std::unique_ptr<FPAGE> page)
 {
-    if (!page || m_count >= kMaxCount)
+    if (!page || m_pages.Count() >= kMaxCount)
         return nullptr;
     FPAGE* p = page.release();
-    p->m_number = m_tail ? uint16_t(m_tail->m_number + 1) : 1;
-    p->m_prev = m_tail;
-    p->m_next = nullptr;
-    if (m_tail)
-        m_tail->m_next = p;
-    else
-        m_head = p;
-    m_tail = p;
-    ++m_count;
+    p->m_number = GetTail() ? uint16_t(GetTail()->m_number + 1) : 1;
+    m_pages.LinkTail(p);
     return p;
 }
 
 bool FPAGELIST::RemovePage(FPAGE* page)
 {
-    FPAGE* found = m_head;
-    while (found && found != page)
-        found = found->m_next;
-    if (!found)
+    if (!page || !m_pages.Contains(page))
         return false;
-    (page->m_prev ? page->m_prev->m_next : m_head) = page->m_next;
-    (page->m_next ? page->m_next->m_prev : m_tail) = page->m_prev;
-    --m_count;
+    m_pages.Unlink(page);
     int16_t number = int16_t(page->m_number);
     delete page;
     Renumber(number, -1);
@@ -128,7 +97,7 @@ bool FPAGELIST::RemovePage(FPAGE* page)
 
 void FPAGELIST::Renumber(int16_t after, int16_t change)
 {
-    for (FPAGE* p = m_head; p; p = p->m_next)
+    for (FPAGE* p = GetHead(); p; p = p->GetNext())
         if (int(p->m_number) > int(after))
             p->m_number = uint16_t(p->m_number + change);
 }
@@ -136,7 +105,7 @@ void FPAGELIST::Renumber(int16_t after, int16_t change)
 bool FPAGELIST::Save(RECORDARCHIVE& ra, uint8_t tag) const
 {
     ra.BeginGroup(tag);
-    for (const FPAGE* p = m_head; p; p = p->m_next)
+    for (const FPAGE* p = GetHead(); p; p = p->GetNext())
         p->Save(ra, kPageGroup);
     ra.EndGroup();
     return true;
@@ -165,6 +134,6 @@ bool FPAGELIST::Load(RECORDARCHIVE& ra)
             SkipRecord(ra, t);
         }
     }
-    Swap(read);
+    m_pages.Swap(read.m_pages);
     return true;
 }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/core/intrusivelist.h"
+
 class RECORDARCHIVE;
 
-class FPAGE {
+class FPAGE : public IntrusiveLink<FPAGE> {
 public:
     static constexpr uint8_t kPageLeaf = 0x81;
 
@@ -20,16 +22,8 @@ public:
     // Reads the group after its tag.
     bool Load(RECORDARCHIVE& ra);
 
-    FPAGE* GetNext() const { return m_next; }
-    FPAGE* GetPrev() const { return m_prev; }
-
     uint16_t m_number = 1;
     uint16_t m_layout = 0;  // layout number, from 1; 0 for none yet
-
-private:
-    friend class FPAGELIST;
-    FPAGE* m_next = nullptr;
-    FPAGE* m_prev = nullptr;
 };
 
 class FPAGELIST {
@@ -64,16 +58,13 @@ public:
     void Renumber(int16_t after, int16_t change);
     void RemoveAll();
 
-    FPAGE* GetHead() const { return m_head; }
-    FPAGE* GetTail() const { return m_tail; }
-    int16_t GetCount() const { return int16_t(m_count); }
+    FPAGE* GetHead() const { return m_pages.Head(); }
+    FPAGE* GetTail() const { return m_pages.Tail(); }
+    int16_t GetCount() const { return int16_t(m_pages.Count()); }
 
 private:
-    void Swap(FPAGELIST& other);
     struct Empty {};
     explicit FPAGELIST(Empty) {}
 
-    FPAGE* m_head = nullptr;
-    FPAGE* m_tail = nullptr;
-    uint16_t m_count = 0;
+    IntrusiveList<FPAGE> m_pages;
 };

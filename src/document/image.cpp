@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <new>
 #include <string_view>
 
+#include "document/core/cintexception.h"
 #include "document/core/recordarchive.h"
 #include "platform/storage/compoundstorage.h"
+#include "platform/uiservices/uiservices.h"
 
 #include "document/vicimage.h"
 #include "document/wmfimage.h"
@@ -110,6 +113,27 @@ bool IMAGE::LoadFromStorage(stg::Storage* storage)
     return IsLoaded();
 }
 
+bool IMAGE::SaveToStorage(stg::Storage* storage)
+{
+    if (!storage)
+        return false;
+    const std::string name = GetStreamName();
+    std::unique_ptr<stg::Stream> stream =
+        storage->CreateStream(name, stg::STGM_CREATE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE);
+    if (!stream)
+        return false;
+    try {
+        stg::CArchive ar(*stream, stg::CArchive::store);
+        SaveData(&ar);
+        ar.Close();
+    } catch (const std::exception&) {
+        stream.reset();
+        storage->DestroyElement(name);
+        return false;
+    }
+    return true;
+}
+
 void IMAGE::WriteListEntry(RECORDARCHIVE* ra, uint8_t kind) const
 {
     ra->StartLeaf();
@@ -122,21 +146,12 @@ uint32_t ReadImageListEntry(RECORDARCHIVE* ra)
     return ra->ReadLeaf().GetU32();
 }
 
-ImageHandle ReadImageBlock(stg::CArchive* ar, uint32_t n)
-{
-    constexpr size_t kChunk = 1 << 16;
-    auto block = std::make_unique<ImageBlock>();
-    size_t done = 0;
-    while (done < n) {
-        const size_t chunk = std::min<size_t>(kChunk, n - done);
-        block->resize(done + chunk);
-        ar->ReadExact(block->data() + done, chunk);
-        done += chunk;
-    }
-    return block;
-}
+namespace {
 
-ImageHandle ReadImageBlock(stg::ByteStream* stream, uint32_t n)
+// Reads n bytes a chunk at a time; read answers how many it got, and a short answer ends
+// the block there.
+template <class Read>
+ImageHandle ReadInChunks(uint32_t n, Read&& read)
 {
     constexpr size_t kChunk = 1 << 16;
     auto block = std::make_unique<ImageBlock>();
@@ -144,7 +159,7 @@ ImageHandle ReadImageBlock(stg::ByteStream* stream, uint32_t n)
     while (done < n) {
         const size_t chunk = std::min<size_t>(kChunk, n - done);
         block->resize(done + chunk);
-        const size_t got = stream->Read(block->data() + done, chunk);
+        const size_t got = read(block->data() + done, chunk);
         done += got;
         if (got < chunk) {
             block->resize(done);
@@ -152,4 +167,88 @@ ImageHandle ReadImageBlock(stg::ByteStream* stream, uint32_t n)
         }
     }
     return block;
+}
+
+// A little-endian value of up to four bytes; false, *out untouched, when the stream has
+// fewer left.
+bool ReadLittleEndian(stg::ByteStream* stream, size_t bytes, uint32_t* out)
+{
+    uint8_t b[4];
+    if (stream->Read(b, bytes) != bytes)
+        return false;
+    uint32_t v = 0;
+    for (size_t i = bytes; i-- > 0;)
+        v = v << 8 | b[i];
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+ImageHandle ReadImageBlock(stg::CArchive* ar, uint32_t n)
+{
+    return ReadInChunks(n, [ar](uint8_t* to, size_t count) {
+        ar->ReadExact(to, count);
+        return count;
+    });
+}
+
+ImageHandle ReadImageBlock(stg::ByteStream* stream, uint32_t n)
+{
+    return ReadInChunks(n, [stream](uint8_t* to, size_t count) { return stream->Read(to, count); });
+}
+
+// ---- BLOCK_IMAGE ----
+
+void BLOCK_IMAGE::SetHandle(ImageHandle data)
+{
+    m_data = std::move(data);
+    if (m_data)
+        m_size = uint32_t(m_data->size());
+}
+
+void BLOCK_IMAGE::SaveData(stg::CArchive* ar)
+{
+    if (!m_data || m_data->size() < m_size)
+        throw CIntException(kNoMemoryCode);
+    ar->WriteU32(m_size);
+    ar->Write(m_data->data(), m_size);
+    for (uint32_t word : TrailingWords())
+        ar->WriteU16(uint16_t(word));
+}
+
+void BLOCK_IMAGE::LoadData(stg::CArchive* ar)
+{
+    const uint32_t n = ar->ReadU32();
+    try {
+        m_data = ReadImageBlock(ar, n);
+    } catch (const std::bad_alloc&) {
+        throw CIntException(kNoMemoryCode);
+    }
+    m_size = n;
+    for (uint32_t& word : TrailingWords())
+        word = ar->ReadU16();
+}
+
+void BLOCK_IMAGE::ReadStream(stg::ByteStream* stream)
+{
+    uint32_t n = 0;
+    if (!stream || !ReadLittleEndian(stream, 4, &n)) {
+        ui::AfxMessageBox(kStreamReadFailedId, ui::MB_OK);
+        return;
+    }
+    try {
+        m_data = ReadImageBlock(stream, n);
+    } catch (const std::bad_alloc&) {
+        throw CIntException(kNoMemoryCode);
+    }
+    m_size = uint32_t(m_data->size());
+    bool whole = m_size >= n;
+    for (uint32_t& word : TrailingWords())
+        whole = whole && ReadLittleEndian(stream, 2, &word);
+    if (!whole) {
+        ui::AfxMessageBox(kStreamReadFailedId, ui::MB_OK);
+        m_data.reset();
+        m_size = 0;
+    }
 }

@@ -2,13 +2,18 @@
 // data in one block that is read from the image's stream (named by the id) only when it is
 // needed and may be dropped and read again at any time. Offers the factory by kind, the
 // classification of a picture file by its extension, the stream name and the image list
-// leaf. The kinds (metafile 159, raster 160) implement the operations.
+// leaf. The kinds (metafile 159, raster 160) implement the operations on BLOCK_IMAGE, which
+// holds their block and reads and writes their stream body.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "document/core/intrusivelist.h"
+#include "platform/drawing/geometry.h"
 
 class CDC;
 class QMimeData;
@@ -36,7 +41,7 @@ using ImageHandle = std::unique_ptr<ImageBlock>;
 ImageHandle ReadImageBlock(stg::CArchive* ar, uint32_t n);
 ImageHandle ReadImageBlock(stg::ByteStream* stream, uint32_t n);
 
-class IMAGE {
+class IMAGE : public IntrusiveLink<IMAGE> {
 public:
     virtual ~IMAGE();
     IMAGE(const IMAGE&) = delete;
@@ -87,14 +92,13 @@ public:
     // Opens the image's stream in the storage and reads its body; false when the stream
     // is missing or cannot be read (nothing is thrown).
     bool LoadFromStorage(stg::Storage* storage);
+    // Writes the stream body into a new stream of the storage, replacing one of that name;
+    // false, and no stream left, when it cannot be made or written (nothing is thrown).
+    bool SaveToStorage(stg::Storage* storage);
     // The image's leaf of the image list group: tag = kind, u16 length 4, u32 id.
     void WriteListEntry(RECORDARCHIVE* ra, uint8_t kind) const;
 
     // Members.
-    IMAGE* GetNext() const { return m_next; }
-    IMAGE* GetPrev() const { return m_prev; }
-    void SetNext(IMAGE* next) { m_next = next; }
-    void SetPrev(IMAGE* prev) { m_prev = prev; }
     uint16_t GetRefCount() const { return m_refCount; }
     void SetRefCount(uint16_t count) { m_refCount = count; }
     void AddRef() { if (m_refCount < UINT16_MAX) ++m_refCount; }
@@ -112,13 +116,37 @@ protected:
     explicit IMAGE(uint32_t id) : m_id(id) {}
 
 private:
-    IMAGE* m_next = nullptr;
-    IMAGE* m_prev = nullptr;
     uint16_t m_refCount = 0;
     uint32_t m_id = 0;
     uint32_t m_inImages = 0;  // the stream lies in the form's "Images" storage
     uint32_t m_keep = 0;      // a picture marked the image used
     std::shared_ptr<const void> m_life = std::make_shared<char>(0);
+};
+
+// The engine's kinds: the data block with its size, and the stream body they share: u32
+// size, the bytes, then the kind's own 16-bit words (the metafile's two reserved words).
+class BLOCK_IMAGE : public IMAGE {
+public:
+    // Raised by a save without data and when memory runs out; also the message's string id.
+    static constexpr int32_t kNoMemoryCode = 201;
+    static constexpr unsigned kStreamReadFailedId = 600;
+
+    void SetHandle(ImageHandle data) override;
+    ImageBlock* GetHandle() const override { return m_data.get(); }
+    uint32_t GetSize() const override { return m_size; }
+    void SaveData(stg::CArchive* ar) override;
+    // A stream shorter than it claims is damaged: the message is shown and the image keeps
+    // no data, so that it draws its placeholder rather than a cut picture.
+    void ReadStream(stg::ByteStream* stream) override;
+    void LoadData(stg::CArchive* ar) override;
+
+protected:
+    explicit BLOCK_IMAGE(uint32_t id) : IMAGE(id) {}
+    // The kind's words after the bytes, each kept in 32 bits; none unless a kind has some.
+    virtual std::span<uint32_t> TrailingWords() { return {}; }
+
+    ImageHandle m_data;
+    uint32_t m_size = 0;
 };
 
 // After the tag of an image list leaf: reads its length and id and returns the id.

@@ -15,7 +15,6 @@ using namespace stg;
 namespace {
 
 constexpr uint32_t kScratchMode = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-constexpr uint32_t kCreateStream = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 
 }  // namespace
 
@@ -39,7 +38,7 @@ bool IMAGELIST::CreateScratchStorage()
 
 IMAGE* IMAGELIST::Find(uint32_t id) const
 {
-    for (IMAGE* image = m_head; image; image = image->GetNext()) {
+    for (IMAGE* image = GetFirst(); image; image = image->GetNext()) {
         if (image->GetId() == id)
             return image;
     }
@@ -49,58 +48,32 @@ IMAGE* IMAGELIST::Find(uint32_t id) const
 std::vector<IMAGELIST::Entry> IMAGELIST::Entries() const
 {
     std::vector<Entry> entries;
-    entries.reserve(m_count);
-    for (IMAGE* image = m_head; image; image = image->GetNext())
+    entries.reserve(GetCount());
+    for (IMAGE* image = GetFirst(); image; image = image->GetNext())
         entries.push_back({image->GetKind(), image->GetId()});
     return entries;
 }
 
 bool IMAGELIST::Append(std::unique_ptr<IMAGE> image)
 {
-    if (!image || m_count == kMaxImages)
+    if (!image || GetCount() == kMaxImages)
         return false;
-    IMAGE* raw = image.release();
-    raw->SetNext(nullptr);
-    raw->SetPrev(m_tail);
-    if (m_tail)
-        m_tail->SetNext(raw);
-    else
-        m_head = raw;
-    m_tail = raw;
-    ++m_count;
+    m_list.LinkTail(image.release());
     return true;
 }
 
 void IMAGELIST::Remove(IMAGE* image)
 {
-    if (!image)
+    // Without a predecessor only the head is in this list.
+    if (!image || (!image->GetPrev() && GetFirst() != image))
         return;
-    IMAGE* prev = image->GetPrev();
-    IMAGE* next = image->GetNext();
-    if (prev)
-        prev->SetNext(next);
-    else if (m_head == image)
-        m_head = next;
-    else
-        return;  // not in this list
-    if (next)
-        next->SetPrev(prev);
-    else
-        m_tail = prev;
-    --m_count;
+    m_list.Unlink(image);
     delete image;
 }
 
 void IMAGELIST::RemoveAll()
 {
-    IMAGE* image = m_head;
-    while (image) {
-        IMAGE* next = image->GetNext();
-        delete image;
-        image = next;
-    }
-    m_head = m_tail = nullptr;
-    m_count = 0;
+    m_list.DeleteAll();
     // The streams of the images that were only here go with them.
     if (m_scratch && !m_scratch->Elements().empty())
         CreateScratchStorage();
@@ -108,21 +81,10 @@ void IMAGELIST::RemoveAll()
 
 bool IMAGELIST::AddNew(std::unique_ptr<IMAGE> image)
 {
-    if (!image || !image->IsLoaded() || !m_scratch || Find(image->GetId()) || m_count == kMaxImages)
+    if (!image || !image->IsLoaded() || !m_scratch || Find(image->GetId()) || GetCount() == kMaxImages)
         return false;
-    std::string name = image->GetStreamName();
-    std::unique_ptr<Stream> stream = m_scratch->CreateStream(name, kCreateStream);
-    if (!stream)
+    if (!image->SaveToStorage(m_scratch.get()))
         return false;
-    try {
-        CArchive ar(*stream, CArchive::store);
-        image->SaveData(&ar);
-        ar.Close();
-    } catch (const std::exception&) {
-        stream.reset();
-        m_scratch->DestroyElement(name);
-        return false;
-    }
     image->SetInImages(false);
     return Append(std::move(image));
 }
@@ -143,7 +105,7 @@ bool IMAGELIST::Load(RECORDARCHIVE& ra)
     if (ra.ReadTag() != kGroupTag)
         return false;
     std::unordered_set<uint32_t> listed;
-    for (IMAGE* image = m_head; image; image = image->GetNext())
+    for (IMAGE* image = GetFirst(); image; image = image->GetNext())
         listed.insert(image->GetId());
     for (;;) {
         uint8_t tag = ra.ReadTag();
@@ -172,17 +134,17 @@ bool IMAGELIST::Load(RECORDARCHIVE& ra)
 void IMAGELIST::Save(RECORDARCHIVE& ra, bool saveCopy, uint8_t tag)
 {
     ra.BeginGroup(tag);
-    if (m_head) {
-        for (IMAGE* image = m_head; image; image = image->GetNext()) {
+    if (GetFirst()) {
+        for (IMAGE* image = GetFirst(); image; image = image->GetNext()) {
             if (image->GetRefCount() > 0)
                 image->WriteListEntry(&ra, image->GetKind());
         }
-        for (IMAGE* image = m_head; image; image = image->GetNext()) {
+        for (IMAGE* image = GetFirst(); image; image = image->GetNext()) {
             if (image->GetRefCount() > 0 && !image->IsInImages() && !MoveToImages(image, saveCopy))
                 throw CIntException(ids::ImageNotWritten);
         }
         if (!saveCopy) {
-            for (IMAGE* image = m_head; image;) {
+            for (IMAGE* image = GetFirst(); image;) {
                 IMAGE* next = image->GetNext();
                 if (image->GetRefCount() == 0 && !image->IsKept())
                     DestroyImage(image);
@@ -190,7 +152,7 @@ void IMAGELIST::Save(RECORDARCHIVE& ra, bool saveCopy, uint8_t tag)
             }
             // A copy leaves the document's images where they are.
             bool moved = false;
-            for (IMAGE* image = m_head; image; image = image->GetNext()) {
+            for (IMAGE* image = GetFirst(); image; image = image->GetNext()) {
                 if (image->GetRefCount() == 0 && image->IsKept() && image->IsInImages()) {
                     if (!MoveToScratch(image))
                         throw CIntException(ids::ImageNotWritten);

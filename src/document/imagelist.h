@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/core/intrusivelist.h"
 #include "platform/storage/compoundstorage.h"
 
 class IMAGE;
@@ -42,9 +43,9 @@ public:
     void SetStorage(std::unique_ptr<stg::Storage> storage) { m_images = std::move(storage); }
     void ReleaseStorage() { m_images.reset(); }
 
-    IMAGE* GetFirst() const { return m_head; }
-    IMAGE* GetLast() const { return m_tail; }
-    uint16_t GetCount() const { return m_count; }
+    IMAGE* GetFirst() const { return m_list.Head(); }
+    IMAGE* GetLast() const { return m_list.Tail(); }
+    uint16_t GetCount() const { return uint16_t(m_list.Count()); }
     // The first image with that id, or none.
     IMAGE* Find(uint32_t id) const;
     // The kinds and ids in list order.
@@ -80,9 +81,7 @@ public:
     bool DestroyImage(IMAGE* image);
 
 private:
-    IMAGE* m_head = nullptr;
-    IMAGE* m_tail = nullptr;
-    uint16_t m_count = 0;
+    IntrusiveList<IMAGE> m_list;
     std::unique_ptr<stg::Storage> m_scratch;
     std::unique_ptr<stg::Storage> m_images;
 };

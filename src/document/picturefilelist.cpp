@@ -100,20 +100,9 @@ IMAGE* PICTUREFILELIST::Import(const std::string& path)
         return nullptr;
     }
 
-    std::string name = image->GetStreamName();
-    std::unique_ptr<Stream> stream = m_scratch->CreateStream(name, kCreateStream);
-    if (!stream)
+    const std::string name = image->GetStreamName();
+    if (!image->SaveToStorage(m_scratch.get()))
         return nullptr;
-    try {
-        CArchive ar(*stream, CArchive::store);
-        image->SaveData(&ar);
-        ar.Close();
-    } catch (const std::exception&) {
-        stream.reset();
-        m_scratch->DestroyElement(name);
-        return nullptr;
-    }
-    stream.reset();
     // Read again from the scratch file when first drawn.
     image->DropData();
     try {

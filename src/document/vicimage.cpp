@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "document/core/cintexception.h"
 #include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/images/bifreader.h"
@@ -16,13 +15,6 @@
 #include "platform/uiservices/uiservices.h"
 
 namespace {
-
-constexpr int32_t kNoMemoryCode = 201;
-
-uint32_t Le32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 char Lower(char c)
 {
@@ -87,7 +79,7 @@ std::optional<LOGPALETTE> CreateDibPalette(const BITMAPINFOHEADER* header, const
     return std::nullopt;
 }
 
-VIC_IMAGE::VIC_IMAGE(uint32_t id) : IMAGE(id) {}
+VIC_IMAGE::VIC_IMAGE(uint32_t id) : BLOCK_IMAGE(id) {}
 
 VIC_IMAGE::~VIC_IMAGE() = default;
 
@@ -204,55 +196,6 @@ bool VIC_IMAGE::LoadFromFile(const std::string& path)
     }
     m_size = uint32_t(n);
     return true;
-}
-
-void VIC_IMAGE::SetHandle(ImageHandle data)
-{
-    m_data = std::move(data);
-    if (m_data)
-        m_size = uint32_t(m_data->size());
-}
-
-void VIC_IMAGE::SaveData(stg::CArchive* ar)
-{
-    if (!m_data || m_data->size() < m_size)
-        throw CIntException(kNoMemoryCode);
-    ar->WriteU32(m_size);
-    ar->Write(m_data->data(), m_size);
-}
-
-void VIC_IMAGE::LoadData(stg::CArchive* ar)
-{
-    const uint32_t n = ar->ReadU32();
-    try {
-        m_data = ReadImageBlock(ar, n);
-    } catch (const std::bad_alloc&) {
-        throw CIntException(kNoMemoryCode);
-    }
-    m_size = n;
-}
-
-void VIC_IMAGE::ReadStream(stg::ByteStream* stream)
-{
-    uint8_t size[4];
-    if (!stream || stream->Read(size, 4) != 4) {
-        ui::AfxMessageBox(kStreamReadFailedId, ui::MB_OK);
-        return;
-    }
-    const uint32_t n = Le32(size);
-    try {
-        m_data = ReadImageBlock(stream, n);
-    } catch (const std::bad_alloc&) {
-        throw CIntException(kNoMemoryCode);
-    }
-    // A stream shorter than it claims is damaged: the image has no data, and draws its
-    // placeholder, rather than a cut picture.
-    m_size = uint32_t(m_data->size());
-    if (m_size < n) {
-        ui::AfxMessageBox(kStreamReadFailedId, ui::MB_OK);
-        m_data.reset();
-        m_size = 0;
-    }
 }
 
 bool VIC_IMAGE::GetDibInfo(const ImageBlock* data, BITMAPINFOHEADER* out)

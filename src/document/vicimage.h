@@ -35,7 +35,7 @@ struct LOGPALETTE {
 std::optional<LOGPALETTE> CreateDibPalette(const BITMAPINFOHEADER* header, const uint8_t* colorTable,
                                            size_t tableBytes);
 
-class VIC_IMAGE : public IMAGE {
+class VIC_IMAGE : public BLOCK_IMAGE {
 public:
     // The clipboard format that carries the packed DIB byte for byte; an image rendition goes
     // with it for other programs.
@@ -45,7 +45,6 @@ public:
     enum : uint8_t { kNoFormat = 0, kBif = 1, kBmp = 2, kGif = 3, kJpg = 4, kPcx = 5, kTga = 6, kTif = 7 };
     // The load code the image gives itself when it has no memory for the DIB.
     static constexpr int32_t kNoMemory = -14;
-    static constexpr unsigned kStreamReadFailedId = 600;
 
     explicit VIC_IMAGE(uint32_t id);
     ~VIC_IMAGE() override;
@@ -86,13 +85,7 @@ public:
                                     int32_t srcHeight, uint32_t rop, int32_t bandRows = 0);
 
     bool LoadFromFile(const std::string& path) override;
-    void SetHandle(ImageHandle data) override;
-    ImageBlock* GetHandle() const override { return m_data.get(); }
-    uint32_t GetSize() const override { return m_size; }
     uint8_t GetKind() const override { return kImageKindRaster; }
-    void SaveData(stg::CArchive* ar) override;
-    void ReadStream(stg::ByteStream* stream) override;
-    void LoadData(stg::CArchive* ar) override;
     void Draw(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     bool CopyToClipboard(stg::Storage* storage, ImageHandle* out) override;
     // Takes a DIB from source, or from the clipboard when source is null; the reference
@@ -101,8 +94,4 @@ public:
 
     // Whether the data (or the clipboard when null) offers a DIB (ours or an image).
     static bool OffersDib(const QMimeData* source);
-
-private:
-    ImageHandle m_data;
-    uint32_t m_size = 0;
 };

@@ -7,7 +7,6 @@
 #include <new>
 #include <utility>
 
-#include "document/core/cintexception.h"
 #include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/muldiv.h"
@@ -32,27 +31,11 @@ void PutLe32(QByteArray& out, int32_t v)
         out.append(char(uint32_t(v) >> (8 * i)));
 }
 
-bool ReadU16(stg::ByteStream* stream, uint32_t* out)
-{
-    uint8_t b[2];
-    if (stream->Read(b, 2) != 2)
-        return false;
-    *out = uint32_t(b[0] | b[1] << 8);
-    return true;
-}
-
 }  // namespace
 
-WMF_IMAGE::WMF_IMAGE(uint32_t id) : IMAGE(id) {}
+WMF_IMAGE::WMF_IMAGE(uint32_t id) : BLOCK_IMAGE(id) {}
 
 WMF_IMAGE::~WMF_IMAGE() = default;
-
-void WMF_IMAGE::SetHandle(ImageHandle data)
-{
-    m_data = std::move(data);
-    if (m_data)
-        m_size = uint32_t(m_data->size());
-}
 
 int32_t WMF_IMAGE::ReadPlaceableFile(const std::string& path)
 {
@@ -109,52 +92,6 @@ bool WMF_IMAGE::LoadFromFile(const std::string& path)
         return false;
     }
     return true;
-}
-
-void WMF_IMAGE::SaveData(stg::CArchive* ar)
-{
-    if (!m_data || m_data->size() < m_size)
-        throw CIntException(kNoMetafile);
-    ar->WriteU32(m_size);
-    ar->Write(m_data->data(), m_size);
-    ar->WriteU16(uint16_t(m_reserved1));
-    ar->WriteU16(uint16_t(m_reserved2));
-}
-
-void WMF_IMAGE::LoadData(stg::CArchive* ar)
-{
-    const uint32_t n = ar->ReadU32();
-    try {
-        m_data = ReadImageBlock(ar, n);
-    } catch (const std::bad_alloc&) {
-        throw CIntException(kNoMetafile);
-    }
-    m_size = n;
-    m_reserved1 = ar->ReadU16();
-    m_reserved2 = ar->ReadU16();
-}
-
-void WMF_IMAGE::ReadStream(stg::ByteStream* stream)
-{
-    uint8_t size[4];
-    if (!stream || stream->Read(size, 4) != 4) {
-        ui::AfxMessageBox(kStreamReadFailedId, ui::MB_OK);
-        return;
-    }
-    const uint32_t n = Le32(size);
-    try {
-        m_data = ReadImageBlock(stream, n);
-    } catch (const std::bad_alloc&) {
-        throw CIntException(kNoMetafile);
-    }
-    // A stream shorter than it claims is damaged: the image has no data, and draws its
-    // placeholder, rather than playing a cut metafile.
-    m_size = uint32_t(m_data->size());
-    if (m_size < n || !ReadU16(stream, &m_reserved1) || !ReadU16(stream, &m_reserved2)) {
-        ui::AfxMessageBox(kStreamReadFailedId, ui::MB_OK);
-        m_data.reset();
-        m_size = 0;
-    }
 }
 
 bool WMF_IMAGE::PlayInto(VIEWDC* vdc, const RECT& device, int32_t left, int32_t top, int32_t right, int32_t bottom)

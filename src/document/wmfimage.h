@@ -12,7 +12,7 @@
 
 class QMimeData;
 
-class WMF_IMAGE : public IMAGE {
+class WMF_IMAGE : public BLOCK_IMAGE {
 public:
     // The clipboard format of a metafile picture: i32 map mode, i32 x extent, i32 y extent
     // (little-endian), then the metafile's bits.
@@ -25,20 +25,13 @@ public:
         kCannotOpen = 204,     // the file cannot be opened
         kTooShort = 205,       // the file is too short or cannot be read
     };
-    static constexpr unsigned kStreamReadFailedId = 600;
     static constexpr unsigned kCannotDrawId = 601;
 
     explicit WMF_IMAGE(uint32_t id);
     ~WMF_IMAGE() override;
 
     bool LoadFromFile(const std::string& path) override;
-    void SetHandle(ImageHandle data) override;
-    ImageBlock* GetHandle() const override { return m_data.get(); }
-    uint32_t GetSize() const override { return m_size; }
     uint8_t GetKind() const override { return kImageKindMetafile; }
-    void SaveData(stg::CArchive* ar) override;
-    void ReadStream(stg::ByteStream* stream) override;
-    void LoadData(stg::CArchive* ar) override;
     void Draw(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     bool CopyToClipboard(stg::Storage* storage, ImageHandle* out) override;
     bool PasteFromClipboard(CDC* reference, RECT* extent, const QMimeData* source) override;
@@ -54,15 +47,15 @@ public:
     // A metafile picture in the clipboard format.
     static QByteArray EncodePicture(int32_t mapMode, int32_t xExt, int32_t yExt, const ImageBlock& bits);
 
-    uint32_t GetReserved1() const { return m_reserved1; }
-    uint32_t GetReserved2() const { return m_reserved2; }
+    uint32_t GetReserved1() const { return m_reserved[0]; }
+    uint32_t GetReserved2() const { return m_reserved[1]; }
+
+protected:
+    std::span<uint32_t> TrailingWords() override { return m_reserved; }
 
 private:
     // Plays the bits into the rectangle, device units; false when they make no metafile.
     bool PlayInto(VIEWDC* dc, const RECT& device, int32_t left, int32_t top, int32_t right, int32_t bottom);
 
-    ImageHandle m_data;
-    uint32_t m_size = 0;
-    uint32_t m_reserved1 = 0;
-    uint32_t m_reserved2 = 0;
+    uint32_t m_reserved[2] = {};
 };

@@ -75,12 +75,7 @@ void TEXTBUFFER::FreeAll()
     for (TEXTCHUNK* chunk : m_removed)
         delete chunk;
     m_removed.clear();
-    for (TEXTCHUNK* chunk = m_first; chunk;) {
-        TEXTCHUNK* next = chunk->m_next;
-        delete chunk;
-        chunk = next;
-    }
-    m_first = m_last = nullptr;
+    m_chunks.DeleteAll();
     m_edit = LASTEDIT{};
     m_cutInEditChunk = 0;
 }
@@ -93,16 +88,16 @@ void TEXTBUFFER::Reset()
 
 TEXTPOS TEXTBUFFER::GetStart()
 {
-    if (!m_first)
+    if (!GetFirstChunk())
         return TEXTPOS(this, nullptr, nullptr);
-    return TEXTPOS(this, m_first, m_first->GetText());
+    return TEXTPOS(this, GetFirstChunk(), GetFirstChunk()->GetText());
 }
 
 TEXTPOS TEXTBUFFER::GetEnd()
 {
-    if (!m_last)
+    if (!GetLastChunk())
         return TEXTPOS(this, nullptr, nullptr);
-    return TEXTPOS(this, m_last, m_last->GetTextEnd() - 1);
+    return TEXTPOS(this, GetLastChunk(), GetLastChunk()->GetTextEnd() - 1);
 }
 
 void TEXTBUFFER::BeginEdit()
@@ -122,30 +117,13 @@ bool TEXTBUFFER::IsOwnPosition(const TEXTPOS& pos) const
 TEXTCHUNK* TEXTBUFFER::InsertChunkAfter(TEXTCHUNK* chunk)
 {
     auto* created = new TEXTCHUNK;
-    created->m_prev = chunk;
-    created->m_next = chunk ? chunk->m_next : m_first;
-    if (created->m_next)
-        created->m_next->m_prev = created;
-    else
-        m_last = created;
-    if (chunk)
-        chunk->m_next = created;
-    else
-        m_first = created;
+    m_chunks.LinkAfter(chunk, created);
     return created;
 }
 
 void TEXTBUFFER::RemoveChunk(TEXTCHUNK* chunk)
 {
-    if (chunk->m_prev)
-        chunk->m_prev->m_next = chunk->m_next;
-    else
-        m_first = chunk->m_next;
-    if (chunk->m_next)
-        chunk->m_next->m_prev = chunk->m_prev;
-    else
-        m_last = chunk->m_prev;
-    chunk->m_next = chunk->m_prev = nullptr;
+    m_chunks.Unlink(chunk);
     m_removed.push_back(chunk);
 }
 
@@ -161,7 +139,7 @@ TEXTCHUNK* TEXTBUFFER::SplitChunk(TEXTCHUNK* chunk, uint8_t* at)
 
 void TEXTBUFFER::MergeWithNext(TEXTCHUNK* chunk)
 {
-    TEXTCHUNK* next = chunk->m_next;
+    TEXTCHUNK* next = chunk->GetNext();
     chunk->AppendBytes(next->GetText(), next->GetUsed());
     RemoveChunk(next);
 }
@@ -215,7 +193,7 @@ bool TEXTBUFFER::Insert(TEXTPOS& pos, const char* bytes, int32_t count)
 
     const int tailUsed = tail->GetUsed();
     bool mergedNext = false;
-    if (TEXTCHUNK* next = tail->m_next; next && tailUsed + next->GetUsed() <= TEXTCHUNK::kCapacity) {
+    if (TEXTCHUNK* next = tail->GetNext(); next && tailUsed + next->GetUsed() <= TEXTCHUNK::kCapacity) {
         m_edit.kind = kEditMoved;
         m_edit.movedFromChunk = next;
         m_edit.movedFromByte = next->GetText();
@@ -265,9 +243,9 @@ bool TEXTBUFFER::Delete(TEXTPOS& pos, int32_t count)
     uint8_t* at = pos.GetBytePtr();
     // The end mark stays: refuse before touching anything when the run would reach it.
     int64_t room = 0;
-    for (const TEXTCHUNK* c = chunk; c; c = c->m_next) {
+    for (const TEXTCHUNK* c = chunk; c; c = c->GetNext()) {
         room += c == chunk ? chunk->GetTextEnd() - at : c->GetUsed();
-        if (!c->m_next)
+        if (!c->GetNext())
             --room;
         if (room >= count)
             break;
@@ -297,12 +275,12 @@ bool TEXTBUFFER::Delete(TEXTPOS& pos, int32_t count)
         }
         if (current->GetUsed() == 0) {
             // Not the last chunk: that one keeps the end mark.
-            TEXTCHUNK* next = current->m_next;
+            TEXTCHUNK* next = current->GetNext();
             RemoveChunk(current);
             current = next;
             at = current->GetText();
         } else if (left > 0 || at == current->GetTextEnd()) {
-            current = current->m_next;
+            current = current->GetNext();
             at = current->GetText();
         }
         if (left == 0)
@@ -371,8 +349,8 @@ std::string TEXTBUFFER::GetText() const
 {
     std::string out;
     out.reserve(size_t(std::max(GetLength(), 0)));
-    for (const TEXTCHUNK* c = m_first; c; c = c->m_next) {
-        const int used = c->m_next ? c->GetUsed() : c->GetUsed() - 1;
+    for (const TEXTCHUNK* c = GetFirstChunk(); c; c = c->GetNext()) {
+        const int used = c->GetNext() ? c->GetUsed() : c->GetUsed() - 1;
         out.append(reinterpret_cast<const char*>(c->GetText()), size_t(std::max(used, 0)));
     }
     return out;
@@ -390,7 +368,7 @@ std::string TEXTBUFFER::GetText(const TEXTPOS& from, const TEXTPOS& to) const
         out.append(reinterpret_cast<const char*>(begin), size_t(end - begin));
         if (c == to.GetChunk())
             break;
-        c = c->m_next;
+        c = c->GetNext();
         if (c)
             begin = c->GetText();
     }
@@ -400,9 +378,9 @@ std::string TEXTBUFFER::GetText(const TEXTPOS& from, const TEXTPOS& to) const
 int32_t TEXTBUFFER::GetLength() const
 {
     int64_t length = 0;
-    for (const TEXTCHUNK* c = m_first; c; c = c->m_next)
+    for (const TEXTCHUNK* c = GetFirstChunk(); c; c = c->GetNext())
         length += c->GetUsed();
-    return m_first ? int32_t(length - 1) : 0;
+    return GetFirstChunk() ? int32_t(length - 1) : 0;
 }
 
 bool TEXTBUFFER::LoadFlatText(std::string_view stored)
@@ -415,26 +393,17 @@ bool TEXTBUFFER::LoadFlatText(std::string_view stored)
     return whole && !repaired;
 }
 
-int TEXTBUFFER::GetChunkCount() const
-{
-    int count = 0;
-    for (const TEXTCHUNK* c = m_first; c; c = c->m_next)
-        ++count;
-    return count;
-}
-
 bool TEXTBUFFER::IsConsistent() const
 {
-    if (!m_first || !m_last || m_first->m_prev || m_last->m_next)
+    if (m_chunks.IsEmpty() || !m_chunks.LinksAgree())
         return false;
-    const TEXTCHUNK* prev = nullptr;
-    for (const TEXTCHUNK* c = m_first; c; prev = c, c = c->m_next) {
-        if (c->m_prev != prev || c->m_used <= 0 || c->m_used > TEXTCHUNK::kCapacity)
+    for (const TEXTCHUNK* c = GetFirstChunk(); c; c = c->GetNext()) {
+        if (c->m_used <= 0 || c->m_used > TEXTCHUNK::kCapacity)
             return false;
         if (c->m_bytes[0] != 0 || *c->GetTextEnd() != 0)
             return false;
         if (std::memchr(c->GetText(), 0, size_t(c->m_used)))
             return false;
     }
-    return prev == m_last && *(m_last->GetTextEnd() - 1) == fmtcode::kEndMark;
+    return *(GetLastChunk()->GetTextEnd() - 1) == fmtcode::kEndMark;
 }

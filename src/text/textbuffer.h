@@ -12,9 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "document/core/intrusivelist.h"
 #include "text/textpos.h"
 
-class TEXTCHUNK {
+class TEXTCHUNK : public IntrusiveLink<TEXTCHUNK> {
 public:
     static constexpr int kCapacity = 254;
 
@@ -29,8 +30,6 @@ public:
     // The terminating zero after the last used byte.
     uint8_t* GetTextEnd() { return m_bytes + 1 + m_used; }
     const uint8_t* GetTextEnd() const { return m_bytes + 1 + m_used; }
-    TEXTCHUNK* GetNext() const { return m_next; }
-    TEXTCHUNK* GetPrev() const { return m_prev; }
     // byte points at one of the used bytes.
     bool Holds(const uint8_t* byte) const;
 
@@ -48,8 +47,6 @@ private:
     int16_t m_used = 0;
     // A zero, the text, its terminating zero.
     uint8_t m_bytes[kCapacity + 2] = {};
-    TEXTCHUNK* m_next = nullptr;
-    TEXTCHUNK* m_prev = nullptr;
 };
 
 class TEXTBUFFER {
@@ -117,9 +114,9 @@ public:
     // something had to be dropped (what could be read is in).
     bool LoadFlatText(std::string_view stored);
 
-    TEXTCHUNK* GetFirstChunk() const { return m_first; }
-    TEXTCHUNK* GetLastChunk() const { return m_last; }
-    int GetChunkCount() const;
+    TEXTCHUNK* GetFirstChunk() const { return m_chunks.Head(); }
+    TEXTCHUNK* GetLastChunk() const { return m_chunks.Tail(); }
+    int GetChunkCount() const { return int(m_chunks.Count()); }
     // The invariants hold: links agree, no chunk is empty or overfull, every chunk is
     // terminated and holds no zero byte, the last byte is the end mark.
     bool IsConsistent() const;
@@ -145,6 +142,5 @@ private:
     LASTEDIT m_edit;
     int32_t m_cutInEditChunk = 0;  // deletions: the bytes removed from the edit chunk
     std::vector<TEXTCHUNK*> m_removed;
-    TEXTCHUNK* m_first = nullptr;
-    TEXTCHUNK* m_last = nullptr;
+    IntrusiveList<TEXTCHUNK> m_chunks;
 };

@@ -103,15 +103,22 @@ int CurrentSelection(const QListWidget* list)
     return items.isEmpty() ? -1 : list->row(items.front());
 }
 
+// Replaces the list's items by the entries' names, in order.
+template <class Entries, class Name>
+void SetNames(QListWidget* list, const Entries& entries, Name nameOf)
+{
+    list->clear();
+    for (const auto& entry : entries)
+        list->addItem(cp1252::ToQString(nameOf(entry)));
+}
+
 // Fills a list with the entries' names and selects the first that begins with the current
 // name; with none current, the first name becomes it. Answers the current name.
 template <class Entries>
 std::string FillChoiceList(QListWidget* list, const Entries& entries, std::string current)
 {
     const QSignalBlocker blocker(list);
-    list->clear();
-    for (const auto& entry : entries)
-        list->addItem(cp1252::ToQString(entry.name));
+    SetNames(list, entries, [](const auto& entry) -> const std::string& { return entry.name; });
     if (current.empty() && list->count() > 0)
         current = ListText(list, 0);
     if (!current.empty())
@@ -322,12 +329,19 @@ void FORMSPAGE::FillSelectedList()
     if (!list || !m_selection)
         return;
     const QSignalBlocker blocker(list);
-    list->clear();
-    for (const SELECTEDFORM& form : m_selection->Forms())
-        list->addItem(cp1252::ToQString(form.destName));
+    SetNames(list, m_selection->Forms(), [](const SELECTEDFORM& form) -> const std::string& { return form.destName; });
     if (list->count() > 0) {
         ShowInList(list, 0);
         SetItemText(NameEdit, ListText(list, 0));
+    }
+}
+
+void FORMSPAGE::RefillSelectedList(const std::string* shown)
+{
+    FillSelectedList();
+    if (QListWidget* list = List(SelectedList)) {
+        const QSignalBlocker blocker(list);
+        ShowInList(list, shown ? FindExact(list, *shown) : (list->count() > 0 ? 0 : -1));
     }
 }
 
@@ -571,11 +585,12 @@ void FORMSPAGE::OnAdd()
         return;
     std::string destName;
     GetFileTitlePart(m_currentForm, &destName);
-    FillSelectedList();
-    if (QListWidget* list = List(SelectedList)) {
-        const QSignalBlocker blocker(list);
-        ShowInList(list, FindExact(list, destName));
-    }
+    RefillSelectedList(&destName);
+    ShowSelectionChange();
+}
+
+void FORMSPAGE::ShowSelectionChange()
+{
     UpdateNameEdit();
     if (PREVIEWBUTTON* large = Preview(-1))
         large->Invalidate();
@@ -590,17 +605,8 @@ void FORMSPAGE::OnRemove()
     if (!m_selection || SelectedEntry(&name) < 0)
         return;
     m_selection->RemoveByDestName(name);
-    FillSelectedList();
-    if (QListWidget* list = List(SelectedList)) {
-        const QSignalBlocker blocker(list);
-        ShowInList(list, list->count() > 0 ? 0 : -1);
-    }
-    UpdateNameEdit();
-    if (PREVIEWBUTTON* large = Preview(-1))
-        large->Invalidate();
-    UpdateRenameButton();
-    UpdateAddButton();
-    UpdateRemoveButton();
+    RefillSelectedList(nullptr);
+    ShowSelectionChange();
 }
 
 // ---- Rename
@@ -656,11 +662,7 @@ bool FORMSPAGE::CommitRename()
     }
 
     m_selection->RenameDest(oldName, newName);
-    FillSelectedList();
-    if (QListWidget* list = List(SelectedList)) {
-        const QSignalBlocker blocker(list);
-        ShowInList(list, FindExact(list, newName));
-    }
+    RefillSelectedList(&newName);
     EndRename();
     UpdateNameEdit();
     UpdateRenameButton();

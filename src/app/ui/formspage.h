@@ -73,6 +73,11 @@ private:
     void FillStyleList();
     void FillCategoryList();
     void FillSelectedList();
+    // Fills the selected-forms list again and shows the entry of that name; without a name
+    // its first entry, or none when it is empty.
+    void RefillSelectedList(const std::string* shown);
+    // The name field, the large preview and the buttons after the selection changed.
+    void ShowSelectionChange();
     void UpdateNameEdit();
     void UpdateAddButton();
     void UpdateRemoveButton();
