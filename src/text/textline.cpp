@@ -650,16 +650,10 @@ public:
     void LeadingSpaces(int32_t count)
     {
         for (int32_t n = 0; n < count;) {
-            const uint8_t c = m_at.GetByte();
-            if (c == fmtcode::kEsc) {
-                Code();
-            } else if (c == kSpace) {
-                Append(' ', m_table[kSpace]);
-                m_at.Next();
-                ++n;
-            } else {
+            const int taken = TakeSpaceOrCode();
+            if (taken < 0)
                 break;
-            }
+            n += taken;
         }
     }
 
@@ -702,16 +696,7 @@ public:
     // one space for it.
     void TrailingSpaces(const TEXTPOS& end, bool hardEnd)
     {
-        while (!SamePos(m_at, end)) {
-            const uint8_t c = m_at.GetByte();
-            if (c == fmtcode::kEsc) {
-                Code();
-            } else if (c == kSpace) {
-                Append(' ', m_table[kSpace]);
-                m_at.Next();
-            } else {
-                break;
-            }
+        while (!SamePos(m_at, end) && TakeSpaceOrCode() >= 0) {
         }
         if (hardEnd)
             Append(' ', m_table[kSpace]);
@@ -722,6 +707,22 @@ private:
     {
         m_buf.chars.push_back(ch);
         m_buf.widths.push_back(w);
+    }
+
+    // Takes the format code or the space at the position: 1 for a space, 0 for a code, -1 (and
+    // nothing taken) for anything else.
+    int TakeSpaceOrCode()
+    {
+        const uint8_t c = m_at.GetByte();
+        if (c == fmtcode::kEsc) {
+            Code();
+            return 0;
+        }
+        if (c != kSpace)
+            return -1;
+        Append(' ', m_table[kSpace]);
+        m_at.Next();
+        return 1;
     }
 
     // One mark for each run of codes: the format the run leaves.
