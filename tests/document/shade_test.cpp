@@ -12,6 +12,7 @@
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/storage/bytearchive.h"
+#include "support/hostilerects.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
@@ -463,25 +464,29 @@ TEST(ShadeFill, EllipseFillIsClippedToTheContext)
     EXPECT_TRUE(after.EqualRgn(expected));
 }
 
-TEST(ShadeFill, HostileGeometryDrawsOrIsSkipped)
+TEST(ShadeFill, HostileRectanglesFillOnlyTheirOwnPixels)
 {
-    const RECT rects[] = {
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN},
-        {INT32_MAX - 10, 0, INT32_MAX, 10},
-        {0, 0, 0, 0},
-        {300, 300, 300, 900},
-    };
     for (uint8_t kind : {kDcScreen, kDcPrinter, kDcPicture, kDcPreview}) {
-        for (const RECT& r : rects) {
-            TestCanvas c(30, 30);
-            c.Dc().m_kind = kind;
-            c.Dc().m_originX = INT32_MIN + 5;
-            BASICSHADE s = Make(kFg, kBg, 7, 0);
-            s.FillRect(&c.Dc(), r);
-            s.FillRoundRect(&c.Dc(), r, 32767);
-            s.FillRoundRect(&c.Dc(), r, -32768);
-            s.FillEllipse(&c.Dc(), r);
+        for (int32_t origin : {0, INT32_MIN + 5}) {
+            for (const HostileRect& h : HostileRects()) {
+                SCOPED_TRACE(testing::Message() << h.what << ", kind " << int(kind) << ", origin " << origin);
+                TestCanvas c(30, 30);
+                c.Dc().m_kind = kind;
+                c.Dc().m_originX = origin;
+                const RECT allowed = Grown(TwipsToPixels(Moved(Ordered(h.rect), -origin, 0)), 1);
+                BASICSHADE s = Make(kFg, kBg, 7, 0);
+                s.FillRect(&c.Dc(), h.rect);
+                EXPECT_TRUE(c.InkWithin(allowed)) << "rectangle";
+                s.FillRoundRect(&c.Dc(), h.rect, 32767);
+                s.FillRoundRect(&c.Dc(), h.rect, -32768);
+                EXPECT_TRUE(c.InkWithin(allowed)) << "rounded rectangles";
+                // The ellipse's rectangle is in device units already.
+                TestCanvas e(30, 30);
+                e.Dc().m_kind = kind;
+                e.Dc().m_originX = origin;
+                s.FillEllipse(&e.Dc(), h.rect);
+                EXPECT_TRUE(e.InkWithin(Grown(Ordered(h.rect), 1))) << "ellipse";
+            }
         }
     }
     // A context without a device, and no context at all.

@@ -12,6 +12,7 @@
 
 #include "document/dc/fprinterlist.h"
 #include "document/dc/viewdc.h"
+#include "support/goldenimage.h"
 #include "support/testcanvas.h"
 #include "text/fedithandle.h"
 #include "text/ffontcache.h"
@@ -234,12 +235,6 @@ TEST_F(FacadeTest, FindsTheHyperlinksOfATip)
 
 namespace {
 
-std::string GoldenPath(const char* name)
-{
-    const char* src = std::getenv("PELMO_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/tests/golden/" + name;
-}
-
 void DrawSampler(TestCanvas& canvas)
 {
     FEDITHANDLE h;
@@ -278,24 +273,5 @@ TEST_F(FacadeTest, SamplerDrawsAsTheGoldenImage)
 {
     TestCanvas canvas(560, 420, 96);
     DrawSampler(canvas);
-    const QImage drawn = canvas.Image().convertToFormat(QImage::Format_RGB32);
-
-    const std::string golden = GoldenPath("text-sampler.png");
-    if (std::getenv("PELMO_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(drawn.save(QString::fromStdString(golden)));
-        GTEST_SKIP() << "golden image written to " << golden;
-    }
-    QImage expected(QString::fromStdString(golden));
-    ASSERT_FALSE(expected.isNull()) << golden;
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), drawn.size());
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) {
-            const QRgb a = drawn.pixel(x, y), e = expected.pixel(x, y);
-            const int d = std::abs(qRed(a) - qRed(e)) + std::abs(qGreen(a) - qGreen(e)) + std::abs(qBlue(a) - qBlue(e));
-            if (d > 24)
-                ++differing;
-        }
-    EXPECT_LE(differing, 20) << "pixels differing from " << golden;
+    EXPECT_TRUE(golden::Matches(canvas.Image(), "text-sampler.png"));
 }
