@@ -11,6 +11,7 @@
 #include "document/border.h"
 #include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
+#include "support/hostilerects.h"
 #include "support/testcanvas.h"
 
 namespace {
@@ -406,28 +407,27 @@ TEST(FreeLine, InvisibleLinelessOrMissingDrawsNothing)
     EXPECT_GT(c.InkCount(), 0);
 }
 
-TEST(FreeLine, HugeAndDegenerateLinesDoNotBreakTheDrawing)
+TEST(FreeLine, HostileLinesDrawOnlyAlongThemselves)
 {
-    const POINT ends[][2] = {
-        {{0, 0}, {0, 0}},
-        {{150, 150}, {150, 150}},
-        {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}},
-        {{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}},
-        {{INT32_MIN, 300}, {INT32_MAX, 300}},
-        {{300, INT32_MIN}, {300, INT32_MAX}},
-        {{-2000000000, 100}, {2000000000, 900}},
-        {{150, 150}, {INT32_MAX, INT32_MAX - 7}},
-    };
     for (uint8_t style = 0; style <= 6; ++style) {
         for (uint16_t count : {1, 2, 3, 65535}) {
             for (uint16_t width : {0, 20, 100, 65535}) {
-                TestCanvas c(40, 40);
-                c.Dc().m_originX = -5000;
-                c.Dc().m_originY = 7000;
                 BORDER b = Lines(width, count, style);
-                for (const auto& e : ends) {
-                    b.DrawFreeLine(&e[0], &e[1], &c.Dc());
-                    b.DrawOrthoLine(RECT{e[0].x, e[0].y, e[1].x, e[1].y}, &c.Dc());
+                for (const HostileRect& h : HostileRects()) {
+                    SCOPED_TRACE(testing::Message() << h.what << ", style " << int(style) << ", " << count
+                                                    << " lines of " << width);
+                    // The line runs between the rectangle's corners, a page scrolled under it.
+                    const POINT from{h.rect.left, h.rect.top}, to{h.rect.right, h.rect.bottom};
+                    const RECT allowed = Grown(TwipsToPixels(Moved(Ordered(h.rect), 5000, -7000)), width / 15 + 2);
+                    TestCanvas free(40, 40), straight(40, 40);
+                    for (TestCanvas* c : {&free, &straight}) {
+                        c->Dc().m_originX = -5000;
+                        c->Dc().m_originY = 7000;
+                    }
+                    b.DrawFreeLine(&from, &to, &free.Dc());
+                    EXPECT_TRUE(free.InkWithin(allowed)) << "free line";
+                    b.DrawOrthoLine(h.rect, &straight.Dc());
+                    EXPECT_TRUE(straight.InkWithin(allowed)) << "straight line";
                 }
             }
         }

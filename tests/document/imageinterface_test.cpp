@@ -14,6 +14,7 @@
 #include "document/picturefilelist.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
+#include "support/hostilerects.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testcanvas.h"
@@ -239,23 +240,23 @@ TEST_F(ImageInterfaceTest, ThePlaceholderBreaksBetweenWordsAndCentresEachLine)
     EXPECT_NEAR((w[0] + w[2]) / 2.0, 200, 8);
 }
 
-TEST_F(ImageInterfaceTest, HostileRectanglesDrawWithoutOverflow)
+TEST_F(ImageInterfaceTest, HostileRectanglesDrawOnlyInsideThemselves)
 {
     IMAGE* image = InForm(5, FakeBody(std::string("\x00\x80\x00", 3)));
     IMAGEINTERFACE link;
     link.SetImageList(&list);
     link.AttachImage(image);
-    const RECT rects[] = {
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {1500, 1500, 0, 0},
-        {100, 100, 100, 100},
-        {INT32_MAX - 5, 0, INT32_MIN + 5, 10},
-    };
-    for (const RECT& r : rects) {
-        link.Draw(&canvas.Dc(), r.left, r.top, r.right, r.bottom);
-        DrawMissingImageText(&canvas.Dc(), r.left, r.top, r.right, r.bottom);
+    for (const HostileRect& h : HostileRects()) {
+        SCOPED_TRACE(h.what);
+        const RECT& r = h.rect;
+        const RECT allowed = Grown(TwipsToPixels(r), 1);
+        TestCanvas drawn(200, 200, 96);
+        link.Draw(&drawn.Dc(), r.left, r.top, r.right, r.bottom);
+        EXPECT_TRUE(drawn.InkWithin(allowed)) << "image";
+        TestCanvas missing(200, 200, 96);
+        DrawMissingImageText(&missing.Dc(), r.left, r.top, r.right, r.bottom);
+        EXPECT_TRUE(missing.InkWithin(allowed)) << "missing image text";
     }
-    SUCCEED();
 }
 
 TEST_F(ImageInterfaceTest, APictureFileIsImportedOnFirstDrawingAndDrawnFromTheScratchFile)

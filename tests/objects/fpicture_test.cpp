@@ -24,6 +24,7 @@
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 #include "sampleforms.h"
+#include "support/hostilerects.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testcanvas.h"
@@ -375,26 +376,25 @@ TEST_F(FakePictureTest, TheImageLiesOverTheFillAndUnderTheFrame)
     EXPECT_EQ(canvas.Pixel(111, 55), kBlue);   // style 0: no frame
 }
 
-TEST_F(FakePictureTest, HostileGeometryDrawsWithoutOverflow)
+TEST_F(FakePictureTest, HostileRectanglesDrawOnlyWhereThePictureClaims)
 {
     IMAGELIST images;
     ASSERT_TRUE(images.AddNew(FakeImageWith(kImageKindRaster, 4, ColorBytes(kRed))));
-    const RECT rects[] = {
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {1500, 1500, 0, 0},
-        {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX},
-        {0, 0, 0, 0},
-    };
-    for (const RECT& r : rects) {
-        FOBJLIST list;
-        FORMBUILDER b(list, 1);
-        b.Picture(r, Frame{1, 60, 2, 0}, images, 4, "P", Fill{false, kBlue}, Shadow{-90, 90, kGrey});
-        TestCanvas canvas(50, 50, 96);
-        list.DrawPage(&canvas.Dc(), 1);
-        canvas.Dc().m_originX = INT32_MIN;
-        list.DrawPage(&canvas.Dc(), 1);
+    for (const HostileRect& h : HostileRects()) {
+        for (int32_t origin : {0, INT32_MIN}) {
+            SCOPED_TRACE(testing::Message() << h.what << ", origin " << origin);
+            FOBJLIST list;
+            FORMBUILDER b(list, 1);
+            b.Picture(h.rect, Frame{1, 60, 2, 0}, images, 4, "P", Fill{false, kBlue}, Shadow{-90, 90, kGrey});
+            TestCanvas canvas(50, 50, 96);
+            canvas.Dc().m_originX = origin;
+            RECT device;
+            list.GetHead()->GetDeviceRect(&device, &canvas.Dc(), false);
+            EXPECT_TRUE(IsOrdered(device));
+            list.DrawPage(&canvas.Dc(), 1);
+            EXPECT_TRUE(canvas.InkWithin(Grown(device, 1)));
+        }
     }
-    SUCCEED();
 }
 
 TEST_F(FakePictureTest, OnlyANameEqualToTheLogoTagInAnyCaseIsCustomized)

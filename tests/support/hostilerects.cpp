@@ -7,10 +7,12 @@ const std::vector<HostileRect>& HostileRects()
 {
     static const std::vector<HostileRect> rects = {
         {"empty at the origin", {0, 0, 0, 0}},
+        {"a point on the page", {150, 150, 150, 150}},
         {"reversed", {900, 800, 100, 50}},
         {"the whole range", {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
         {"the whole range reversed", {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN}},
         {"at the upper limit", {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX}},
+        {"from the page to the upper limit", {150, 150, INT32_MAX, INT32_MAX - 7}},
         {"at the lower limit", {INT32_MIN, INT32_MIN, INT32_MIN + 10, INT32_MIN + 10}},
         {"reversed across the range", {INT32_MAX - 5, 0, INT32_MIN + 5, 10}},
         {"far off the page", {1000000000, 1000000000, 1000000100, 1000000100}},
