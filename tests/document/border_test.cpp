@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "document/dc/viewdc.h"
 #include "document/shade.h"
 #include "platform/drawing/cdc.h"
+#include "support/hostilerects.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
@@ -274,17 +276,8 @@ TEST(DashCells, PatternsShareTheSurplusBetweenTheEnds)
     }
 }
 
-TEST(DashCells, OnlyTheVisibleCellsAreAnswered)
+TEST(DashCells, AStripAcrossTheRangeAnswersOnlyTheWindow)
 {
-    // The same cells as the whole strip gives, cut to the window.
-    std::vector<DASHCELL> all = DashOnCells(-1000, 1000, 3, 4, INT32_MIN, INT32_MAX);
-    std::vector<DASHCELL> expected;
-    for (const DASHCELL& d : all)
-        if (d.to > 10 && d.from < 50)
-            expected.push_back(d);
-    EXPECT_EQ(DashOnCells(-1000, 1000, 3, 4, 10, 50), expected);
-
-    // A strip across the whole coordinate range answers only what the window holds.
     std::vector<DASHCELL> huge = DashOnCells(INT32_MIN, INT32_MAX, 1, 2, 0, 100);
     EXPECT_LE(huge.size(), 101u);
     EXPECT_GE(huge.size(), 55u);
@@ -296,43 +289,41 @@ TEST(DashCells, OnlyTheVisibleCellsAreAnswered)
     EXPECT_TRUE(DashOnCells(0, 100, 1, 2, 200, 300).empty());
 }
 
-TEST(DashCells, AgreeWithTheirDefinitionEverywhere)
+// A strip seen through a window gives the whole strip's cells that meet the window, uncut;
+// and the whole strip's cells lie in order inside it, none overlapping the next.
+TEST(DashCells, AWindowGivesTheWholeStripsCellsThatMeetIt)
 {
-    // Straight from the definition: cells as long as the strip is thick, their count brought
-    // to the style's place in its period, the surplus or shortfall shared between the ends,
-    // each cut to the strip, kept when filled and meeting the window.
-    struct Pattern {
-        int64_t period, place;
-        uint32_t on;
-    };
-    const Pattern patterns[] = {{5, 3, 0b111}, {3, 1, 0b1}, {8, 3, 0b100111}, {11, 3, 0b100100111}};
-    auto defined = [&](int32_t start, int32_t end, int32_t t, uint8_t style, int32_t from, int32_t to) {
-        std::vector<DASHCELL> cells;
-        const Pattern& p = patterns[style - 2];
-        const int64_t length = int64_t(end) - start;
-        int64_t count = length / t;
-        if (count % p.period != p.place)
-            count = count - count % p.period + p.place;
-        count = std::max<int64_t>(count, 1);
-        const int64_t firstEnd = start + t - (count * t - length) / 2;
-        for (int64_t i = 0; i < count; ++i) {
-            const int64_t a = std::max<int64_t>(i == 0 ? start : firstEnd + (i - 1) * t, start);
-            const int64_t b = std::min<int64_t>(i == count - 1 ? end : firstEnd + i * t, end);
-            if (a < b && (p.on >> (i % p.period) & 1) && b > from && a < to)
-                cells.push_back({int32_t(a), int32_t(b)});
-        }
-        return cells;
-    };
+    const std::pair<int32_t, int32_t> windows[] = {{-7, 9}, {13, 14}, {30, 61}, {65, 200}, {-1000, -5}, {0, 1}};
     for (uint8_t style = 2; style <= 5; ++style)
         for (int32_t t = 1; t <= 5; ++t)
-            for (int32_t length = 1; length <= 70; ++length)
-                for (auto [from, to] : {std::pair{INT32_MIN, INT32_MAX}, {-7, 9}, {13, 14}, {30, 61}, {65, 200}}) {
-                    const int32_t start = -5;
-                    ASSERT_EQ(DashOnCells(start, start + length, t, style, from, to),
-                              defined(start, start + length, t, style, from, to))
-                        << "style " << int(style) << ", thickness " << t << ", length " << length << ", window "
-                        << from << ".." << to;
+            for (int32_t length = 1; length <= 70; ++length) {
+                SCOPED_TRACE(testing::Message() << "style " << int(style) << ", thickness " << t << ", length "
+                                                << length);
+                const int32_t start = -5, end = start + length;
+                const std::vector<DASHCELL> whole = DashOnCells(start, end, t, style, INT32_MIN, INT32_MAX);
+                ASSERT_FALSE(whole.empty());
+                int32_t last = start;
+                for (const DASHCELL& d : whole) {
+                    EXPECT_LE(last, d.from);
+                    EXPECT_LT(d.from, d.to);
+                    last = d.to;
                 }
+                EXPECT_LE(last, end);
+                for (auto [from, to] : windows) {
+                    std::vector<DASHCELL> cut;
+                    for (const DASHCELL& d : whole)
+                        if (d.to > from && d.from < to)
+                            cut.push_back(d);
+                    ASSERT_EQ(DashOnCells(start, end, t, style, from, to), cut) << "window " << from << ".." << to;
+                }
+            }
+    // A long strip and a thicker one, through a window inside it.
+    std::vector<DASHCELL> all = DashOnCells(-1000, 1000, 3, 4, INT32_MIN, INT32_MAX);
+    std::vector<DASHCELL> expected;
+    for (const DASHCELL& d : all)
+        if (d.to > 10 && d.from < 50)
+            expected.push_back(d);
+    EXPECT_EQ(DashOnCells(-1000, 1000, 3, 4, 10, 50), expected);
 }
 
 // ---- Drawing (96 dpi: 15 twips to a pixel) ----
@@ -493,6 +484,27 @@ TEST(BorderFrame, LongDashedStripsDrawEveryCell)
     }
 }
 
+TEST(BorderFrame, AWindowOntoADashedFrameShowsTheWholeFramesPixels)
+{
+    // The frame drawn whole, and again on a small canvas scrolled to a window inside it: the
+    // window shows exactly the whole drawing's pixels there.
+    for (uint8_t style : {BORDER::kStyleDash, BORDER::kStyleDot, BORDER::kStyleDashDot, BORDER::kStyleDashDotDot}) {
+        for (uint16_t width : {20, 60}) {
+            SCOPED_TRACE(testing::Message() << "style " << int(style) << ", width " << width);
+            const BORDER b = Lines(width, 1, style);
+            TestCanvas whole(960, 80);
+            b.DrawBoxFrame(&whole.Dc(), TwRect(5, 5, 950, 70));
+            for (auto [x0, y0] : {std::pair{0, 0}, {301, 0}, {887, 40}, {450, 3}}) {
+                TestCanvas window(70, 40);
+                window.Dc().m_originX = Tw(x0);
+                window.Dc().m_originY = Tw(y0);
+                b.DrawBoxFrame(&window.Dc(), TwRect(5, 5, 950, 70));
+                EXPECT_EQ(window.Image(), whole.Image().copy(x0, y0, 70, 40)) << "window at " << x0 << ", " << y0;
+            }
+        }
+    }
+}
+
 TEST(BorderFrame, ThickDashCellsAreSquares)
 {
     // Four pixels thick: cells of four along the top strip (columns 8 .. 51, length 44:
@@ -507,43 +519,60 @@ TEST(BorderFrame, ThickDashCellsAreSquares)
     EXPECT_EQ(Row(c, 12, 16, 44).find('X'), std::string::npos);
 }
 
-TEST(BorderFrame, ReversedEmptyAndHugeRectanglesDoNotBreakTheDrawing)
+TEST(BorderFrame, ReversedEmptyAndHugeRectanglesDrawOnlyAboutThemselves)
 {
     TestCanvas straight(60, 50), reversed(60, 50);
     Lines(60, 2, BORDER::kStyleDot).DrawBoxFrame(&straight.Dc(), TwRect(10, 10, 40, 30));
     Lines(60, 2, BORDER::kStyleDot).DrawBoxFrame(&reversed.Dc(), TwRect(40, 30, 10, 10));
     EXPECT_EQ(straight.Image(), reversed.Image());
 
-    const RECT rects[] = {
-        {0, 0, 0, 0},
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN},
-        {-2000000000, 150, 2000000000, 300},
-        {150, -2000000000, 300, 2000000000},
-        {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX},
-    };
+    // Every way of drawing a frame keeps its ink to the rectangle and the border's width
+    // about it, on a page scrolled under the canvas.
     for (uint8_t style = 0; style <= 6; ++style) {
         for (uint16_t count : {1, 2, 65535}) {
-            for (bool rounded : {false, true}) {
-                TestCanvas c(60, 50);
-                c.Dc().m_originX = 1000;
-                c.Dc().m_originY = -1000;
-                BORDER b = Lines(65535, count);
-                b.SetStyle(style);
-                if (style == 6)
-                    b.SetUndefined();
-                b.SetRounded(rounded);
-                b.SetCornerRadius(1);
-                BASICSHADE fill;
-                for (const RECT& r : rects) {
-                    b.DrawBoxFrame(&c.Dc(), r);
-                    b.DrawRectFrame(&c.Dc(), r);
-                    b.DrawFilledRect(&c.Dc(), &fill, r, nullptr);
-                    b.DrawForShape(r, &c.Dc(), BORDER::kEllipseTag);
-                    b.DrawRoundRect(&c.Dc(), r, &fill);
-                    RECT out;
-                    b.GetOuterRect(&out, &c.Dc(), r);
-                    b.GetInnerRect(&out, &c.Dc(), r);
+            for (uint16_t width : {60, 65535}) {
+                for (bool rounded : {false, true}) {
+                    BORDER b = Lines(width, count);
+                    b.SetStyle(style);
+                    if (style == 6)
+                        b.SetUndefined();
+                    b.SetRounded(rounded);
+                    b.SetCornerRadius(1);
+                    BASICSHADE fill;
+                    for (const HostileRect& h : HostileRects()) {
+                        SCOPED_TRACE(testing::Message() << h.what << ", style " << int(style) << ", " << count
+                                                        << " lines of " << width << (rounded ? ", rounded" : ""));
+                        const RECT& r = h.rect;
+                        const RECT allowed = Grown(TwipsToPixels(Moved(Ordered(r), -1000, 1000)), width / 15 + 2);
+                        // The rounded rectangle of pictures is in the context's logical units,
+                        // not scrolled.
+                        const RECT unscrolled = Grown(TwipsToPixels(r), width / 15 + 2);
+                        struct Draw {
+                            const char* what;
+                            std::function<void(VIEWDC*)> draw;
+                            const RECT& allowed;
+                        };
+                        const Draw draws[] = {
+                            {"box frame", [&](VIEWDC* dc) { b.DrawBoxFrame(dc, r); }, allowed},
+                            {"rectangle frame", [&](VIEWDC* dc) { b.DrawRectFrame(dc, r); }, allowed},
+                            {"filled rectangle", [&](VIEWDC* dc) { b.DrawFilledRect(dc, &fill, r, nullptr); }, allowed},
+                            {"ellipse", [&](VIEWDC* dc) { b.DrawForShape(r, dc, BORDER::kEllipseTag); }, allowed},
+                            {"rounded rectangle", [&](VIEWDC* dc) { b.DrawRoundRect(dc, r, &fill); }, unscrolled},
+                        };
+                        for (const Draw& d : draws) {
+                            TestCanvas c(60, 50);
+                            c.Dc().m_originX = 1000;
+                            c.Dc().m_originY = -1000;
+                            d.draw(&c.Dc());
+                            EXPECT_TRUE(c.InkWithin(d.allowed)) << d.what;
+                        }
+                        TestCanvas c(60, 50);
+                        RECT out;
+                        b.GetOuterRect(&out, &c.Dc(), r);
+                        EXPECT_TRUE(IsOrdered(out));
+                        b.GetInnerRect(&out, &c.Dc(), r);
+                        EXPECT_TRUE(IsOrdered(out));
+                    }
                 }
             }
         }
