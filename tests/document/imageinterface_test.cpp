@@ -15,6 +15,7 @@
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 #include "support/hostilerects.h"
+#include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testcanvas.h"
@@ -25,21 +26,6 @@ namespace {
 
 constexpr uint32_t kElement = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr uint32_t kRed = 0x0000FF;
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-void PutStream(Storage& storage, const std::string& name, const std::string& bytes)
-{
-    std::unique_ptr<Stream> s = storage.CreateStream(name, kElement);
-    ASSERT_TRUE(s);
-    ASSERT_TRUE(s->Write(bytes.data(), bytes.size()));
-}
 
 // Ink (anything not white) inside and outside a pixel rectangle.
 struct Ink {
@@ -87,33 +73,23 @@ TEST_F(ImageInterfaceTest, TheImageRecordIsTheCallersGroupWithLeaf169)
 {
     IMAGEINTERFACE link;
     link.SetImageId(uint32_t(-10));
-    MemoryStream out;
-    {
-        CArchive ar(out, CArchive::store);
-        RECORDARCHIVE ra(ar);
-        link.Save(ra, 118);
-        ar.Close();
-    }
-    EXPECT_EQ(out.Text(), Bytes({118, 169, 4, 0, 0xF6, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Write([&](RECORDARCHIVE& ra) { link.Save(ra, 118); }),
+              Bytes({118, 169, 4, 0, 0xF6, 0xFF, 0xFF, 0xFF, 0xFF}));
 
     // Read back after the group tag, with records the reader does not know.
-    MemoryStream in(Bytes({0x90, 1, 0, 7, 3, 0x81, 0, 0, 0xFF, 169, 4, 0, 17, 0, 0, 0, 0xFF, 0x55}));
-    CArchive ar(in, CArchive::load);
-    RECORDARCHIVE ra(ar);
+    RecordReader in(Bytes({0x90, 1, 0, 7, 3, 0x81, 0, 0, 0xFF, 169, 4, 0, 17, 0, 0, 0, 0xFF, 0x55}));
     IMAGEINTERFACE read;
-    read.Load(ra);
+    read.Load(in.ra);
     EXPECT_EQ(read.GetImageId(), 17u);
     EXPECT_EQ(read.GetImage(), nullptr);
-    EXPECT_EQ(ra.ReadTag(), 0x55);
+    EXPECT_EQ(in.ra.ReadTag(), 0x55);
 }
 
 TEST_F(ImageInterfaceTest, AShortIdLeafIsADamagedRecord)
 {
-    MemoryStream in(Bytes({169, 2, 0, 17, 0, 0xFF}));
-    CArchive ar(in, CArchive::load);
-    RECORDARCHIVE ra(ar);
+    RecordReader in(Bytes({169, 2, 0, 17, 0, 0xFF}));
     IMAGEINTERFACE link;
-    EXPECT_THROW(link.Load(ra), CIntException);
+    EXPECT_THROW(link.Load(in.ra), CIntException);
 }
 
 TEST_F(ImageInterfaceTest, EveryAttachedLinkCountsOneUse)

@@ -13,6 +13,7 @@
 #include "platform/drawing/gdiobjects.h"
 #include "platform/storage/bytearchive.h"
 #include "support/fakefacesource.h"
+#include "support/recordbytes.h"
 #include "text/fonttable.h"
 
 using faces::FaceInfo;
@@ -20,43 +21,13 @@ using faces::FakeFaceSource;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    stg::MemoryStream stream;
-    {
-        stg::CArchive ar(stream, stg::CArchive::store);
-        RECORDARCHIVE ra(ar);
-        writer(ra);
-        ar.Close();
-    }
-    return stream.Text();
-}
-
 // Reads the group whose tag is the first byte; answers what is left unread.
 size_t LoadGroup(const std::string& bytes, FCHARFMT& format, const FONTTABLE* stored)
 {
-    stg::MemoryStream stream(bytes);
-    stg::CArchive ar(stream, stg::CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    format.Load(ra, stored);
-    size_t left = 0;
-    try {
-        for (;;) {
-            ar.ReadU8();
-            ++left;
-        }
-    } catch (const std::exception&) {
-    }
-    return left;
+    RecordReader r(bytes);
+    r.ra.ReadTag();
+    format.Load(r.ra, stored);
+    return r.Rest();
 }
 
 FCHARFMT Sample()
@@ -89,18 +60,14 @@ FONTTABLE TableOf(std::initializer_list<const char*> names)
 {
     std::string bytes;
     for (const char* name : names) {
-        std::string face = name;
-        face.resize(32, '\0');
-        bytes += Bytes({0x81, 35, 0}) + face + Bytes({0, 0x02, 0});
+        bytes += Bytes({0x81, 35, 0}) + Padded(name, 32) + Bytes({0, 0x02, 0});
     }
     bytes += Bytes({0xFF});
     FakeFaceSource none;
     faces::SetScreenFaces(&none);
     FONTTABLE table(none);
-    stg::MemoryStream stream(bytes);
-    stg::CArchive ar(stream, stg::CArchive::load);
-    RECORDARCHIVE ra(ar);
-    table.Load(ra);
+    RecordReader r(bytes);
+    table.Load(r.ra);
     faces::SetScreenFaces(nullptr);
     return table;
 }
