@@ -55,28 +55,6 @@ BORDER Lines(uint16_t width, uint16_t count, uint8_t style = BORDER::kStyleSolid
     return b;
 }
 
-// A white image drawn on as a printer is (the same mapping as a screen view).
-struct PrinterCanvas {
-    explicit PrinterCanvas(int w, int h) : image(w, h, QImage::Format_RGB32)
-    {
-        image.fill(Qt::white);
-        dc = std::make_unique<CDC>(&image, DeviceKind::Printer, 96, 96);
-        PrepareScreenContext(vdc, dc.get(), 100);
-        vdc.m_kind = kDcPrinter;
-    }
-    int InkInRow(int y)
-    {
-        dc->Release();
-        int n = 0;
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-        return n;
-    }
-    QImage image;
-    std::unique_ptr<CDC> dc;
-    VIEWDC vdc;
-};
-
 int InkInRow(TestCanvas& c, int y)
 {
     int n = 0;
@@ -313,13 +291,13 @@ TEST(FreeLine, HundredTwipSlantsAreThinnedOnScreenOnly)
 {
     POINT a = TwPoint(20, 20), b = TwPoint(80, 80);
     TestCanvas screen(100, 100);
-    PrinterCanvas printer(100, 100);
+    TestCanvas printer(100, 100, 96, DeviceKind::Printer);
     Lines(100, 1).DrawFreeLine(&a, &b, &screen.Dc());
-    Lines(100, 1).DrawFreeLine(&a, &b, &printer.vdc);
+    Lines(100, 1).DrawFreeLine(&a, &b, &printer.Dc());
     // Six device pixels; 4 (six times 0.75) on screen. A row crosses a 45-degree line of
     // width w over about w * 1.41 pixels.
     int thin = InkInRow(screen, 50);
-    int full = printer.InkInRow(50);
+    int full = InkInRow(printer, 50);
     EXPECT_GE(thin, 5);
     EXPECT_LE(thin, 6);
     EXPECT_GE(full, 8);

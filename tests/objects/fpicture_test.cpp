@@ -24,6 +24,7 @@
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 #include "sampleforms.h"
+#include "support/formcontents.h"
 #include "support/hostilerects.h"
 #include "support/recordbytes.h"
 #include "support/recordingui.h"

@@ -22,6 +22,7 @@
 #include "platform/drawing/cdc.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
+#include "support/fakefaces.h"
 #include "support/fakefacesource.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
@@ -90,28 +91,7 @@ const FaceInfo kCourier{"Courier New", 0x31, 0};
 // The system table made from a fake screen: Times New Roman 0, Arial 1, Courier New 2.
 class TextFacesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        faces::SetScreenFaces(&m_screen);
-        faces::SetPrinterFaces(&m_screen);
-        ResetSystemFontTable();
-    }
-    void TearDown() override
-    {
-        faces::SetScreenFaces(nullptr);
-        faces::SetPrinterFaces(nullptr);
-        ResetSystemFontTable();
-    }
-    int16_t SystemIndexOf(const std::string& face)
-    {
-        FONTTABLE& system = SystemFontTable();
-        for (int16_t i = 0; i < system.GetSize(); ++i)
-            if (system.GetEntry(i)->Face() == face)
-                return i;
-        return -1;
-    }
-
-    FakeFaceSource m_screen{{kTimes, kArial, kCourier}};
+    faces::FakeFaces m_faces{{kTimes, kArial, kCourier}, {kTimes, kArial, kCourier}};
 };
 
 }  // namespace
@@ -485,13 +465,13 @@ TEST_F(TextFacesTest, FaceCodesAreMappedFromTheStoredTable)
     FTEXTOBJ obj;
     Read(record, obj, nullptr, &stored);
 
-    const int16_t systemGaramond = SystemIndexOf("Garamond Book");
+    const int16_t systemGaramond = SystemFaceIndex("Garamond Book");
     ASSERT_GE(systemGaramond, 3);  // added to the system table
-    const std::string expected = "a" + Code('T', SystemIndexOf("Courier New")) + "b" + Code('T', -2) + "c" +
-                                 Code('T', SystemIndexOf("Arial")) + "d" + Code('T', systemGaramond) +
+    const std::string expected = "a" + Code('T', SystemFaceIndex("Courier New")) + "b" + Code('T', -2) + "c" +
+                                 Code('T', SystemFaceIndex("Arial")) + "d" + Code('T', systemGaramond) +
                                  Code('T', 0) + "e";
     EXPECT_EQ(obj.GetText(), expected);
-    EXPECT_EQ(obj.OwnFormat().face, SystemIndexOf("Arial"));
+    EXPECT_EQ(obj.OwnFormat().face, SystemFaceIndex("Arial"));
 }
 
 TEST_F(TextFacesTest, FaceCodesSplitAcrossChunkEndsAreMapped)
@@ -501,7 +481,7 @@ TEST_F(TextFacesTest, FaceCodesSplitAcrossChunkEndsAreMapped)
     FONTTABLE stored(nothing);
     stored.FindOrAddFace(FONTENTRY("Courier New", 0x31, 0));
     stored.FindOrAddFace(FONTENTRY("Arial", 0x22, 0));
-    const int16_t arial = SystemIndexOf("Arial");
+    const int16_t arial = SystemFaceIndex("Arial");
     ASSERT_EQ(arial, 1);
     // A store chunk holds 254 bytes: these put the code's five bytes on every side of a chunk end.
     for (int lead = 248; lead <= 256; ++lead) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "document/formobj.h"
 
 std::string Bytes(std::initializer_list<int> list)
@@ -185,18 +183,7 @@ std::string BaseGroup(uint16_t page, RECT r, uint16_t rotation)
            Le32(r.bottom) + Bytes({0x82, 3, 0, 1, 0, 0}) + Bytes({0x84, 2, 0, rotation & 0xFF, rotation >> 8, 0xFF});
 }
 
-// ---- files and streams ----
-
-void WriteFileBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
-}
+// ---- streams ----
 
 void PutStream(stg::Storage& storage, const std::string& name, const std::string& bytes)
 {

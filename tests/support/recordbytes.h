@@ -1,7 +1,7 @@
 // Byte-level support for the tests of stored records: bytes written out in a test, numbers
 // read and written low byte first, a builder for expected stream bytes, records written to
-// and read from memory through RECORDARCHIVE over a CArchive, and the bytes of files and of
-// a storage's streams.
+// and read from memory through RECORDARCHIVE over a CArchive, and the bytes of a storage's
+// streams.
 #pragma once
 
 #include <cstddef>
@@ -111,9 +111,6 @@ void Read(const std::string& bytes, FORMOBJ& obj, FDOCUMENT* doc = nullptr, FONT
 // Sub-group 1 of an object record without a name or a style source.
 std::string BaseGroup(uint16_t page, RECT r, uint16_t rotation = 0);
 
-// A file of exactly these bytes, written anew.
-void WriteFileBytes(const std::string& path, const std::string& bytes);
-void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 // A new stream of the storage holding the bytes; fails the test when it cannot be written.
 void PutStream(stg::Storage& storage, const std::string& name, const std::string& bytes);
 // The bytes of the storage's stream, or "<missing>" when it has none of that name.

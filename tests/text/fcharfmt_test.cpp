@@ -12,6 +12,7 @@
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdiobjects.h"
 #include "platform/storage/bytearchive.h"
+#include "support/fakefaces.h"
 #include "support/fakefacesource.h"
 #include "support/recordbytes.h"
 #include "text/fonttable.h"
@@ -79,21 +80,7 @@ const FaceInfo kCourier{"Courier New", 0x31, 0};
 // The system table made from a fake screen: Times New Roman 0, Arial 1, Courier New 2.
 class SystemFacesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        faces::SetScreenFaces(&m_screen);
-        faces::SetPrinterFaces(&m_printer);
-        ResetSystemFontTable();
-    }
-    void TearDown() override
-    {
-        faces::SetScreenFaces(nullptr);
-        faces::SetPrinterFaces(nullptr);
-        ResetSystemFontTable();  // the real screen again, for whoever comes next
-    }
-
-    FakeFaceSource m_screen{{kCourier, kArial, kTimes, {"Garamond Book", 0x12, 0}}};
-    FakeFaceSource m_printer{{{"Letter Gothic", 0x31, 0}}};
+    faces::FakeFaces m_faces{{kCourier, kArial, kTimes, {"Garamond Book", 0x12, 0}}, {{"Letter Gothic", 0x31, 0}}};
 };
 
 }  // namespace

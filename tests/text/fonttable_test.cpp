@@ -11,6 +11,7 @@
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "platform/storage/bytearchive.h"
+#include "support/fakefaces.h"
 #include "support/fakefacesource.h"
 #include "support/recordbytes.h"
 
@@ -52,27 +53,15 @@ FaceInfo Placeholder()
     return {kPlaceholder, 0, 0};
 }
 
-// The screen and the printer are fakes, so that tables do not depend on this machine's fonts.
 class FontTableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        faces::SetScreenFaces(&m_screen);
-        faces::SetPrinterFaces(&m_printer);
-    }
-    void TearDown() override
-    {
-        faces::SetScreenFaces(nullptr);
-        faces::SetPrinterFaces(nullptr);
-    }
-
-    FakeFaceSource m_screen{{kCourier,
-                             {"Futura Book", 0x22, 0},
-                             kArial,
-                             {"Garamond Premier", 0x12, 0},
-                             kTimes,
-                             {"Modern Gothic", 0x32, 0}}};
-    FakeFaceSource m_printer{{{"Futura Heavy", 0x22, 0}, {"Letter Gothic", 0x31, 0}, {"Optima Printer", 0x22, 0}}};
+    faces::FakeFaces m_faces{{kCourier,
+                              {"Futura Book", 0x22, 0},
+                              kArial,
+                              {"Garamond Premier", 0x12, 0},
+                              kTimes,
+                              {"Modern Gothic", 0x32, 0}},
+                             {{"Futura Heavy", 0x22, 0}, {"Letter Gothic", 0x31, 0}, {"Optima Printer", 0x22, 0}}};
 };
 
 }  // namespace
@@ -384,7 +373,7 @@ TEST_F(FontTableTest, TheSystemTableIsRebuiltInPlaceFromTheScreen)
     EXPECT_EQ(&SystemFontTable(), &system);
     EXPECT_EQ(Entries(system), (std::vector<FaceInfo>{kArial}));
 
-    faces::SetScreenFaces(&m_screen);
+    faces::SetScreenFaces(&m_faces.screen);
     ResetSystemFontTable();
     EXPECT_EQ(Entries(system), (std::vector<FaceInfo>{kTimes, kArial, kCourier}));
 
