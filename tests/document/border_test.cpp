@@ -334,31 +334,6 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kRed = 0x0000FF;
 
-int32_t Tw(int32_t px) { return px * 15; }
-
-RECT TwRect(int32_t l, int32_t t, int32_t r, int32_t b) { return RECT{Tw(l), Tw(t), Tw(r), Tw(b)}; }
-
-// A stretch of pixels as text: 'X' for ink of the colour, '.' for white, '?' for anything else.
-std::string Row(TestCanvas& c, int y, int x0, int x1, uint32_t ink = kBlack)
-{
-    std::string s;
-    for (int x = x0; x < x1; ++x) {
-        uint32_t p = c.Pixel(x, y);
-        s += p == ink ? 'X' : p == kWhite ? '.' : '?';
-    }
-    return s;
-}
-
-std::string Column(TestCanvas& c, int x, int y0, int y1, uint32_t ink = kBlack)
-{
-    std::string s;
-    for (int y = y0; y < y1; ++y) {
-        uint32_t p = c.Pixel(x, y);
-        s += p == ink ? 'X' : p == kWhite ? '.' : '?';
-    }
-    return s;
-}
-
 BORDER Lines(uint16_t width, uint16_t count, uint8_t style = 1, uint32_t color = kBlack)
 {
     BORDER b;
@@ -392,11 +367,11 @@ TEST(BorderFrame, SquareFrameWidthsAreCentredOnTheEdges)
     for (const Case& k : cases) {
         TestCanvas c(60, 50);
         Lines(k.width, k.count).DrawBoxFrame(&c.Dc(), TwRect(10, 10, 40, 30));
-        EXPECT_EQ(Row(c, 20, 4, 17), k.leftEdge) << k.name;
-        EXPECT_EQ(Column(c, 25, 4, 17), k.topEdge) << k.name;
+        EXPECT_EQ(c.Row(20, 4, 17), k.leftEdge) << k.name;
+        EXPECT_EQ(c.Column(25, 4, 17), k.topEdge) << k.name;
         // The frame is closed: its right and bottom edges mirror the left and top ones.
-        std::string right = Row(c, 20, 34, 47);
-        std::string bottom = Column(c, 25, 24, 37);
+        std::string right = c.Row(20, 34, 47);
+        std::string bottom = c.Column(25, 24, 37);
         EXPECT_EQ(right, k.leftEdge) << k.name;
         EXPECT_EQ(bottom, k.topEdge) << k.name;
         EXPECT_EQ(c.Pixel(25, 20), kWhite) << k.name;
@@ -407,9 +382,9 @@ TEST(BorderFrame, SingleFrameCoversItsRightAndBottomEdge)
 {
     TestCanvas c(60, 50);
     Lines(20, 1, 1, kRed).DrawBoxFrame(&c.Dc(), TwRect(10, 10, 40, 30));
-    EXPECT_EQ(Row(c, 10, 8, 43, kRed), ".." + std::string(31, 'X') + "..");
-    EXPECT_EQ(Row(c, 30, 8, 43, kRed), ".." + std::string(31, 'X') + "..");
-    EXPECT_EQ(Column(c, 40, 8, 33, kRed), ".." + std::string(21, 'X') + "..");
+    EXPECT_EQ(c.Row(10, 8, 43, kRed), ".." + std::string(31, 'X') + "..");
+    EXPECT_EQ(c.Row(30, 8, 43, kRed), ".." + std::string(31, 'X') + "..");
+    EXPECT_EQ(c.Column(40, 8, 33, kRed), ".." + std::string(21, 'X') + "..");
     EXPECT_EQ(c.InkCount(), 2 * 31 + 2 * 19);
 }
 
@@ -433,8 +408,8 @@ TEST(BorderFrame, DashedFrameStripsAreCutIntoCells)
     // strip over rows 10 .. 20 (length 11, brought to 13 cells, surplus 2 shared).
     TestCanvas c(40, 40);
     Lines(20, 1, BORDER::kStyleDash).DrawBoxFrame(&c.Dc(), TwRect(10, 10, 17, 20));
-    EXPECT_EQ(Row(c, 10, 8, 20), "..XXX..XXX..");
-    EXPECT_EQ(Column(c, 10, 8, 23), "..XX..XXX..XX..");
+    EXPECT_EQ(c.Row(10, 8, 20), "..XXX..XXX..");
+    EXPECT_EQ(c.Column(10, 8, 23), "..XX..XXX..XX..");
 }
 
 TEST(BorderFrame, DashPatternsOfEveryStyle)
@@ -461,7 +436,7 @@ TEST(BorderFrame, DashPatternsOfEveryStyle)
             b.SetStyle(k.style);
         b.DrawBoxFrame(&c.Dc(), TwRect(5, 5, 34, 20));
         // The end columns are the side strips' too.
-        EXPECT_EQ(Row(c, 5, 6, 34), std::string(k.row).substr(1, 28)) << int(k.style);
+        EXPECT_EQ(c.Row(5, 6, 34), std::string(k.row).substr(1, 28)) << int(k.style);
     }
 }
 
@@ -478,9 +453,9 @@ TEST(BorderFrame, LongDashedStripsDrawEveryCell)
             for (int32_t x = d.from; x < d.to; ++x)
                 expected[size_t(x - 5)] = 'X';
         // The end columns are the side strips' too.
-        EXPECT_EQ(Row(c, 5, 6, 950), expected.substr(1, 944)) << int(style);
-        EXPECT_EQ(Row(c, 4, 0, 960).find('X'), std::string::npos) << int(style);
-        EXPECT_EQ(Row(c, 6, 6, 950).find('X'), std::string::npos) << int(style);
+        EXPECT_EQ(c.Row(5, 6, 950), expected.substr(1, 944)) << int(style);
+        EXPECT_EQ(c.Row(4, 0, 960).find('X'), std::string::npos) << int(style);
+        EXPECT_EQ(c.Row(6, 6, 950).find('X'), std::string::npos) << int(style);
     }
 }
 
@@ -515,8 +490,8 @@ TEST(BorderFrame, ThickDashCellsAreSquares)
     std::string expected = std::string(8, 'X') + std::string(8, '.') + std::string(12, 'X') +
                            std::string(8, '.') + std::string(8, 'X');
     for (int y = 8; y < 12; ++y)
-        EXPECT_EQ(Row(c, y, 8, 52), expected) << y;
-    EXPECT_EQ(Row(c, 12, 16, 44).find('X'), std::string::npos);
+        EXPECT_EQ(c.Row(y, 8, 52), expected) << y;
+    EXPECT_EQ(c.Row(12, 16, 44).find('X'), std::string::npos);
 }
 
 TEST(BorderFrame, ReversedEmptyAndHugeRectanglesDrawOnlyAboutThemselves)
@@ -585,7 +560,7 @@ TEST(BorderFrame, HugeDashedStripsCostOnlyTheVisiblePart)
     // part that can show is cut (the test would not finish otherwise).
     TestCanvas c(60, 50);
     Lines(20, 1, BORDER::kStyleDot).DrawBoxFrame(&c.Dc(), RECT{Tw(10), Tw(10), 2000000000, 2000000000});
-    EXPECT_EQ(Row(c, 10, 10, 19), "X..X..X..");
+    EXPECT_EQ(c.Row(10, 10, 19), "X..X..X..");
     EXPECT_EQ(c.Pixel(9, 10), kWhite);
 }
 
@@ -692,7 +667,7 @@ TEST(BorderRounded, SolidRoundedFrameCutsItsCorners)
     EXPECT_EQ(round.Pixel(30, 40), kBlack);
     EXPECT_EQ(round.Pixel(50, 25), kBlack);
     // The arc passes inside the corner.
-    EXPECT_EQ(Row(round, 13, 10, 16).find('X') != std::string::npos, true) << Row(round, 13, 10, 16);
+    EXPECT_EQ(round.Row(13, 10, 16).find('X') != std::string::npos, true) << round.Row(13, 10, 16);
     EXPECT_EQ(round.Pixel(30, 25), kWhite);
 }
 
@@ -704,14 +679,14 @@ TEST(BorderRounded, PatternedRoundedFrameHasSolidCornersAndPatternedSides)
     TestCanvas c(60, 50);
     b.DrawRectFrame(&c.Dc(), TwRect(10, 10, 50, 40));
     // The top side between the corners (columns 19 .. 41) is dotted.
-    std::string top = Row(c, 10, 19, 42);
+    std::string top = c.Row(10, 19, 42);
     EXPECT_NE(top.find("X..X"), std::string::npos) << top;
     // The corner arcs are drawn solid, and the rectangle's corners stay clear.
     TestCanvas solid(60, 50);
     b.SetStyle(BORDER::kStyleSolid);
     b.DrawRectFrame(&solid.Dc(), TwRect(10, 10, 50, 40));
     for (int y = 10; y < 19; ++y)
-        EXPECT_EQ(Row(c, y, 10, 19), Row(solid, y, 10, 19)) << y;
+        EXPECT_EQ(c.Row(y, 10, 19), solid.Row(y, 10, 19)) << y;
     EXPECT_EQ(c.Pixel(10, 10), kWhite);
     // Nothing is left of the clip the corners were drawn through.
     c.Dc().m_dc->FillRect(TwRect(0, 0, 60, 50), CBrush(kRed));
@@ -732,7 +707,7 @@ TEST(BorderRounded, DoubleRoundedFrameDrawsTwoRings)
         // Two lines of two pixels with a gap of one: rows 8-9 and 11-12 along the top,
         // columns 8-9 and 11-12 down the left side.
         for (int y : {8, 9, 11, 12}) {
-            std::string top = Row(c, y, 26, 56);
+            std::string top = c.Row(y, 26, 56);
             if (style == BORDER::kStyleSolid) {
                 EXPECT_EQ(top, std::string(30, 'X')) << y;
             } else {
@@ -740,9 +715,9 @@ TEST(BorderRounded, DoubleRoundedFrameDrawsTwoRings)
                     << "row " << y << " of the dashed frame: " << top;
             }
         }
-        EXPECT_EQ(Row(c, 10, 26, 56), std::string(30, '.')) << int(style);
+        EXPECT_EQ(c.Row(10, 26, 56), std::string(30, '.')) << int(style);
         if (style == BORDER::kStyleSolid) {
-            EXPECT_EQ(Row(c, 30, 6, 15), "..XX.XX..");
+            EXPECT_EQ(c.Row(30, 6, 15), "..XX.XX..");
         }
         EXPECT_EQ(c.Pixel(8, 8), kWhite);
         EXPECT_EQ(c.Pixel(40, 30), kWhite);
@@ -761,7 +736,7 @@ TEST(BorderEllipse, OutlineIsSolidWhateverTheStyle)
         EXPECT_EQ(c.Pixel(10, 10), kWhite) << int(style);
         EXPECT_EQ(c.Pixel(30, 25), kWhite) << int(style);
         // Along the top the outline has no gaps.
-        EXPECT_EQ(Row(c, 10, 27, 34, kRed), "XXXXXXX") << int(style);
+        EXPECT_EQ(c.Row(10, 27, 34, kRed), "XXXXXXX") << int(style);
     }
 }
 
@@ -770,7 +745,7 @@ TEST(BorderEllipse, DoubleOutlineDrawsTwoEllipses)
     TestCanvas c(80, 60);
     Lines(100, 2).DrawForShape(TwRect(10, 10, 70, 50), &c.Dc(), BORDER::kEllipseTag);
     // Down the middle of the top: outer line, gap, inner line, then the inside.
-    std::string column = Column(c, 40, 6, 16);
+    std::string column = c.Column(40, 6, 16);
     EXPECT_NE(column.find("XX.XX"), std::string::npos) << column;
     EXPECT_EQ(c.Pixel(40, 30), kWhite);
 }
@@ -782,8 +757,8 @@ TEST(BorderFill, FilledRectangleIsFilledUnderItsFrame)
     fill.SetPattern(10);  // all foreground
     TestCanvas c(60, 50);
     Lines(60, 1).DrawFilledRect(&c.Dc(), &fill, TwRect(10, 10, 40, 30), nullptr);
-    EXPECT_EQ(Row(c, 20, 6, 16), "..XXXX????");
-    EXPECT_EQ(Row(c, 20, 12, 38, kRed), std::string(26, 'X'));
+    EXPECT_EQ(c.Row(20, 6, 16), "..XXXX????");
+    EXPECT_EQ(c.Row(20, 12, 38, kRed), std::string(26, 'X'));
     EXPECT_EQ(c.Pixel(25, 20), kRed);
     EXPECT_EQ(c.Pixel(9, 20), kBlack);
     EXPECT_EQ(c.Pixel(5, 20), kWhite);
@@ -816,14 +791,14 @@ TEST(BorderFill, RoundRectInLogicalUnits)
     TestCanvas c(60, 50);
     b.DrawRoundRect(&c.Dc(), TwRect(10, 10, 50, 40), &fill);
     EXPECT_EQ(c.Pixel(30, 25), kRed);
-    EXPECT_NE(Column(c, 30, 7, 14).find('X'), std::string::npos) << Column(c, 30, 7, 14);
-    EXPECT_NE(Row(c, 25, 7, 14).find('X'), std::string::npos) << Row(c, 25, 7, 14);
+    EXPECT_NE(c.Column(30, 7, 14).find('X'), std::string::npos) << c.Column(30, 7, 14);
+    EXPECT_NE(c.Row(25, 7, 14).find('X'), std::string::npos) << c.Row(25, 7, 14);
     EXPECT_EQ(c.Pixel(10, 10), kWhite);
     // Without a fill the inside is left alone.
     TestCanvas hollow(60, 50);
     b.DrawRoundRect(&hollow.Dc(), TwRect(10, 10, 50, 40), nullptr);
     EXPECT_EQ(hollow.Pixel(30, 25), kWhite);
-    EXPECT_NE(Column(hollow, 30, 7, 14).find('X'), std::string::npos);
+    EXPECT_NE(hollow.Column(30, 7, 14).find('X'), std::string::npos);
 }
 
 // ---- The device mapping ----

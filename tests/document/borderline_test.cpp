@@ -20,28 +20,8 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr double kPi = std::numbers::pi;
 
-// 96 dpi: 15 twips to a pixel.
-int32_t Tw(int32_t px) { return px * 15; }
-
-RECT TwRect(int32_t l, int32_t t, int32_t r, int32_t b) { return RECT{Tw(l), Tw(t), Tw(r), Tw(b)}; }
-
+// A point of a 96-dpi canvas in twips.
 POINT TwPoint(int32_t x, int32_t y) { return POINT{Tw(x), Tw(y)}; }
-
-std::string Row(TestCanvas& c, int y, int x0, int x1)
-{
-    std::string s;
-    for (int x = x0; x < x1; ++x)
-        s += c.Pixel(x, y) == kBlack ? 'X' : c.Pixel(x, y) == kWhite ? '.' : '?';
-    return s;
-}
-
-std::string Column(TestCanvas& c, int x, int y0, int y1)
-{
-    std::string s;
-    for (int y = y0; y < y1; ++y)
-        s += c.Pixel(x, y) == kBlack ? 'X' : c.Pixel(x, y) == kWhite ? '.' : '?';
-    return s;
-}
 
 BORDER Lines(uint16_t width, uint16_t count, uint8_t style = BORDER::kStyleSolid)
 {
@@ -162,7 +142,7 @@ TEST(OrthoLine, ThinHorizontalLineIsOneRow)
 {
     TestCanvas c(60, 40);
     Lines(20, 1).DrawOrthoLine(TwRect(10, 20, 50, 20), &c.Dc());
-    EXPECT_EQ(Row(c, 20, 8, 52), ".." + std::string(40, 'X') + "..");
+    EXPECT_EQ(c.Row(20, 8, 52), ".." + std::string(40, 'X') + "..");
     EXPECT_EQ(c.InkCount(), 40);
 }
 
@@ -187,16 +167,16 @@ TEST(OrthoLine, WidthsAndLineCounts)
         TestCanvas h(60, 40), v(40, 60);
         Lines(k.width, k.count).DrawOrthoLine(TwRect(10, 20, 30, 20), &h.Dc());
         Lines(k.width, k.count).DrawOrthoLine(TwRect(20, 10, 20, 30), &v.Dc());
-        EXPECT_EQ(Column(h, 20, 14, 27), k.across) << k.name;
-        EXPECT_EQ(Row(v, 20, 14, 27), k.across) << k.name;
+        EXPECT_EQ(h.Column(20, 14, 27), k.across) << k.name;
+        EXPECT_EQ(v.Row(20, 14, 27), k.across) << k.name;
         // Along the line: from its start up to, not including, its end.
         const std::string none(13, '.');
-        EXPECT_EQ(Column(h, 10, 14, 27), k.across) << k.name;
-        EXPECT_EQ(Column(h, 29, 14, 27), k.across) << k.name;
-        EXPECT_EQ(Column(h, 9, 14, 27), none) << k.name;
-        EXPECT_EQ(Column(h, 30, 14, 27), none) << k.name;
-        EXPECT_EQ(Row(v, 29, 14, 27), k.across) << k.name;
-        EXPECT_EQ(Row(v, 30, 14, 27), none) << k.name;
+        EXPECT_EQ(h.Column(10, 14, 27), k.across) << k.name;
+        EXPECT_EQ(h.Column(29, 14, 27), k.across) << k.name;
+        EXPECT_EQ(h.Column(9, 14, 27), none) << k.name;
+        EXPECT_EQ(h.Column(30, 14, 27), none) << k.name;
+        EXPECT_EQ(v.Row(29, 14, 27), k.across) << k.name;
+        EXPECT_EQ(v.Row(30, 14, 27), none) << k.name;
     }
 }
 
@@ -204,12 +184,12 @@ TEST(OrthoLine, SquaresAreHorizontalAndTallRectanglesVertical)
 {
     TestCanvas square(50, 50);
     Lines(20, 1).DrawOrthoLine(TwRect(10, 10, 30, 30), &square.Dc());
-    EXPECT_EQ(Row(square, 10, 10, 30), std::string(20, 'X'));
+    EXPECT_EQ(square.Row(10, 10, 30), std::string(20, 'X'));
     EXPECT_EQ(square.InkCount(), 20);
 
     TestCanvas tall(50, 50);
     Lines(20, 1).DrawOrthoLine(TwRect(10, 10, 29, 30), &tall.Dc());
-    EXPECT_EQ(Column(tall, 10, 10, 30), std::string(20, 'X'));
+    EXPECT_EQ(tall.Column(10, 10, 30), std::string(20, 'X'));
     EXPECT_EQ(tall.InkCount(), 20);
 
     TestCanvas reversed(50, 50);
@@ -238,7 +218,7 @@ TEST(OrthoLine, DashPatterns)
     for (const Case& k : cases) {
         TestCanvas c(60, 40);
         Lines(k.width, 1, k.style).DrawOrthoLine(TwRect(10, 20, 10 + k.length, 20), &c.Dc());
-        EXPECT_EQ(Row(c, 20, 10, 10 + k.length), k.row) << k.name;
+        EXPECT_EQ(c.Row(20, 10, 10 + k.length), k.row) << k.name;
         EXPECT_EQ(c.Pixel(9, 20), kWhite) << k.name;
         EXPECT_EQ(c.Pixel(10 + k.length, 20), kWhite) << k.name;
     }
@@ -262,7 +242,7 @@ TEST(OrthoLine, ScrolledContextsDrawLessTheirOrigin)
     c.Dc().m_originX = Tw(5);
     c.Dc().m_originY = Tw(-3);
     Lines(20, 1).DrawOrthoLine(TwRect(10, 20, 30, 20), &c.Dc());
-    EXPECT_EQ(Row(c, 23, 4, 26), "." + std::string(20, 'X') + ".");
+    EXPECT_EQ(c.Row(23, 4, 26), "." + std::string(20, 'X') + ".");
 }
 
 // ---- Slanted lines ----
@@ -307,7 +287,7 @@ TEST(FreeLine, HundredTwipSlantsAreThinnedOnScreenOnly)
     TestCanvas straight(100, 100);
     POINT c = TwPoint(20, 50), d = TwPoint(80, 50);
     Lines(100, 1, BORDER::kStyleNone).DrawFreeLine(&c, &d, &straight.Dc());
-    EXPECT_EQ(Column(straight, 50, 44, 56), "...XXXXXX...");
+    EXPECT_EQ(straight.Column(50, 44, 56), "...XXXXXX...");
 }
 
 TEST(FreeLine, DoubleLinesLieEitherSideOfTheAxis)
@@ -318,8 +298,8 @@ TEST(FreeLine, DoubleLinesLieEitherSideOfTheAxis)
     POINT c = TwPoint(30, 20), d = TwPoint(30, 80);
     Lines(150, 2, BORDER::kStyleNone).DrawFreeLine(&a, &b, &h.Dc());
     Lines(150, 2, BORDER::kStyleNone).DrawFreeLine(&c, &d, &v.Dc());
-    EXPECT_EQ(Column(h, 50, 24, 37), "..XXXX.XXXX..");
-    EXPECT_EQ(Row(v, 50, 24, 37), "..XXXX.XXXX..");
+    EXPECT_EQ(h.Column(50, 24, 37), "..XXXX.XXXX..");
+    EXPECT_EQ(v.Row(50, 24, 37), "..XXXX.XXXX..");
 
     // At a slant the two lines run parallel with a gap between them.
     TestCanvas s(100, 100);

@@ -94,12 +94,6 @@ std::string Mask(TestCanvas& c, uint32_t color)
     return m;
 }
 
-int Count(TestCanvas& c, uint32_t color)
-{
-    std::string m = Mask(c, color);
-    return int(std::count(m.begin(), m.end(), '#'));
-}
-
 // A device clip of the whole canvas, so that the context has a clip region of its own.
 void ClipAll(TestCanvas& c)
 {
@@ -312,7 +306,7 @@ TEST(ShadeFill, PatternOutsideTheTwentyFillsLikePatternZero)
             Make(kFg, kBg, pattern, 0).FillRect(&c.Dc(), Twips(2, 2, 18, 18));
             Make(kFg, kBg, 0, 0).FillRect(&zero.Dc(), Twips(2, 2, 18, 18));
             EXPECT_EQ(Mask(c, kBg), Mask(zero, kBg)) << pattern << " kind " << int(kind);
-            EXPECT_EQ(Count(c, kBg), 16 * 16);
+            EXPECT_EQ(c.Count(kBg), 16 * 16);
         }
     }
     EXPECT_EQ(GetPatternBrush(25), GetPatternBrush(0));
@@ -330,7 +324,7 @@ TEST(ShadeFill, FollowsTheScrollOrigin)
     EXPECT_EQ(c.Pixel(9, 12), kFg);
     EXPECT_EQ(c.Pixel(10, 12), kWhite);
     EXPECT_EQ(c.Pixel(2, 4), kWhite);
-    EXPECT_EQ(Count(c, kFg), 8 * 8);
+    EXPECT_EQ(c.Count(kFg), 8 * 8);
 }
 
 TEST(ShadeFill, ReversedRectangleFillsAsTheNormalOne)
@@ -367,7 +361,7 @@ TEST(ShadeFill, RoundedRectangleIsFilledWithAndWithoutAClipRegion)
     }
     EXPECT_EQ(Mask(bare, kFg), Mask(clipped, kFg));
     // Only the corners are cut: the box less about four corners of (4 - pi) r^2 / 4.
-    int filled = Count(bare, kFg);
+    int filled = bare.Count(kFg);
     EXPECT_GT(filled, 100 * 70 - 400);
     EXPECT_LT(filled, 100 * 70 - 200);
 }
@@ -401,7 +395,7 @@ TEST(ShadeFill, FillWithoutAClipRegionLeavesNoClipBehind)
     CRgn none;
     EXPECT_FALSE(c.Dc().GetClipRgn(none));
     Make(kBg, kBg, 10, 0).FillRect(&c.Dc(), Twips(0, 0, 120, 90));
-    EXPECT_EQ(Count(c, kBg), 120 * 90);
+    EXPECT_EQ(c.Count(kBg), 120 * 90);
 }
 
 TEST(ShadeFill, RoundedFillInAPictureIsPaintedDirectly)
@@ -447,7 +441,7 @@ TEST(ShadeFill, EllipseIsFilledWithAndWithoutAClipRegion)
     }
     EXPECT_EQ(Mask(bare, kFg), Mask(clipped, kFg));
     // About pi / 4 of the box.
-    EXPECT_NEAR(Count(bare, kFg), 100 * 70 * 0.785, 100);
+    EXPECT_NEAR(bare.Count(kFg), 100 * 70 * 0.785, 100);
 }
 
 TEST(ShadeFill, EllipseFillIsClippedToTheContext)
@@ -503,9 +497,9 @@ TEST(ShadeFill, HugeRectangleFillsTheWholeCanvas)
         TestCanvas c(50, 50, 600);
         c.Dc().m_kind = kind;
         Make(kFg, kBg, 5, 0).FillRect(&c.Dc(), RECT{-2000000000, -2000000000, 2000000000, 2000000000});
-        EXPECT_EQ(Count(c, kFg) + Count(c, kBg), 50 * 50) << int(kind);
-        EXPECT_GT(Count(c, kFg), 0);
-        EXPECT_GT(Count(c, kBg), 0);
+        EXPECT_EQ(c.Count(kFg) + c.Count(kBg), 50 * 50) << int(kind);
+        EXPECT_GT(c.Count(kFg), 0);
+        EXPECT_GT(c.Count(kBg), 0);
     }
 }
 
@@ -527,7 +521,7 @@ TEST(ShadePrinter, SolidPatternsFillSolid)
         TestCanvas c(40, 40, 600);
         c.Dc().m_kind = kDcPrinter;
         Make(k.fg, k.bg, k.pattern, 0).FillRect(&c.Dc(), RECT{24, 24, 72, 72});  // 10 to 30 pixels
-        EXPECT_EQ(Count(c, k.expected), 20 * 20) << k.pattern;
+        EXPECT_EQ(c.Count(k.expected), 20 * 20) << k.pattern;
         EXPECT_EQ(c.Pixel(10, 10), k.expected);
         EXPECT_EQ(c.Pixel(30, 30), kWhite);
     }

@@ -66,6 +66,31 @@ RECT ImageCanvas::InkBox()
     return BoxOf([](uint32_t c) { return c != 0xFFFFFF; });
 }
 
+namespace {
+
+char Mark(uint32_t pixel, uint32_t ink)
+{
+    return pixel == ink ? 'X' : pixel == 0xFFFFFF ? '.' : '?';
+}
+
+}  // namespace
+
+std::string ImageCanvas::Row(int y, int x0, int x1, uint32_t ink)
+{
+    std::string s;
+    for (int x = x0; x < x1; ++x)
+        s += Mark(Pixel(x, y), ink);
+    return s;
+}
+
+std::string ImageCanvas::Column(int x, int y0, int y1, uint32_t ink)
+{
+    std::string s;
+    for (int y = y0; y < y1; ++y)
+        s += Mark(Pixel(x, y), ink);
+    return s;
+}
+
 ::testing::AssertionResult ImageCanvas::InkWithin(const RECT& allowed)
 {
     const RECT ink = InkBox();

@@ -8,9 +8,20 @@
 #include <QImage>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
+
+// A 96-dpi canvas's pixels as twips at zoom 100: 15 twips to a pixel.
+constexpr int32_t Tw(int32_t px)
+{
+    return px * 15;
+}
+constexpr RECT TwRect(int32_t l, int32_t t, int32_t r, int32_t b)
+{
+    return RECT{Tw(l), Tw(t), Tw(r), Tw(b)};
+}
 
 class ImageCanvas {
 public:
@@ -32,6 +43,10 @@ public:
     RECT InkBox(uint32_t color);
     // The same for every pixel that is not white.
     RECT InkBox();
+    // A stretch of a row or a column as text: 'X' for ink of the colour, '.' for white, '?'
+    // for anything else.
+    std::string Row(int y, int x0, int x1, uint32_t ink = 0);
+    std::string Column(int x, int y0, int y1, uint32_t ink = 0);
     // Whether every pixel that is not white lies inside allowed (device pixels, right and
     // bottom excluded); the failure names the ink's box.
     ::testing::AssertionResult InkWithin(const RECT& allowed);
