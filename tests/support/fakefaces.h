@@ -12,6 +12,11 @@
 
 namespace faces {
 
+// The three standard faces as the fakes offer them.
+inline const FaceInfo kTimes{"Times New Roman", 0x12, 0};
+inline const FaceInfo kArial{"Arial", 0x22, 0};
+inline const FaceInfo kCourier{"Courier New", 0x31, 0};
+
 class FakeFaces {
 public:
     FakeFaces(std::vector<FaceInfo> screen, std::vector<FaceInfo> printer);

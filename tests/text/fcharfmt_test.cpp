@@ -19,6 +19,9 @@
 
 using faces::FaceInfo;
 using faces::FakeFaceSource;
+using faces::kArial;
+using faces::kCourier;
+using faces::kTimes;
 
 namespace {
 
@@ -72,10 +75,6 @@ FONTTABLE TableOf(std::initializer_list<const char*> names)
     faces::SetScreenFaces(nullptr);
     return table;
 }
-
-const FaceInfo kTimes{"Times New Roman", 0x12, 0};
-const FaceInfo kArial{"Arial", 0x22, 0};
-const FaceInfo kCourier{"Courier New", 0x31, 0};
 
 // The system table made from a fake screen: Times New Roman 0, Arial 1, Courier New 2.
 class SystemFacesTest : public ::testing::Test {

@@ -17,14 +17,13 @@
 
 using faces::FaceInfo;
 using faces::FakeFaceSource;
+using faces::kArial;
+using faces::kCourier;
+using faces::kTimes;
 
 namespace {
 
 const std::string kPlaceholder = FONTENTRY::kPlaceholderFace;
-
-const FaceInfo kTimes{"Times New Roman", 0x12, 0};
-const FaceInfo kArial{"Arial", 0x22, 0};
-const FaceInfo kCourier{"Courier New", 0x31, 0};
 
 // A face record as a table stores it.
 std::string FaceRecord(const std::string& name, uint8_t pitchAndFamily, uint8_t charset)
