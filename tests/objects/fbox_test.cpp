@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "document/core/cintexception.h"
-#include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
 #include "platform/drawing/gdidefs.h"
-#include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
 

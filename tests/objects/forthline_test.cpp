@@ -5,13 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "document/core/cintexception.h"
-#include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
 #include "document/shadow.h"
 #include "platform/drawing/cdc.h"
-#include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
