@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "document/dc/viewdc.h"
 #include "document/shade.h"
 #include "platform/drawing/cdc.h"
+#include "support/hostilerects.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
@@ -274,17 +276,8 @@ TEST(DashCells, PatternsShareTheSurplusBetweenTheEnds)
     }
 }
 
-TEST(DashCells, OnlyTheVisibleCellsAreAnswered)
+TEST(DashCells, AStripAcrossTheRangeAnswersOnlyTheWindow)
 {
-    // The same cells as the whole strip gives, cut to the window.
-    std::vector<DASHCELL> all = DashOnCells(-1000, 1000, 3, 4, INT32_MIN, INT32_MAX);
-    std::vector<DASHCELL> expected;
-    for (const DASHCELL& d : all)
-        if (d.to > 10 && d.from < 50)
-            expected.push_back(d);
-    EXPECT_EQ(DashOnCells(-1000, 1000, 3, 4, 10, 50), expected);
-
-    // A strip across the whole coordinate range answers only what the window holds.
     std::vector<DASHCELL> huge = DashOnCells(INT32_MIN, INT32_MAX, 1, 2, 0, 100);
     EXPECT_LE(huge.size(), 101u);
     EXPECT_GE(huge.size(), 55u);
@@ -296,43 +289,41 @@ TEST(DashCells, OnlyTheVisibleCellsAreAnswered)
     EXPECT_TRUE(DashOnCells(0, 100, 1, 2, 200, 300).empty());
 }
 
-TEST(DashCells, AgreeWithTheirDefinitionEverywhere)
+// A strip seen through a window gives the whole strip's cells that meet the window, uncut;
+// and the whole strip's cells lie in order inside it, none overlapping the next.
+TEST(DashCells, AWindowGivesTheWholeStripsCellsThatMeetIt)
 {
-    // Straight from the definition: cells as long as the strip is thick, their count brought
-    // to the style's place in its period, the surplus or shortfall shared between the ends,
-    // each cut to the strip, kept when filled and meeting the window.
-    struct Pattern {
-        int64_t period, place;
-        uint32_t on;
-    };
-    const Pattern patterns[] = {{5, 3, 0b111}, {3, 1, 0b1}, {8, 3, 0b100111}, {11, 3, 0b100100111}};
-    auto defined = [&](int32_t start, int32_t end, int32_t t, uint8_t style, int32_t from, int32_t to) {
-        std::vector<DASHCELL> cells;
-        const Pattern& p = patterns[style - 2];
-        const int64_t length = int64_t(end) - start;
-        int64_t count = length / t;
-        if (count % p.period != p.place)
-            count = count - count % p.period + p.place;
-        count = std::max<int64_t>(count, 1);
-        const int64_t firstEnd = start + t - (count * t - length) / 2;
-        for (int64_t i = 0; i < count; ++i) {
-            const int64_t a = std::max<int64_t>(i == 0 ? start : firstEnd + (i - 1) * t, start);
-            const int64_t b = std::min<int64_t>(i == count - 1 ? end : firstEnd + i * t, end);
-            if (a < b && (p.on >> (i % p.period) & 1) && b > from && a < to)
-                cells.push_back({int32_t(a), int32_t(b)});
-        }
-        return cells;
-    };
+    const std::pair<int32_t, int32_t> windows[] = {{-7, 9}, {13, 14}, {30, 61}, {65, 200}, {-1000, -5}, {0, 1}};
     for (uint8_t style = 2; style <= 5; ++style)
         for (int32_t t = 1; t <= 5; ++t)
-            for (int32_t length = 1; length <= 70; ++length)
-                for (auto [from, to] : {std::pair{INT32_MIN, INT32_MAX}, {-7, 9}, {13, 14}, {30, 61}, {65, 200}}) {
-                    const int32_t start = -5;
-                    ASSERT_EQ(DashOnCells(start, start + length, t, style, from, to),
-                              defined(start, start + length, t, style, from, to))
-                        << "style " << int(style) << ", thickness " << t << ", length " << length << ", window "
-                        << from << ".." << to;
+            for (int32_t length = 1; length <= 70; ++length) {
+                SCOPED_TRACE(testing::Message() << "style " << int(style) << ", thickness " << t << ", length "
+                                                << length);
+                const int32_t start = -5, end = start + length;
+                const std::vector<DASHCELL> whole = DashOnCells(start, end, t, style, INT32_MIN, INT32_MAX);
+                ASSERT_FALSE(whole.empty());
+                int32_t last = start;
+                for (const DASHCELL& d : whole) {
+                    EXPECT_LE(last, d.from);
+                    EXPECT_LT(d.from, d.to);
+                    last = d.to;
                 }
+                EXPECT_LE(last, end);
+                for (auto [from, to] : windows) {
+                    std::vector<DASHCELL> cut;
+                    for (const DASHCELL& d : whole)
+                        if (d.to > from && d.from < to)
+                            cut.push_back(d);
+                    ASSERT_EQ(DashOnCells(start, end, t, style, from, to), cut) << "window " << from << ".." << to;
+                }
+            }
+    // A long strip and a thicker one, through a window inside it.
+    std::vector<DASHCELL> all = DashOnCells(-1000, 1000, 3, 4, INT32_MIN, INT32_MAX);
+    std::vector<DASHCELL> expected;
+    for (const DASHCELL& d : all)
+        if (d.to > 10 && d.from < 50)
+            expected.push_back(d);
+    EXPECT_EQ(DashOnCells(-1000, 1000, 3, 4, 10, 50), expected);
 }
 
 // ---- Drawing (96 dpi: 15 twips to a pixel) ----
@@ -342,31 +333,6 @@ namespace {
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kRed = 0x0000FF;
-
-int32_t Tw(int32_t px) { return px * 15; }
-
-RECT TwRect(int32_t l, int32_t t, int32_t r, int32_t b) { return RECT{Tw(l), Tw(t), Tw(r), Tw(b)}; }
-
-// A stretch of pixels as text: 'X' for ink of the colour, '.' for white, '?' for anything else.
-std::string Row(TestCanvas& c, int y, int x0, int x1, uint32_t ink = kBlack)
-{
-    std::string s;
-    for (int x = x0; x < x1; ++x) {
-        uint32_t p = c.Pixel(x, y);
-        s += p == ink ? 'X' : p == kWhite ? '.' : '?';
-    }
-    return s;
-}
-
-std::string Column(TestCanvas& c, int x, int y0, int y1, uint32_t ink = kBlack)
-{
-    std::string s;
-    for (int y = y0; y < y1; ++y) {
-        uint32_t p = c.Pixel(x, y);
-        s += p == ink ? 'X' : p == kWhite ? '.' : '?';
-    }
-    return s;
-}
 
 BORDER Lines(uint16_t width, uint16_t count, uint8_t style = 1, uint32_t color = kBlack)
 {
@@ -401,11 +367,11 @@ TEST(BorderFrame, SquareFrameWidthsAreCentredOnTheEdges)
     for (const Case& k : cases) {
         TestCanvas c(60, 50);
         Lines(k.width, k.count).DrawBoxFrame(&c.Dc(), TwRect(10, 10, 40, 30));
-        EXPECT_EQ(Row(c, 20, 4, 17), k.leftEdge) << k.name;
-        EXPECT_EQ(Column(c, 25, 4, 17), k.topEdge) << k.name;
+        EXPECT_EQ(c.Row(20, 4, 17), k.leftEdge) << k.name;
+        EXPECT_EQ(c.Column(25, 4, 17), k.topEdge) << k.name;
         // The frame is closed: its right and bottom edges mirror the left and top ones.
-        std::string right = Row(c, 20, 34, 47);
-        std::string bottom = Column(c, 25, 24, 37);
+        std::string right = c.Row(20, 34, 47);
+        std::string bottom = c.Column(25, 24, 37);
         EXPECT_EQ(right, k.leftEdge) << k.name;
         EXPECT_EQ(bottom, k.topEdge) << k.name;
         EXPECT_EQ(c.Pixel(25, 20), kWhite) << k.name;
@@ -416,9 +382,9 @@ TEST(BorderFrame, SingleFrameCoversItsRightAndBottomEdge)
 {
     TestCanvas c(60, 50);
     Lines(20, 1, 1, kRed).DrawBoxFrame(&c.Dc(), TwRect(10, 10, 40, 30));
-    EXPECT_EQ(Row(c, 10, 8, 43, kRed), ".." + std::string(31, 'X') + "..");
-    EXPECT_EQ(Row(c, 30, 8, 43, kRed), ".." + std::string(31, 'X') + "..");
-    EXPECT_EQ(Column(c, 40, 8, 33, kRed), ".." + std::string(21, 'X') + "..");
+    EXPECT_EQ(c.Row(10, 8, 43, kRed), ".." + std::string(31, 'X') + "..");
+    EXPECT_EQ(c.Row(30, 8, 43, kRed), ".." + std::string(31, 'X') + "..");
+    EXPECT_EQ(c.Column(40, 8, 33, kRed), ".." + std::string(21, 'X') + "..");
     EXPECT_EQ(c.InkCount(), 2 * 31 + 2 * 19);
 }
 
@@ -442,8 +408,8 @@ TEST(BorderFrame, DashedFrameStripsAreCutIntoCells)
     // strip over rows 10 .. 20 (length 11, brought to 13 cells, surplus 2 shared).
     TestCanvas c(40, 40);
     Lines(20, 1, BORDER::kStyleDash).DrawBoxFrame(&c.Dc(), TwRect(10, 10, 17, 20));
-    EXPECT_EQ(Row(c, 10, 8, 20), "..XXX..XXX..");
-    EXPECT_EQ(Column(c, 10, 8, 23), "..XX..XXX..XX..");
+    EXPECT_EQ(c.Row(10, 8, 20), "..XXX..XXX..");
+    EXPECT_EQ(c.Column(10, 8, 23), "..XX..XXX..XX..");
 }
 
 TEST(BorderFrame, DashPatternsOfEveryStyle)
@@ -470,7 +436,7 @@ TEST(BorderFrame, DashPatternsOfEveryStyle)
             b.SetStyle(k.style);
         b.DrawBoxFrame(&c.Dc(), TwRect(5, 5, 34, 20));
         // The end columns are the side strips' too.
-        EXPECT_EQ(Row(c, 5, 6, 34), std::string(k.row).substr(1, 28)) << int(k.style);
+        EXPECT_EQ(c.Row(5, 6, 34), std::string(k.row).substr(1, 28)) << int(k.style);
     }
 }
 
@@ -487,9 +453,29 @@ TEST(BorderFrame, LongDashedStripsDrawEveryCell)
             for (int32_t x = d.from; x < d.to; ++x)
                 expected[size_t(x - 5)] = 'X';
         // The end columns are the side strips' too.
-        EXPECT_EQ(Row(c, 5, 6, 950), expected.substr(1, 944)) << int(style);
-        EXPECT_EQ(Row(c, 4, 0, 960).find('X'), std::string::npos) << int(style);
-        EXPECT_EQ(Row(c, 6, 6, 950).find('X'), std::string::npos) << int(style);
+        EXPECT_EQ(c.Row(5, 6, 950), expected.substr(1, 944)) << int(style);
+        EXPECT_EQ(c.Row(4, 0, 960).find('X'), std::string::npos) << int(style);
+        EXPECT_EQ(c.Row(6, 6, 950).find('X'), std::string::npos) << int(style);
+    }
+}
+
+TEST(BorderFrame, AWindowOntoADashedFrameShowsTheWholeFramesPixels)
+{
+    // The frame drawn whole, and again on a small canvas scrolled to a window inside it: the
+    // window shows exactly the whole drawing's pixels there.
+    for (uint8_t style : {BORDER::kStyleDash, BORDER::kStyleDot, BORDER::kStyleDashDot, BORDER::kStyleDashDotDot}) {
+        for (uint16_t width : {20, 60}) {
+            SCOPED_TRACE(testing::Message() << "style " << int(style) << ", width " << width);
+            const BORDER b = Lines(width, 1, style);
+            TestCanvas whole(960, 80);
+            b.DrawBoxFrame(&whole.Dc(), TwRect(5, 5, 950, 70));
+            for (auto [x0, y0] : {std::pair{0, 0}, {301, 0}, {887, 40}, {450, 3}}) {
+                TestCanvas window(70, 40);
+                window.Dc().SetOrigin(Tw(x0), Tw(y0));
+                b.DrawBoxFrame(&window.Dc(), TwRect(5, 5, 950, 70));
+                EXPECT_EQ(window.Image(), whole.Image().copy(x0, y0, 70, 40)) << "window at " << x0 << ", " << y0;
+            }
+        }
     }
 }
 
@@ -503,46 +489,63 @@ TEST(BorderFrame, ThickDashCellsAreSquares)
     std::string expected = std::string(8, 'X') + std::string(8, '.') + std::string(12, 'X') +
                            std::string(8, '.') + std::string(8, 'X');
     for (int y = 8; y < 12; ++y)
-        EXPECT_EQ(Row(c, y, 8, 52), expected) << y;
-    EXPECT_EQ(Row(c, 12, 16, 44).find('X'), std::string::npos);
+        EXPECT_EQ(c.Row(y, 8, 52), expected) << y;
+    EXPECT_EQ(c.Row(12, 16, 44).find('X'), std::string::npos);
 }
 
-TEST(BorderFrame, ReversedEmptyAndHugeRectanglesDoNotBreakTheDrawing)
+TEST(BorderFrame, ReversedEmptyAndHugeRectanglesDrawOnlyAboutThemselves)
 {
     TestCanvas straight(60, 50), reversed(60, 50);
     Lines(60, 2, BORDER::kStyleDot).DrawBoxFrame(&straight.Dc(), TwRect(10, 10, 40, 30));
     Lines(60, 2, BORDER::kStyleDot).DrawBoxFrame(&reversed.Dc(), TwRect(40, 30, 10, 10));
     EXPECT_EQ(straight.Image(), reversed.Image());
 
-    const RECT rects[] = {
-        {0, 0, 0, 0},
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN},
-        {-2000000000, 150, 2000000000, 300},
-        {150, -2000000000, 300, 2000000000},
-        {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX},
-    };
+    // Every way of drawing a frame keeps its ink to the rectangle and the border's width
+    // about it, on a page scrolled under the canvas.
     for (uint8_t style = 0; style <= 6; ++style) {
         for (uint16_t count : {1, 2, 65535}) {
-            for (bool rounded : {false, true}) {
-                TestCanvas c(60, 50);
-                c.Dc().SetOrigin(1000, -1000);
-                BORDER b = Lines(65535, count);
-                b.SetStyle(style);
-                if (style == 6)
-                    b.SetUndefined();
-                b.SetRounded(rounded);
-                b.SetCornerRadius(1);
-                BASICSHADE fill;
-                for (const RECT& r : rects) {
-                    b.DrawBoxFrame(&c.Dc(), r);
-                    b.DrawRectFrame(&c.Dc(), r);
-                    b.DrawFilledRect(&c.Dc(), &fill, r, nullptr);
-                    b.DrawForShape(r, &c.Dc(), BORDER::kEllipseTag);
-                    b.DrawRoundRect(&c.Dc(), r, &fill);
-                    RECT out;
-                    b.GetOuterRect(&out, &c.Dc(), r);
-                    b.GetInnerRect(&out, &c.Dc(), r);
+            for (uint16_t width : {60, 65535}) {
+                for (bool rounded : {false, true}) {
+                    BORDER b = Lines(width, count);
+                    b.SetStyle(style);
+                    if (style == 6)
+                        b.SetUndefined();
+                    b.SetRounded(rounded);
+                    b.SetCornerRadius(1);
+                    BASICSHADE fill;
+                    for (const HostileRect& h : HostileRects()) {
+                        SCOPED_TRACE(testing::Message() << h.what << ", style " << int(style) << ", " << count
+                                                        << " lines of " << width << (rounded ? ", rounded" : ""));
+                        const RECT& r = h.rect;
+                        const RECT allowed = Grown(TwipsToPixels(Moved(Ordered(r), -1000, 1000)), width / 15 + 2);
+                        // The rounded rectangle of pictures is in the context's logical units,
+                        // not scrolled.
+                        const RECT unscrolled = Grown(TwipsToPixels(r), width / 15 + 2);
+                        struct Draw {
+                            const char* what;
+                            std::function<void(VIEWDC*)> draw;
+                            const RECT& allowed;
+                        };
+                        const Draw draws[] = {
+                            {"box frame", [&](VIEWDC* dc) { b.DrawBoxFrame(dc, r); }, allowed},
+                            {"rectangle frame", [&](VIEWDC* dc) { b.DrawRectFrame(dc, r); }, allowed},
+                            {"filled rectangle", [&](VIEWDC* dc) { b.DrawFilledRect(dc, &fill, r, nullptr); }, allowed},
+                            {"ellipse", [&](VIEWDC* dc) { b.DrawForShape(r, dc, BORDER::kEllipseTag); }, allowed},
+                            {"rounded rectangle", [&](VIEWDC* dc) { b.DrawRoundRect(dc, r, &fill); }, unscrolled},
+                        };
+                        for (const Draw& d : draws) {
+                            TestCanvas c(60, 50);
+                            c.Dc().SetOrigin(1000, -1000);
+                            d.draw(&c.Dc());
+                            EXPECT_TRUE(c.InkWithin(d.allowed)) << d.what;
+                        }
+                        TestCanvas c(60, 50);
+                        RECT out;
+                        b.GetOuterRect(&out, &c.Dc(), r);
+                        EXPECT_TRUE(IsOrdered(out));
+                        b.GetInnerRect(&out, &c.Dc(), r);
+                        EXPECT_TRUE(IsOrdered(out));
+                    }
                 }
             }
         }
@@ -555,7 +558,7 @@ TEST(BorderFrame, HugeDashedStripsCostOnlyTheVisiblePart)
     // part that can show is cut (the test would not finish otherwise).
     TestCanvas c(60, 50);
     Lines(20, 1, BORDER::kStyleDot).DrawBoxFrame(&c.Dc(), RECT{Tw(10), Tw(10), 2000000000, 2000000000});
-    EXPECT_EQ(Row(c, 10, 10, 19), "X..X..X..");
+    EXPECT_EQ(c.Row(10, 10, 19), "X..X..X..");
     EXPECT_EQ(c.Pixel(9, 10), kWhite);
 }
 
@@ -661,7 +664,7 @@ TEST(BorderRounded, SolidRoundedFrameCutsItsCorners)
     EXPECT_EQ(round.Pixel(30, 40), kBlack);
     EXPECT_EQ(round.Pixel(50, 25), kBlack);
     // The arc passes inside the corner.
-    EXPECT_EQ(Row(round, 13, 10, 16).find('X') != std::string::npos, true) << Row(round, 13, 10, 16);
+    EXPECT_EQ(round.Row(13, 10, 16).find('X') != std::string::npos, true) << round.Row(13, 10, 16);
     EXPECT_EQ(round.Pixel(30, 25), kWhite);
 }
 
@@ -673,14 +676,14 @@ TEST(BorderRounded, PatternedRoundedFrameHasSolidCornersAndPatternedSides)
     TestCanvas c(60, 50);
     b.DrawRectFrame(&c.Dc(), TwRect(10, 10, 50, 40));
     // The top side between the corners (columns 19 .. 41) is dotted.
-    std::string top = Row(c, 10, 19, 42);
+    std::string top = c.Row(10, 19, 42);
     EXPECT_NE(top.find("X..X"), std::string::npos) << top;
     // The corner arcs are drawn solid, and the rectangle's corners stay clear.
     TestCanvas solid(60, 50);
     b.SetStyle(BORDER::kStyleSolid);
     b.DrawRectFrame(&solid.Dc(), TwRect(10, 10, 50, 40));
     for (int y = 10; y < 19; ++y)
-        EXPECT_EQ(Row(c, y, 10, 19), Row(solid, y, 10, 19)) << y;
+        EXPECT_EQ(c.Row(y, 10, 19), solid.Row(y, 10, 19)) << y;
     EXPECT_EQ(c.Pixel(10, 10), kWhite);
     // Nothing is left of the clip the corners were drawn through.
     c.Dc().GetDC()->FillRect(TwRect(0, 0, 60, 50), CBrush(kRed));
@@ -701,7 +704,7 @@ TEST(BorderRounded, DoubleRoundedFrameDrawsTwoRings)
         // Two lines of two pixels with a gap of one: rows 8-9 and 11-12 along the top,
         // columns 8-9 and 11-12 down the left side.
         for (int y : {8, 9, 11, 12}) {
-            std::string top = Row(c, y, 26, 56);
+            std::string top = c.Row(y, 26, 56);
             if (style == BORDER::kStyleSolid) {
                 EXPECT_EQ(top, std::string(30, 'X')) << y;
             } else {
@@ -709,9 +712,9 @@ TEST(BorderRounded, DoubleRoundedFrameDrawsTwoRings)
                     << "row " << y << " of the dashed frame: " << top;
             }
         }
-        EXPECT_EQ(Row(c, 10, 26, 56), std::string(30, '.')) << int(style);
+        EXPECT_EQ(c.Row(10, 26, 56), std::string(30, '.')) << int(style);
         if (style == BORDER::kStyleSolid) {
-            EXPECT_EQ(Row(c, 30, 6, 15), "..XX.XX..");
+            EXPECT_EQ(c.Row(30, 6, 15), "..XX.XX..");
         }
         EXPECT_EQ(c.Pixel(8, 8), kWhite);
         EXPECT_EQ(c.Pixel(40, 30), kWhite);
@@ -730,7 +733,7 @@ TEST(BorderEllipse, OutlineIsSolidWhateverTheStyle)
         EXPECT_EQ(c.Pixel(10, 10), kWhite) << int(style);
         EXPECT_EQ(c.Pixel(30, 25), kWhite) << int(style);
         // Along the top the outline has no gaps.
-        EXPECT_EQ(Row(c, 10, 27, 34, kRed), "XXXXXXX") << int(style);
+        EXPECT_EQ(c.Row(10, 27, 34, kRed), "XXXXXXX") << int(style);
     }
 }
 
@@ -739,7 +742,7 @@ TEST(BorderEllipse, DoubleOutlineDrawsTwoEllipses)
     TestCanvas c(80, 60);
     Lines(100, 2).DrawForShape(TwRect(10, 10, 70, 50), &c.Dc(), BORDER::kEllipseTag);
     // Down the middle of the top: outer line, gap, inner line, then the inside.
-    std::string column = Column(c, 40, 6, 16);
+    std::string column = c.Column(40, 6, 16);
     EXPECT_NE(column.find("XX.XX"), std::string::npos) << column;
     EXPECT_EQ(c.Pixel(40, 30), kWhite);
 }
@@ -751,8 +754,8 @@ TEST(BorderFill, FilledRectangleIsFilledUnderItsFrame)
     fill.SetPattern(10);  // all foreground
     TestCanvas c(60, 50);
     Lines(60, 1).DrawFilledRect(&c.Dc(), &fill, TwRect(10, 10, 40, 30), nullptr);
-    EXPECT_EQ(Row(c, 20, 6, 16), "..XXXX????");
-    EXPECT_EQ(Row(c, 20, 12, 38, kRed), std::string(26, 'X'));
+    EXPECT_EQ(c.Row(20, 6, 16), "..XXXX????");
+    EXPECT_EQ(c.Row(20, 12, 38, kRed), std::string(26, 'X'));
     EXPECT_EQ(c.Pixel(25, 20), kRed);
     EXPECT_EQ(c.Pixel(9, 20), kBlack);
     EXPECT_EQ(c.Pixel(5, 20), kWhite);
@@ -785,14 +788,14 @@ TEST(BorderFill, RoundRectInLogicalUnits)
     TestCanvas c(60, 50);
     b.DrawRoundRect(&c.Dc(), TwRect(10, 10, 50, 40), &fill);
     EXPECT_EQ(c.Pixel(30, 25), kRed);
-    EXPECT_NE(Column(c, 30, 7, 14).find('X'), std::string::npos) << Column(c, 30, 7, 14);
-    EXPECT_NE(Row(c, 25, 7, 14).find('X'), std::string::npos) << Row(c, 25, 7, 14);
+    EXPECT_NE(c.Column(30, 7, 14).find('X'), std::string::npos) << c.Column(30, 7, 14);
+    EXPECT_NE(c.Row(25, 7, 14).find('X'), std::string::npos) << c.Row(25, 7, 14);
     EXPECT_EQ(c.Pixel(10, 10), kWhite);
     // Without a fill the inside is left alone.
     TestCanvas hollow(60, 50);
     b.DrawRoundRect(&hollow.Dc(), TwRect(10, 10, 50, 40), nullptr);
     EXPECT_EQ(hollow.Pixel(30, 25), kWhite);
-    EXPECT_NE(Column(hollow, 30, 7, 14).find('X'), std::string::npos);
+    EXPECT_NE(hollow.Column(30, 7, 14).find('X'), std::string::npos);
 }
 
 // ---- The device mapping ----

@@ -11,6 +11,7 @@
 #include "document/border.h"
 #include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
+#include "support/hostilerects.h"
 #include "support/testcanvas.h"
 
 namespace {
@@ -19,28 +20,8 @@ constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr double kPi = std::numbers::pi;
 
-// 96 dpi: 15 twips to a pixel.
-int32_t Tw(int32_t px) { return px * 15; }
-
-RECT TwRect(int32_t l, int32_t t, int32_t r, int32_t b) { return RECT{Tw(l), Tw(t), Tw(r), Tw(b)}; }
-
+// A point of a 96-dpi canvas in twips.
 POINT TwPoint(int32_t x, int32_t y) { return POINT{Tw(x), Tw(y)}; }
-
-std::string Row(TestCanvas& c, int y, int x0, int x1)
-{
-    std::string s;
-    for (int x = x0; x < x1; ++x)
-        s += c.Pixel(x, y) == kBlack ? 'X' : c.Pixel(x, y) == kWhite ? '.' : '?';
-    return s;
-}
-
-std::string Column(TestCanvas& c, int x, int y0, int y1)
-{
-    std::string s;
-    for (int y = y0; y < y1; ++y)
-        s += c.Pixel(x, y) == kBlack ? 'X' : c.Pixel(x, y) == kWhite ? '.' : '?';
-    return s;
-}
 
 BORDER Lines(uint16_t width, uint16_t count, uint8_t style = BORDER::kStyleSolid)
 {
@@ -53,28 +34,6 @@ BORDER Lines(uint16_t width, uint16_t count, uint8_t style = BORDER::kStyleSolid
         b.SetStyle(style);
     return b;
 }
-
-// A white image drawn on as a printer is (the same mapping as a screen view).
-struct PrinterCanvas {
-    explicit PrinterCanvas(int w, int h) : image(w, h, QImage::Format_RGB32)
-    {
-        image.fill(Qt::white);
-        dc = std::make_unique<CDC>(&image, DeviceKind::Printer, 96, 96);
-        PrepareScreenContext(vdc, dc.get(), 100);
-        vdc.SetKind(kDcPrinter);
-    }
-    int InkInRow(int y)
-    {
-        dc->Release();
-        int n = 0;
-        for (int x = 0; x < image.width(); ++x)
-            n += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
-        return n;
-    }
-    QImage image;
-    std::unique_ptr<CDC> dc;
-    VIEWDC vdc;
-};
 
 int InkInRow(TestCanvas& c, int y)
 {
@@ -183,7 +142,7 @@ TEST(OrthoLine, ThinHorizontalLineIsOneRow)
 {
     TestCanvas c(60, 40);
     Lines(20, 1).DrawOrthoLine(TwRect(10, 20, 50, 20), &c.Dc());
-    EXPECT_EQ(Row(c, 20, 8, 52), ".." + std::string(40, 'X') + "..");
+    EXPECT_EQ(c.Row(20, 8, 52), ".." + std::string(40, 'X') + "..");
     EXPECT_EQ(c.InkCount(), 40);
 }
 
@@ -208,16 +167,16 @@ TEST(OrthoLine, WidthsAndLineCounts)
         TestCanvas h(60, 40), v(40, 60);
         Lines(k.width, k.count).DrawOrthoLine(TwRect(10, 20, 30, 20), &h.Dc());
         Lines(k.width, k.count).DrawOrthoLine(TwRect(20, 10, 20, 30), &v.Dc());
-        EXPECT_EQ(Column(h, 20, 14, 27), k.across) << k.name;
-        EXPECT_EQ(Row(v, 20, 14, 27), k.across) << k.name;
+        EXPECT_EQ(h.Column(20, 14, 27), k.across) << k.name;
+        EXPECT_EQ(v.Row(20, 14, 27), k.across) << k.name;
         // Along the line: from its start up to, not including, its end.
         const std::string none(13, '.');
-        EXPECT_EQ(Column(h, 10, 14, 27), k.across) << k.name;
-        EXPECT_EQ(Column(h, 29, 14, 27), k.across) << k.name;
-        EXPECT_EQ(Column(h, 9, 14, 27), none) << k.name;
-        EXPECT_EQ(Column(h, 30, 14, 27), none) << k.name;
-        EXPECT_EQ(Row(v, 29, 14, 27), k.across) << k.name;
-        EXPECT_EQ(Row(v, 30, 14, 27), none) << k.name;
+        EXPECT_EQ(h.Column(10, 14, 27), k.across) << k.name;
+        EXPECT_EQ(h.Column(29, 14, 27), k.across) << k.name;
+        EXPECT_EQ(h.Column(9, 14, 27), none) << k.name;
+        EXPECT_EQ(h.Column(30, 14, 27), none) << k.name;
+        EXPECT_EQ(v.Row(29, 14, 27), k.across) << k.name;
+        EXPECT_EQ(v.Row(30, 14, 27), none) << k.name;
     }
 }
 
@@ -225,12 +184,12 @@ TEST(OrthoLine, SquaresAreHorizontalAndTallRectanglesVertical)
 {
     TestCanvas square(50, 50);
     Lines(20, 1).DrawOrthoLine(TwRect(10, 10, 30, 30), &square.Dc());
-    EXPECT_EQ(Row(square, 10, 10, 30), std::string(20, 'X'));
+    EXPECT_EQ(square.Row(10, 10, 30), std::string(20, 'X'));
     EXPECT_EQ(square.InkCount(), 20);
 
     TestCanvas tall(50, 50);
     Lines(20, 1).DrawOrthoLine(TwRect(10, 10, 29, 30), &tall.Dc());
-    EXPECT_EQ(Column(tall, 10, 10, 30), std::string(20, 'X'));
+    EXPECT_EQ(tall.Column(10, 10, 30), std::string(20, 'X'));
     EXPECT_EQ(tall.InkCount(), 20);
 
     TestCanvas reversed(50, 50);
@@ -259,7 +218,7 @@ TEST(OrthoLine, DashPatterns)
     for (const Case& k : cases) {
         TestCanvas c(60, 40);
         Lines(k.width, 1, k.style).DrawOrthoLine(TwRect(10, 20, 10 + k.length, 20), &c.Dc());
-        EXPECT_EQ(Row(c, 20, 10, 10 + k.length), k.row) << k.name;
+        EXPECT_EQ(c.Row(20, 10, 10 + k.length), k.row) << k.name;
         EXPECT_EQ(c.Pixel(9, 20), kWhite) << k.name;
         EXPECT_EQ(c.Pixel(10 + k.length, 20), kWhite) << k.name;
     }
@@ -282,7 +241,7 @@ TEST(OrthoLine, ScrolledContextsDrawLessTheirOrigin)
     TestCanvas c(60, 40);
     c.Dc().SetOrigin(Tw(5), Tw(-3));
     Lines(20, 1).DrawOrthoLine(TwRect(10, 20, 30, 20), &c.Dc());
-    EXPECT_EQ(Row(c, 23, 4, 26), "." + std::string(20, 'X') + ".");
+    EXPECT_EQ(c.Row(23, 4, 26), "." + std::string(20, 'X') + ".");
 }
 
 // ---- Slanted lines ----
@@ -311,13 +270,13 @@ TEST(FreeLine, HundredTwipSlantsAreThinnedOnScreenOnly)
 {
     POINT a = TwPoint(20, 20), b = TwPoint(80, 80);
     TestCanvas screen(100, 100);
-    PrinterCanvas printer(100, 100);
+    TestCanvas printer(100, 100, 96, DeviceKind::Printer);
     Lines(100, 1).DrawFreeLine(&a, &b, &screen.Dc());
-    Lines(100, 1).DrawFreeLine(&a, &b, &printer.vdc);
+    Lines(100, 1).DrawFreeLine(&a, &b, &printer.Dc());
     // Six device pixels; 4 (six times 0.75) on screen. A row crosses a 45-degree line of
     // width w over about w * 1.41 pixels.
     int thin = InkInRow(screen, 50);
-    int full = printer.InkInRow(50);
+    int full = InkInRow(printer, 50);
     EXPECT_GE(thin, 5);
     EXPECT_LE(thin, 6);
     EXPECT_GE(full, 8);
@@ -327,7 +286,7 @@ TEST(FreeLine, HundredTwipSlantsAreThinnedOnScreenOnly)
     TestCanvas straight(100, 100);
     POINT c = TwPoint(20, 50), d = TwPoint(80, 50);
     Lines(100, 1, BORDER::kStyleNone).DrawFreeLine(&c, &d, &straight.Dc());
-    EXPECT_EQ(Column(straight, 50, 44, 56), "...XXXXXX...");
+    EXPECT_EQ(straight.Column(50, 44, 56), "...XXXXXX...");
 }
 
 TEST(FreeLine, DoubleLinesLieEitherSideOfTheAxis)
@@ -338,8 +297,8 @@ TEST(FreeLine, DoubleLinesLieEitherSideOfTheAxis)
     POINT c = TwPoint(30, 20), d = TwPoint(30, 80);
     Lines(150, 2, BORDER::kStyleNone).DrawFreeLine(&a, &b, &h.Dc());
     Lines(150, 2, BORDER::kStyleNone).DrawFreeLine(&c, &d, &v.Dc());
-    EXPECT_EQ(Column(h, 50, 24, 37), "..XXXX.XXXX..");
-    EXPECT_EQ(Row(v, 50, 24, 37), "..XXXX.XXXX..");
+    EXPECT_EQ(h.Column(50, 24, 37), "..XXXX.XXXX..");
+    EXPECT_EQ(v.Row(50, 24, 37), "..XXXX.XXXX..");
 
     // At a slant the two lines run parallel with a gap between them.
     TestCanvas s(100, 100);
@@ -405,27 +364,26 @@ TEST(FreeLine, InvisibleLinelessOrMissingDrawsNothing)
     EXPECT_GT(c.InkCount(), 0);
 }
 
-TEST(FreeLine, HugeAndDegenerateLinesDoNotBreakTheDrawing)
+TEST(FreeLine, HostileLinesDrawOnlyAlongThemselves)
 {
-    const POINT ends[][2] = {
-        {{0, 0}, {0, 0}},
-        {{150, 150}, {150, 150}},
-        {{INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX}},
-        {{INT32_MAX, INT32_MIN}, {INT32_MIN, INT32_MAX}},
-        {{INT32_MIN, 300}, {INT32_MAX, 300}},
-        {{300, INT32_MIN}, {300, INT32_MAX}},
-        {{-2000000000, 100}, {2000000000, 900}},
-        {{150, 150}, {INT32_MAX, INT32_MAX - 7}},
-    };
     for (uint8_t style = 0; style <= 6; ++style) {
         for (uint16_t count : {1, 2, 3, 65535}) {
             for (uint16_t width : {0, 20, 100, 65535}) {
-                TestCanvas c(40, 40);
-                c.Dc().SetOrigin(-5000, 7000);
                 BORDER b = Lines(width, count, style);
-                for (const auto& e : ends) {
-                    b.DrawFreeLine(&e[0], &e[1], &c.Dc());
-                    b.DrawOrthoLine(RECT{e[0].x, e[0].y, e[1].x, e[1].y}, &c.Dc());
+                for (const HostileRect& h : HostileRects()) {
+                    SCOPED_TRACE(testing::Message() << h.what << ", style " << int(style) << ", " << count
+                                                    << " lines of " << width);
+                    // The line runs between the rectangle's corners, a page scrolled under it.
+                    const POINT from{h.rect.left, h.rect.top}, to{h.rect.right, h.rect.bottom};
+                    const RECT allowed = Grown(TwipsToPixels(Moved(Ordered(h.rect), 5000, -7000)), width / 15 + 2);
+                    TestCanvas free(40, 40), straight(40, 40);
+                    for (TestCanvas* c : {&free, &straight}) {
+                        c->Dc().SetOrigin(-5000, 7000);
+                    }
+                    b.DrawFreeLine(&from, &to, &free.Dc());
+                    EXPECT_TRUE(free.InkWithin(allowed)) << "free line";
+                    b.DrawOrthoLine(h.rect, &straight.Dc());
+                    EXPECT_TRUE(straight.InkWithin(allowed)) << "straight line";
                 }
             }
         }

@@ -22,6 +22,7 @@
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 #include "platform/strings/stringtable.h"
+#include "support/formcontents.h"
 #include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -35,22 +36,6 @@ namespace {
 constexpr uint32_t kCreate = STGM_TRANSACTED | STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr uint32_t kElement = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr uint32_t kRead = STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | STGM_READ;
-
-std::string FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string StreamBytes(Storage& storage, const std::string& name)
-{
-    std::unique_ptr<Stream> s = storage.OpenStream(name, STGM_SHARE_EXCLUSIVE | STGM_READ);
-    if (!s)
-        return "<missing>";
-    std::string bytes(size_t(s->Size()), '\0');
-    s->Read(bytes.data(), bytes.size());
-    return bytes;
-}
 
 std::string ContentsOf(const std::string& path)
 {

@@ -10,18 +10,11 @@
 #include "document/fakeimagekind.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
+#include "support/recordbytes.h"
 
 using namespace stg;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
 
 constexpr uint32_t kElement = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 
@@ -125,33 +118,25 @@ TEST(Image, UseCountsStayWithinSixteenBits)
 
 TEST(Image, TheListEntryIsTheKindTagALengthOfFourAndTheId)
 {
-    MemoryStream out;
-    {
-        CArchive ar(out, CArchive::store);
-        RECORDARCHIVE ra(ar);
+    const std::string written = Write([](RECORDARCHIVE& ra) {
         FAKEIMAGE(kImageKindRaster, 17).WriteListEntry(&ra, kImageKindRaster);
         FAKEIMAGE(kImageKindMetafile, uint32_t(-10)).WriteListEntry(&ra, kImageKindMetafile);
-        ar.Close();
-    }
-    EXPECT_EQ(out.Text(), Bytes({0xA0, 4, 0, 17, 0, 0, 0, 0x9F, 4, 0, 0xF6, 0xFF, 0xFF, 0xFF}));
+    });
+    EXPECT_EQ(written, Bytes({0xA0, 4, 0, 17, 0, 0, 0, 0x9F, 4, 0, 0xF6, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST(Image, ReadingAListEntryTakesTheIdWithinItsLength)
 {
     // A longer leaf has its surplus skipped; the next record follows.
-    MemoryStream in(Bytes({0xA0, 6, 0, 17, 0, 0, 0, 0xEE, 0xEE, 0xFF}));
-    CArchive ar(in, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ASSERT_EQ(ra.ReadTag(), 0xA0);
-    EXPECT_EQ(ReadImageListEntry(&ra), 17u);
-    EXPECT_EQ(ra.ReadTag(), 0xFF);
+    RecordReader in(Bytes({0xA0, 6, 0, 17, 0, 0, 0, 0xEE, 0xEE, 0xFF}));
+    ASSERT_EQ(in.ra.ReadTag(), 0xA0);
+    EXPECT_EQ(ReadImageListEntry(&in.ra), 17u);
+    EXPECT_EQ(in.ra.ReadTag(), 0xFF);
 
-    MemoryStream shortLeaf(Bytes({0xA0, 2, 0, 17, 0, 0xFF}));
-    CArchive ar2(shortLeaf, CArchive::load);
-    RECORDARCHIVE ra2(ar2);
-    ra2.ReadTag();
+    RecordReader shortLeaf(Bytes({0xA0, 2, 0, 17, 0, 0xFF}));
+    shortLeaf.ra.ReadTag();
     try {
-        ReadImageListEntry(&ra2);
+        ReadImageListEntry(&shortLeaf.ra);
         FAIL() << "a short leaf was taken";
     } catch (const CIntException& e) {
         EXPECT_EQ(e.code(), int32_t(ids::DamagedRecord));

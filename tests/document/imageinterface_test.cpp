@@ -14,6 +14,8 @@
 #include "document/picturefilelist.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
+#include "support/hostilerects.h"
+#include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testcanvas.h"
@@ -24,21 +26,6 @@ namespace {
 
 constexpr uint32_t kElement = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
 constexpr uint32_t kRed = 0x0000FF;
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-void PutStream(Storage& storage, const std::string& name, const std::string& bytes)
-{
-    std::unique_ptr<Stream> s = storage.CreateStream(name, kElement);
-    ASSERT_TRUE(s);
-    ASSERT_TRUE(s->Write(bytes.data(), bytes.size()));
-}
 
 // Ink (anything not white) inside and outside a pixel rectangle.
 struct Ink {
@@ -86,33 +73,23 @@ TEST_F(ImageInterfaceTest, TheImageRecordIsTheCallersGroupWithLeaf169)
 {
     IMAGEINTERFACE link;
     link.SetImageId(uint32_t(-10));
-    MemoryStream out;
-    {
-        CArchive ar(out, CArchive::store);
-        RECORDARCHIVE ra(ar);
-        link.Save(ra, 118);
-        ar.Close();
-    }
-    EXPECT_EQ(out.Text(), Bytes({118, 169, 4, 0, 0xF6, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(Write([&](RECORDARCHIVE& ra) { link.Save(ra, 118); }),
+              Bytes({118, 169, 4, 0, 0xF6, 0xFF, 0xFF, 0xFF, 0xFF}));
 
     // Read back after the group tag, with records the reader does not know.
-    MemoryStream in(Bytes({0x90, 1, 0, 7, 3, 0x81, 0, 0, 0xFF, 169, 4, 0, 17, 0, 0, 0, 0xFF, 0x55}));
-    CArchive ar(in, CArchive::load);
-    RECORDARCHIVE ra(ar);
+    RecordReader in(Bytes({0x90, 1, 0, 7, 3, 0x81, 0, 0, 0xFF, 169, 4, 0, 17, 0, 0, 0, 0xFF, 0x55}));
     IMAGEINTERFACE read;
-    read.Load(ra);
+    read.Load(in.ra);
     EXPECT_EQ(read.GetImageId(), 17u);
     EXPECT_EQ(read.GetImage(), nullptr);
-    EXPECT_EQ(ra.ReadTag(), 0x55);
+    EXPECT_EQ(in.ra.ReadTag(), 0x55);
 }
 
 TEST_F(ImageInterfaceTest, AShortIdLeafIsADamagedRecord)
 {
-    MemoryStream in(Bytes({169, 2, 0, 17, 0, 0xFF}));
-    CArchive ar(in, CArchive::load);
-    RECORDARCHIVE ra(ar);
+    RecordReader in(Bytes({169, 2, 0, 17, 0, 0xFF}));
     IMAGEINTERFACE link;
-    EXPECT_THROW(link.Load(ra), CIntException);
+    EXPECT_THROW(link.Load(in.ra), CIntException);
 }
 
 TEST_F(ImageInterfaceTest, EveryAttachedLinkCountsOneUse)
@@ -239,23 +216,23 @@ TEST_F(ImageInterfaceTest, ThePlaceholderBreaksBetweenWordsAndCentresEachLine)
     EXPECT_NEAR((w[0] + w[2]) / 2.0, 200, 8);
 }
 
-TEST_F(ImageInterfaceTest, HostileRectanglesDrawWithoutOverflow)
+TEST_F(ImageInterfaceTest, HostileRectanglesDrawOnlyInsideThemselves)
 {
     IMAGE* image = InForm(5, FakeBody(std::string("\x00\x80\x00", 3)));
     IMAGEINTERFACE link;
     link.SetImageList(&list);
     link.AttachImage(image);
-    const RECT rects[] = {
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {1500, 1500, 0, 0},
-        {100, 100, 100, 100},
-        {INT32_MAX - 5, 0, INT32_MIN + 5, 10},
-    };
-    for (const RECT& r : rects) {
-        link.Draw(&canvas.Dc(), r.left, r.top, r.right, r.bottom);
-        DrawMissingImageText(&canvas.Dc(), r.left, r.top, r.right, r.bottom);
+    for (const HostileRect& h : HostileRects()) {
+        SCOPED_TRACE(h.what);
+        const RECT& r = h.rect;
+        const RECT allowed = Grown(TwipsToPixels(r), 1);
+        TestCanvas drawn(200, 200, 96);
+        link.Draw(&drawn.Dc(), r.left, r.top, r.right, r.bottom);
+        EXPECT_TRUE(drawn.InkWithin(allowed)) << "image";
+        TestCanvas missing(200, 200, 96);
+        DrawMissingImageText(&missing.Dc(), r.left, r.top, r.right, r.bottom);
+        EXPECT_TRUE(missing.InkWithin(allowed)) << "missing image text";
     }
-    SUCCEED();
 }
 
 TEST_F(ImageInterfaceTest, APictureFileIsImportedOnFirstDrawingAndDrawnFromTheScratchFile)

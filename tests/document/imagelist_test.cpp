@@ -14,42 +14,13 @@
 #include "document/picturefilelist.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
+#include "support/recordbytes.h"
 
 using namespace stg;
 
 namespace {
 
 constexpr uint32_t kElement = STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE;
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Leaf(uint8_t kind, uint32_t id)
-{
-    return Bytes({kind, 4, 0, int(id & 0xFF), int((id >> 8) & 0xFF), int((id >> 16) & 0xFF), int(id >> 24)});
-}
-
-void PutStream(Storage& storage, const std::string& name, const std::string& bytes)
-{
-    std::unique_ptr<Stream> s = storage.CreateStream(name, kElement);
-    ASSERT_TRUE(s);
-    ASSERT_TRUE(s->Write(bytes.data(), bytes.size()));
-}
-
-std::string StreamBytes(Storage& storage, const std::string& name)
-{
-    std::unique_ptr<Stream> s = storage.OpenStream(name, STGM_SHARE_EXCLUSIVE | STGM_READ);
-    if (!s)
-        return "<missing>";
-    std::string bytes(size_t(s->Size()), '\0');
-    s->Read(bytes.data(), bytes.size());
-    return bytes;
-}
 
 std::vector<uint32_t> Ids(const IMAGELIST& list)
 {

@@ -12,6 +12,7 @@
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/storage/bytearchive.h"
+#include "support/hostilerects.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
@@ -91,12 +92,6 @@ std::string Mask(TestCanvas& c, uint32_t color)
         m.push_back('\n');
     }
     return m;
-}
-
-int Count(TestCanvas& c, uint32_t color)
-{
-    std::string m = Mask(c, color);
-    return int(std::count(m.begin(), m.end(), '#'));
 }
 
 // A device clip of the whole canvas, so that the context has a clip region of its own.
@@ -312,7 +307,7 @@ TEST(ShadeFill, PatternOutsideTheTwentyFillsLikePatternZero)
             Make(kFg, kBg, pattern, 0).FillRect(&c.Dc(), Twips(2, 2, 18, 18));
             Make(kFg, kBg, 0, 0).FillRect(&zero.Dc(), Twips(2, 2, 18, 18));
             EXPECT_EQ(Mask(c, kBg), Mask(zero, kBg)) << pattern << " kind " << int(kind);
-            EXPECT_EQ(Count(c, kBg), 16 * 16);
+            EXPECT_EQ(c.Count(kBg), 16 * 16);
         }
     }
     EXPECT_EQ(GetPatternBrush(25), GetPatternBrush(0));
@@ -329,7 +324,7 @@ TEST(ShadeFill, FollowsTheScrollOrigin)
     EXPECT_EQ(c.Pixel(9, 12), kFg);
     EXPECT_EQ(c.Pixel(10, 12), kWhite);
     EXPECT_EQ(c.Pixel(2, 4), kWhite);
-    EXPECT_EQ(Count(c, kFg), 8 * 8);
+    EXPECT_EQ(c.Count(kFg), 8 * 8);
 }
 
 TEST(ShadeFill, ReversedRectangleFillsAsTheNormalOne)
@@ -367,7 +362,7 @@ TEST(ShadeFill, RoundedRectangleIsFilledWithAndWithoutAClipRegion)
     }
     EXPECT_EQ(Mask(bare, kFg), Mask(clipped, kFg));
     // Only the corners are cut: the box less about four corners of (4 - pi) r^2 / 4.
-    int filled = Count(bare, kFg);
+    int filled = bare.Count(kFg);
     EXPECT_GT(filled, 100 * 70 - 400);
     EXPECT_LT(filled, 100 * 70 - 200);
 }
@@ -401,7 +396,7 @@ TEST(ShadeFill, FillWithoutAClipRegionLeavesNoClipBehind)
     CRgn none;
     EXPECT_FALSE(c.Dc().GetClipRgn(none));
     Make(kBg, kBg, 10, 0).FillRect(&c.Dc(), Twips(0, 0, 120, 90));
-    EXPECT_EQ(Count(c, kBg), 120 * 90);
+    EXPECT_EQ(c.Count(kBg), 120 * 90);
 }
 
 TEST(ShadeFill, RoundedFillInAPictureIsPaintedDirectly)
@@ -447,7 +442,7 @@ TEST(ShadeFill, EllipseIsFilledWithAndWithoutAClipRegion)
     }
     EXPECT_EQ(Mask(bare, kFg), Mask(clipped, kFg));
     // About pi / 4 of the box.
-    EXPECT_NEAR(Count(bare, kFg), 100 * 70 * 0.785, 100);
+    EXPECT_NEAR(bare.Count(kFg), 100 * 70 * 0.785, 100);
 }
 
 TEST(ShadeFill, EllipseFillIsClippedToTheContext)
@@ -464,25 +459,29 @@ TEST(ShadeFill, EllipseFillIsClippedToTheContext)
     EXPECT_TRUE(after.EqualRgn(expected));
 }
 
-TEST(ShadeFill, HostileGeometryDrawsOrIsSkipped)
+TEST(ShadeFill, HostileRectanglesFillOnlyTheirOwnPixels)
 {
-    const RECT rects[] = {
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN},
-        {INT32_MAX - 10, 0, INT32_MAX, 10},
-        {0, 0, 0, 0},
-        {300, 300, 300, 900},
-    };
     for (uint8_t kind : {kDcScreen, kDcPrinter, kDcPicture, kDcPreview}) {
-        for (const RECT& r : rects) {
-            TestCanvas c(30, 30);
-            c.Dc().SetKind(kind);
-            c.Dc().SetOrigin(INT32_MIN + 5, 0);
-            BASICSHADE s = Make(kFg, kBg, 7, 0);
-            s.FillRect(&c.Dc(), r);
-            s.FillRoundRect(&c.Dc(), r, 32767);
-            s.FillRoundRect(&c.Dc(), r, -32768);
-            s.FillEllipse(&c.Dc(), r);
+        for (int32_t origin : {0, INT32_MIN + 5}) {
+            for (const HostileRect& h : HostileRects()) {
+                SCOPED_TRACE(testing::Message() << h.what << ", kind " << int(kind) << ", origin " << origin);
+                TestCanvas c(30, 30);
+                c.Dc().SetKind(kind);
+                c.Dc().SetOrigin(origin, c.Dc().GetOriginY());
+                const RECT allowed = Grown(TwipsToPixels(Moved(Ordered(h.rect), -origin, 0)), 1);
+                BASICSHADE s = Make(kFg, kBg, 7, 0);
+                s.FillRect(&c.Dc(), h.rect);
+                EXPECT_TRUE(c.InkWithin(allowed)) << "rectangle";
+                s.FillRoundRect(&c.Dc(), h.rect, 32767);
+                s.FillRoundRect(&c.Dc(), h.rect, -32768);
+                EXPECT_TRUE(c.InkWithin(allowed)) << "rounded rectangles";
+                // The ellipse's rectangle is in device units already.
+                TestCanvas e(30, 30);
+                e.Dc().SetKind(kind);
+                e.Dc().SetOrigin(origin, e.Dc().GetOriginY());
+                s.FillEllipse(&e.Dc(), h.rect);
+                EXPECT_TRUE(e.InkWithin(Grown(Ordered(h.rect), 1))) << "ellipse";
+            }
         }
     }
     // A context without a device, and no context at all.
@@ -499,9 +498,9 @@ TEST(ShadeFill, HugeRectangleFillsTheWholeCanvas)
         TestCanvas c(50, 50, 600);
         c.Dc().SetKind(kind);
         Make(kFg, kBg, 5, 0).FillRect(&c.Dc(), RECT{-2000000000, -2000000000, 2000000000, 2000000000});
-        EXPECT_EQ(Count(c, kFg) + Count(c, kBg), 50 * 50) << int(kind);
-        EXPECT_GT(Count(c, kFg), 0);
-        EXPECT_GT(Count(c, kBg), 0);
+        EXPECT_EQ(c.Count(kFg) + c.Count(kBg), 50 * 50) << int(kind);
+        EXPECT_GT(c.Count(kFg), 0);
+        EXPECT_GT(c.Count(kBg), 0);
     }
 }
 
@@ -523,7 +522,7 @@ TEST(ShadePrinter, SolidPatternsFillSolid)
         TestCanvas c(40, 40, 600);
         c.Dc().SetKind(kDcPrinter);
         Make(k.fg, k.bg, k.pattern, 0).FillRect(&c.Dc(), RECT{24, 24, 72, 72});  // 10 to 30 pixels
-        EXPECT_EQ(Count(c, k.expected), 20 * 20) << k.pattern;
+        EXPECT_EQ(c.Count(k.expected), 20 * 20) << k.pattern;
         EXPECT_EQ(c.Pixel(10, 10), k.expected);
         EXPECT_EQ(c.Pixel(30, 30), kWhite);
     }

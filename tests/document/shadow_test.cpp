@@ -12,6 +12,7 @@
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/storage/bytearchive.h"
+#include "support/hostilerects.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
@@ -297,26 +298,33 @@ TEST(ShadowDraw, EllipseShadowKeepsTheContextsClip)
     EXPECT_TRUE(after.EqualRgn(expected));
 }
 
-TEST(ShadowDraw, HostileGeometryDrawsOrIsSkipped)
+TEST(ShadowDraw, HostileRectanglesShadeOnlyTheMovedRectangle)
 {
-    const int32_t boxes[][4] = {
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN},
-        {INT32_MAX - 5, INT32_MAX - 5, INT32_MAX, INT32_MAX},
-        {0, 0, 0, 0},
-        {900, 600, 0, 0},
-    };
     for (uint8_t kind : {kDcScreen, kDcPrinter, kDcPicture}) {
-        for (const auto& b : boxes) {
-            TestCanvas c(40, 40);
-            c.Dc().SetKind(kind);
-            c.Dc().SetOrigin(INT32_MAX - 3, 0);
-            SHADOW s = Make(kShadow, -32768, 32767);
-            s.DrawRect(&c.Dc(), b[0], b[1], b[2], b[3]);
-            s.DrawRect(&c.Dc(), b[0], b[1], b[2], b[3], 32767);
-            s.DrawRect(&c.Dc(), b[0], b[1], b[2], b[3], -32768);
-            s.DrawEllipse(&c.Dc(), b[0], b[1], b[2], b[3]);
-            s.DrawNotchedRect(&c.Dc(), b[0], b[1], b[2], b[3], INT32_MIN, INT32_MAX);
+        for (int32_t origin : {0, INT32_MAX - 3}) {
+            for (const HostileRect& h : HostileRects()) {
+                SCOPED_TRACE(testing::Message() << h.what << ", kind " << int(kind) << ", origin " << origin);
+                TestCanvas c(40, 40);
+                c.Dc().SetKind(kind);
+                c.Dc().SetOrigin(origin, c.Dc().GetOriginY());
+                const RECT& b = h.rect;
+                const SHADOW s = Make(kShadow, -32768, 32767);
+                // A shadow moved further than the box is long also covers the gap between them.
+                const RECT reach = Union(Ordered(b), Moved(Ordered(b), -32768, 32767));
+                const RECT allowed = Grown(TwipsToPixels(Moved(reach, -origin, 0)), 1);
+                s.DrawRect(&c.Dc(), b.left, b.top, b.right, b.bottom);
+                s.DrawRect(&c.Dc(), b.left, b.top, b.right, b.bottom, 32767);
+                s.DrawRect(&c.Dc(), b.left, b.top, b.right, b.bottom, -32768);
+                EXPECT_TRUE(c.InkWithin(allowed)) << "rectangles";
+                s.DrawEllipse(&c.Dc(), b.left, b.top, b.right, b.bottom);
+                EXPECT_TRUE(c.InkWithin(allowed)) << "ellipse";
+                const RECT o = Ordered(b);
+                s.DrawNotchedRect(&c.Dc(), b.left, b.top, b.right, b.bottom, int32_t((int64_t(o.left) + o.right) / 2),
+                                  int32_t((int64_t(o.top) + o.bottom) / 2));
+                EXPECT_TRUE(c.InkWithin(allowed)) << "notched rectangle";
+                // A notch beyond the box takes the outline with it, but draws without harm.
+                s.DrawNotchedRect(&c.Dc(), b.left, b.top, b.right, b.bottom, INT32_MIN, INT32_MAX);
+            }
         }
     }
     VIEWDC empty;

@@ -21,6 +21,7 @@
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/bytestream.h"
 #include "platform/storage/compoundstorage.h"
+#include "support/formcontents.h"
 #include "support/picturefixtures.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -37,21 +38,6 @@ QRgb DecodedPixel(const Magick::Image& image, int x, int y)
 {
     const Magick::PixelPacket px = image.pixelColor(unsigned(x), unsigned(y));
     return qRgb(ScaleQuantumToChar(px.red), ScaleQuantumToChar(px.green), ScaleQuantumToChar(px.blue));
-}
-
-Bytes Saved(IMAGE& image)
-{
-    stg::MemoryStream stream;
-    stg::CArchive ar(stream, stg::CArchive::store);
-    image.SaveData(&ar);
-    ar.Close();
-    return stream.Bytes();
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // A DIB of the given pixels (rows from the top), 24 bits.
@@ -165,7 +151,7 @@ TEST(RasterImage, EveryFormatLoadsAndTravelsPixelExactAtItsDepth)
                     << c.file << " " << x << "," << y;
 
         // The stream body: four bytes of size, then the DIB; back byte for byte.
-        const Bytes body = Saved(image);
+        const Bytes body = SavedData(image);
         ASSERT_EQ(body.size(), image.GetSize() + 4u) << c.file;
         VIC_IMAGE again(6);
         stg::MemoryStream in(body);
@@ -186,10 +172,10 @@ TEST(RasterImage, FailedLoadsShowTheirMessage)
 {
     TempDir dir;
     RecordingUi ui;
-    WriteAll(dir.File("fake.jpg"), Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0});
-    WriteAll(dir.File("short.bif"), Bytes(1000, 7));
-    WriteAll(dir.File("empty.tif"), Bytes{});
-    WriteAll(dir.File("logo.jpeg"), Bytes{0xFF, 0xD8, 0xFF});
+    WriteFileBytes(dir.File("fake.jpg"), Bytes{'G', 'I', 'F', '8', '9', 'a', 0, 0});
+    WriteFileBytes(dir.File("short.bif"), Bytes(1000, 7));
+    WriteFileBytes(dir.File("empty.tif"), Bytes{});
+    WriteFileBytes(dir.File("logo.jpeg"), Bytes{0xFF, 0xD8, 0xFF});
     struct Case {
         const char* file;
         std::vector<unsigned> ids;
@@ -343,7 +329,7 @@ TEST(RasterImage, StreamBodiesAndShortStreams)
     const Bytes d = Dib24(3, 3, [](int x, int y) { return qRgb(x * 80, y * 80, 7); });
     VIC_IMAGE image(1);
     image.SetHandle(std::make_unique<ImageBlock>(d));
-    const Bytes body = Saved(image);
+    const Bytes body = SavedData(image);
     ASSERT_EQ(body.size(), d.size() + 4);
     EXPECT_TRUE(std::equal(d.begin(), d.end(), body.begin() + 4));
     for (size_t keep : {body.size(), body.size() - 1, size_t(4), size_t(2)}) {

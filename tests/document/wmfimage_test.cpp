@@ -17,6 +17,7 @@
 #include "platform/storage/bytestream.h"
 #include "platform/storage/compoundstorage.h"
 #include "platform/strings/stringtable.h"
+#include "support/formcontents.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testcanvas.h"
@@ -39,38 +40,10 @@ MetafileWriter RedWindow()
     return w;
 }
 
-void WriteAll(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-Bytes Saved(IMAGE& image)
-{
-    stg::MemoryStream stream;
-    {
-        stg::CArchive ar(stream, stg::CArchive::store);
-        image.SaveData(&ar);
-        ar.Close();
-    }
-    return stream.Bytes();
-}
-
 // The placeholder is the engine's string 601; without it nothing is drawn.
 bool HasPlaceholderText()
 {
     return !EngineStrings().Load(WMF_IMAGE::kCannotDrawId).empty();
-}
-
-RECT InkBox(TestCanvas& c, COLORREF color)
-{
-    const QImage& img = c.Image();
-    RECT r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (c.Pixel(x, y) == color)
-                r = RECT{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
-    return r.left == INT32_MAX ? RECT{} : r;
 }
 
 }  // namespace
@@ -109,7 +82,7 @@ TEST(MetafileImage, LoadFromFileCodesAndMessages)
     cases.push_back({"a disk metafile", disk, 0});
     for (const Case& c : cases) {
         const std::string path = dir.File("picture.wmf");
-        WriteAll(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         WMF_IMAGE image(7);
         ui.shown.clear();
         EXPECT_EQ(image.ReadPlaceableFile(path), c.code) << c.name;
@@ -141,7 +114,7 @@ TEST(MetafileImage, StreamBodyIsEightBytesLongerWithZeroReservedValues)
     ASSERT_TRUE(RedWindow().WritePlaceableFile(dir.File("a.wmf"), RECT{0, 0, 1000, 500}));
     WMF_IMAGE image(1);
     ASSERT_TRUE(image.LoadFromFile(dir.File("a.wmf")));
-    const Bytes body = Saved(image);
+    const Bytes body = SavedData(image);
     ASSERT_EQ(body.size(), image.GetSize() + 8u);
     EXPECT_EQ(body[0] | body[1] << 8 | body[2] << 16 | uint32_t(body[3]) << 24, image.GetSize());
     EXPECT_TRUE(std::equal(image.GetHandle()->begin(), image.GetHandle()->end(), body.begin() + 4));
@@ -158,7 +131,7 @@ TEST(MetafileImage, StreamBodyIsEightBytesLongerWithZeroReservedValues)
     stg::MemoryStream direct(body);
     read.ReadStream(&direct);
     EXPECT_EQ(*read.GetHandle(), *image.GetHandle());
-    EXPECT_EQ(Saved(read), body);
+    EXPECT_EQ(SavedData(read), body);
 
     // No data to write.
     WMF_IMAGE empty(4);
@@ -342,7 +315,7 @@ TEST(MetafileImage, DrawingFillsTheRectangleExactly)
     for (const Case& c : cases) {
         TestCanvas canvas(120, 110);
         image.Draw(&canvas.Dc(), c.left, c.top, c.right, c.bottom);
-        EXPECT_EQ(InkBox(canvas, kRed), c.pixels) << c.left << "," << c.top;
+        EXPECT_EQ(canvas.InkBox(kRed), c.pixels) << c.left << "," << c.top;
         EXPECT_EQ(canvas.InkCount(), (c.pixels.right - c.pixels.left) * (c.pixels.bottom - c.pixels.top));
         // The device's mapping is back as it was.
         EXPECT_EQ(canvas.Device().GetWindowExt(), (SIZE{1440, 1440}));
@@ -355,7 +328,7 @@ TEST(MetafileImage, DrawingFillsTheRectangleExactly)
     EXPECT_EQ(empty.InkCount(), 0);
     TestCanvas reversed(50, 50);
     image.Draw(&reversed.Dc(), 600, 600, 150, 150);
-    EXPECT_EQ(InkBox(reversed, kRed), (RECT{10, 10, 40, 40}));
+    EXPECT_EQ(reversed.InkBox(kRed), (RECT{10, 10, 40, 40}));
     TestCanvas far(50, 50);
     image.Draw(&far.Dc(), INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
 }
@@ -369,7 +342,7 @@ TEST(MetafileImage, PicturesOfEmbeddedObjectsDrawThroughABitmap)
     vdc.SetKind(kDcPicture);
     vdc.SetItemExtents(1440, 1440, 96, 96);
     image.Draw(&vdc, 150, 300, 1500, 1050);
-    EXPECT_EQ(InkBox(canvas, kRed), (RECT{10, 20, 100, 70}));
+    EXPECT_EQ(canvas.InkBox(kRed), (RECT{10, 20, 100, 70}));
     EXPECT_EQ(canvas.Pixel(9, 20), kWhite);
 
     // Extents that make no bitmap: the placeholder text instead.
@@ -378,7 +351,7 @@ TEST(MetafileImage, PicturesOfEmbeddedObjectsDrawThroughABitmap)
     second.Dc().SetKind(kDcPicture);
     image.Draw(&second.Dc(), 150, 150, 1500, 750);
     EXPECT_EQ(second.InkCount() > 0, HasPlaceholderText());
-    EXPECT_EQ(InkBox(second, kRed), RECT{});
+    EXPECT_EQ(second.InkBox(kRed), RECT{});
 }
 
 TEST(MetafileImage, UnplayableDataShowsThePlaceholderText)
@@ -392,7 +365,7 @@ TEST(MetafileImage, UnplayableDataShowsThePlaceholderText)
         TestCanvas canvas(200, 60);
         image.Draw(&canvas.Dc(), 150, 150, 3000, 900);
         EXPECT_EQ(canvas.InkCount() > 0, HasPlaceholderText()) << variant;
-        EXPECT_EQ(InkBox(canvas, kRed), RECT{}) << variant;
+        EXPECT_EQ(canvas.InkBox(kRed), RECT{}) << variant;
         // The text starts at the rectangle's top-left corner.
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 200; ++x)
@@ -414,5 +387,5 @@ TEST(MetafileImage, PreviewContextsMapThroughTheirDevice)
     vdc.SetViewportExt(1, 1);
     vdc.SetDC(device);
     image.Draw(&vdc, 150, 300, 1500, 1050);
-    EXPECT_EQ(InkBox(canvas, kRed), (RECT{10, 20, 100, 70}));
+    EXPECT_EQ(canvas.InkBox(kRed), (RECT{10, 20, 100, 70}));
 }

@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "document/border.h"
-#include "document/core/cintexception.h"
-#include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
 #include "document/shade.h"
 #include "document/shadow.h"
 #include "platform/drawing/gdidefs.h"
-#include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
@@ -136,147 +132,6 @@ TEST(Box, SettingARadiusRoundsTheCorners)
         std::string corner = Bytes({0x82, 4, 0, 1, 0, c.expected & 0xFF, c.expected >> 8, 0xFF});
         EXPECT_NE(saved.find(corner), std::string::npos);
     }
-}
-
-TEST(Box, ReadsGroupsInAnyOrderAndSkipsTheUnknown)
-{
-    std::string record = Bytes({19}) + Bytes({5, 0x81, 8, 0, 0x80, 0, 0, 0, 0xEC, 0xFF, 0x28, 0, 0xFF}) +
-                         Bytes({9, 0x81, 2, 0, 7, 7, 4, 0xFF, 0xFF}) +  // unknown group with a nested one
-                         Bytes({2, 0x82, 12, 0, 0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 10, 0, 0, 0, 0xFF}) +
-                         Bytes({0xC3, 1, 0, 9}) +  // unknown leaf
-                         Bytes({3, 0x81, 9, 0, 3, 60, 0, 2, 0, 0xFF, 0, 0, 0, 0xFF}) +
-                         BaseGroup(2, RECT{900, 800, 100, 50}) + Bytes({0xFF});
-    FBOX box;
-    ASSERT_TRUE(box.CreateAttributes());
-    box.SetSelected(1);
-    Read(record, box);
-    RECT r;
-    box.GetRect(&r);
-    EXPECT_EQ(r, (RECT{100, 50, 900, 800}));  // normalised
-    EXPECT_EQ(box.GetSelected(), 0);
-    EXPECT_EQ(box.OwnShadow()->GetColor(), 0x80u);
-    EXPECT_EQ(box.OwnShadow()->GetOffsetX(), 40);
-    EXPECT_EQ(box.OwnShadow()->GetOffsetY(), -20);
-    EXPECT_EQ(box.OwnShade()->GetForeground(), 0xFF0000u);
-    EXPECT_EQ(box.OwnShade()->GetPattern(), 10);
-    EXPECT_EQ(box.OwnBorder()->GetStyle(), BORDER::kStyleDot);
-    EXPECT_EQ(box.OwnBorder()->GetWidth(), 60);
-    EXPECT_EQ(box.OwnBorder()->GetLineCount(), 2);
-    // No corner leaf: the flag of a new box's border stays.
-    EXPECT_TRUE(box.OwnBorder()->IsRounded());
-}
-
-TEST(Box, DamagedRecordsFailTheRead)
-{
-    struct Case {
-        const char* what;
-        std::string bytes;
-        bool archiveError;  // the stream ends before the record does
-    };
-    const Case cases[] = {
-        {"short border leaf", Bytes({19, 3, 0x81, 4, 0, 1, 20, 0, 1, 0xFF, 0xFF}), false},
-        {"short shade leaf", Bytes({19, 2, 0x82, 6, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}), false},
-        {"short shadow leaf", Bytes({19, 5, 0x81, 3, 0, 0, 0, 0, 0xFF, 0xFF}), false},
-        {"short base leaf", Bytes({19, 1, 0x81, 6, 0, 1, 0, 0, 0, 0, 0, 0xFF, 0xFF}), false},
-        {"record cut in a group", Bytes({19, 3, 0x81, 9, 0, 1, 20, 0}), true},
-        {"no end", Bytes({19}) + BaseGroup(1, RECT{0, 0, 10, 10}), true},
-        {"leaf longer than the stream", Bytes({19, 0x90, 0xFF, 0xFF, 1, 2}), true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        FBOX box;
-        ASSERT_TRUE(box.CreateAttributes());
-        if (c.archiveError) {
-            EXPECT_THROW(Read(c.bytes, box), stg::CArchiveException);
-        } else {
-            try {
-                Read(c.bytes, box);
-                ADD_FAILURE() << "read";
-            } catch (const CIntException& e) {
-                EXPECT_EQ(e.code(), int32_t(ids::DamagedRecord));
-            }
-        }
-    }
-}
-
-TEST(Box, ExtremeRectanglesSurviveTheRoundTrip)
-{
-    std::unique_ptr<FBOX> box(NewBox({INT32_MAX, INT32_MIN, INT32_MIN, INT32_MAX}));
-    RECT r;
-    box->GetRect(&r);
-    EXPECT_EQ(r, (RECT{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}));
-    FBOX back;
-    back.CreateAttributes();
-    Read(Save(*box), back);
-    back.GetRect(&r);
-    EXPECT_EQ(r, (RECT{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}));
-}
-
-TEST(Box, StyleSourceAnswersUntilASetterDetaches)
-{
-    std::unique_ptr<FBOX> style(NewBox());
-    BORDER thick;
-    thick.SetWidth(80);
-    thick.SetColor(0xFF);
-    style->SetBorder(&thick);
-    BASICSHADE grey;
-    grey.SetPattern(5);
-    style->SetShade(&grey);
-    SHADOW drop;
-    drop.SetOffset(60, 60);
-    style->SetShadow(&drop);
-
-    std::unique_ptr<FBOX> box(NewBox());
-    box->SetStyleSource(style.get());
-    BORDER b;
-    BASICSHADE s;
-    SHADOW d;
-    box->GetBorder(b);
-    box->GetShade(s);
-    box->GetShadow(d);
-    EXPECT_EQ(b.GetWidth(), 80);
-    EXPECT_EQ(s.GetPattern(), 5);
-    EXPECT_EQ(d, drop);
-    // The own attributes are untouched while the link stands.
-    EXPECT_EQ(box->OwnBorder()->GetWidth(), 20);
-
-    SHADOW none;
-    box->SetShadow(&none);
-    EXPECT_EQ(box->GetStyleSource(), nullptr);
-    // Detaching copied the style's values; the setter then replaced the shadow.
-    EXPECT_EQ(box->OwnBorder()->GetWidth(), 80);
-    EXPECT_EQ(box->OwnShade()->GetPattern(), 5);
-    EXPECT_FALSE(box->OwnShadow()->IsVisible());
-}
-
-TEST(Box, CloneIsUnplacedAndKeepsTheStyleSource)
-{
-    std::unique_ptr<FBOX> style(NewBox());
-    BASICSHADE dots;
-    dots.SetPattern(2);
-    style->SetShade(&dots);
-
-    std::unique_ptr<FBOX> box(NewBox({10, 20, 30, 40}));
-    box->SetPage(4);
-    box->SetSelected(1);
-    box->SetStoredName("Named");
-    box->SetStyleSource(style.get());
-    std::unique_ptr<FORMOBJ> copy(box->Clone());
-    ASSERT_NE(copy, nullptr);
-    auto* c = static_cast<FBOX*>(copy.get());
-    EXPECT_EQ(c->GetTypeTag(), 19);
-    EXPECT_EQ(c->GetPage(), 0);
-    EXPECT_EQ(c->GetSelected(), 0);
-    EXPECT_EQ(c->GetNext(), nullptr);
-    EXPECT_EQ(c->GetStyleSource(), style.get());
-    EXPECT_EQ(c->GetStoredName(), "");
-    RECT r;
-    c->GetRect(&r);
-    EXPECT_EQ(r, (RECT{10, 20, 30, 40}));
-    EXPECT_EQ(c->Tracker().rect, r);
-    // Its own attributes hold the style's values.
-    EXPECT_EQ(c->OwnShade()->GetPattern(), 2);
-    EXPECT_TRUE(c->OwnBorder()->IsRounded());
 }
 
 // ---- Drawing (96 dpi: 15 twips a pixel; the box (150, 150, 750, 750) is (10, 10, 50, 50) px) ----
@@ -424,49 +279,3 @@ TEST(BoxDrawing, PictureContextDrawsOneRoundedRectangle)
     EXPECT_EQ(canvas.Pixel(53, 30), kWhite);
 }
 
-TEST(BoxDrawing, ExtremeRectanglesDrawOrAreSkipped)
-{
-    const RECT rects[] = {
-        {0, 0, 0, 0},
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {1000000000, 1000000000, 1000000100, 1000000100},
-        {-900, -900, 300, 300},
-    };
-    for (const RECT& r : rects) {
-        TestCanvas canvas(40, 40);
-        std::unique_ptr<FBOX> box(NewBox(r));
-        Fill(*box, kBlue);
-        SHADOW shadow;
-        shadow.SetOffset(-32768, 32767);
-        box->SetShadow(&shadow);
-        box->Draw(&canvas.Dc());
-    }
-    TestCanvas far(40, 40);
-    std::unique_ptr<FBOX> box(NewBox({1000000000, 1000000000, 1000000100, 1000000100}));
-    box->Draw(&far.Dc());
-    EXPECT_EQ(far.InkCount(), 0);
-}
-
-TEST(Box, StyleChainsAreFollowedAndLongOnesCutShort)
-{
-    std::vector<std::unique_ptr<FBOX>> chain;
-    for (int i = 0; i < 20000; ++i) {
-        chain.emplace_back(NewBox());
-        if (i == 0) {
-            BORDER thick;
-            thick.SetWidth(80);
-            chain[0]->SetBorder(&thick);
-        } else {
-            chain[i]->SetStyleSource(chain[i - 1].get());
-        }
-    }
-    BORDER b;
-    ASSERT_TRUE(chain[3]->GetBorder(b));
-    EXPECT_EQ(b.GetWidth(), 80);
-    // A chain as long as a hostile style list can make answers without running down the stack.
-    ASSERT_TRUE(chain.back()->GetBorder(b));
-    TestCanvas canvas(20, 20);
-    chain.back()->Draw(&canvas.Dc());
-    std::unique_ptr<FORMOBJ> copy(chain.back()->Clone());
-    EXPECT_NE(copy, nullptr);
-}

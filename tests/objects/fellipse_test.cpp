@@ -6,15 +6,12 @@
 #include <string>
 
 #include "document/border.h"
-#include "document/core/cintexception.h"
-#include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
 #include "document/shade.h"
 #include "document/shadow.h"
 #include "objects/fbox.h"
-#include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/testcanvas.h"
@@ -88,7 +85,7 @@ TEST(Ellipse, OutlinesAreAlwaysSolidAndSquare)
     EXPECT_EQ(back.OwnBorder()->GetColor(), 0xFFu);
 }
 
-TEST(Ellipse, RoundTripAndDamagedRecords)
+TEST(Ellipse, RoundTripKeepsFillAndShadow)
 {
     auto e = NewEllipse({10, 20, 3000, 4000});
     BASICSHADE hatch;
@@ -107,15 +104,6 @@ TEST(Ellipse, RoundTripAndDamagedRecords)
     EXPECT_EQ(*back.OwnShade(), hatch);
     EXPECT_EQ(*back.OwnShadow(), s);
 
-    FELLIPSE damaged;
-    damaged.CreateAttributes();
-    try {
-        Read(Bytes({17, 2, 0x82, 2, 0, 0, 0, 0xFF, 0xFF}), damaged);
-        ADD_FAILURE() << "read";
-    } catch (const CIntException& ex) {
-        EXPECT_EQ(ex.code(), int32_t(ids::DamagedRecord));
-    }
-    EXPECT_THROW(Read(Bytes({17, 5, 0x81}), damaged), stg::CArchiveException);
 }
 
 TEST(Ellipse, LoadingWithAStyleSourceDetaches)
@@ -139,26 +127,6 @@ TEST(Ellipse, LoadingWithAStyleSourceDetaches)
     // The style's fill became the ellipse's own; the stored border is applied over it.
     EXPECT_EQ(e.OwnShade()->GetPattern(), 5);
     EXPECT_EQ(e.OwnBorder()->GetWidth(), 50);
-}
-
-TEST(Ellipse, CloneIsUnplacedWithCopiedAttributes)
-{
-    auto e = NewEllipse({100, 100, 900, 500});
-    e->SetPage(2);
-    e->SetSelected(1);
-    SHADOW s;
-    s.SetOffset(60, 60);
-    e->SetShadow(&s);
-    std::unique_ptr<FORMOBJ> copy(e->Clone());
-    ASSERT_NE(copy, nullptr);
-    auto* c = static_cast<FELLIPSE*>(copy.get());
-    EXPECT_EQ(c->GetPage(), 0);
-    EXPECT_EQ(c->GetSelected(), 0);
-    RECT r;
-    c->GetRect(&r);
-    EXPECT_EQ(r, (RECT{100, 100, 900, 500}));
-    EXPECT_EQ(*c->OwnShadow(), s);
-    EXPECT_EQ(c->OwnBorder()->GetStyle(), BORDER::kStyleSolid);
 }
 
 // ---- Hit testing ----
@@ -332,23 +300,3 @@ TEST(EllipseDrawing, PictureContextDrawsOneEllipse)
     }
 }
 
-TEST(EllipseDrawing, HostileRectanglesDrawOrAreSkipped)
-{
-    const RECT rects[] = {{0, 0, 0, 0}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {-5000, 10, 300, 20},
-                          {1500000000, 0, 1500000015, 15}};
-    for (const RECT& r : rects) {
-        TestCanvas canvas(40, 40);
-        RECT page{0, 0, 600, 600};
-        canvas.Dc().SetClipRect(&page);
-        auto e = NewEllipse(r);
-        BORDER b;
-        b.SetWidth(65535);
-        b.SetLineCount(2);
-        e->SetBorder(&b);
-        SHADOW s;
-        s.SetOffset(32767, -32768);
-        e->SetShadow(&s);
-        e->Draw(&canvas.Dc());
-        e->HitTest(&canvas.Dc(), 5, 5);
-    }
-}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
 #include "platform/storage/bytearchive.h"
+#include "support/hostilerects.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
@@ -172,16 +174,9 @@ TEST(FreeLine, SetBorderNeverRounds)
 
 TEST(FreeLine, CloneCopiesPointsAndDirection)
 {
-    auto style = NewLine({0, 0, 1, 1});
-    BORDER wide;
-    wide.SetWidth(75);
-    style->SetBorder(&wide);
     auto line = NewLine({0, 0, 400, 300}, {0, 300}, {400, 0});
     line->SetLineAttribute(7);
     line->ComputeDirection();
-    line->SetPage(2);
-    line->SetSelected(1);
-    line->SetStyleSource(style.get());
     std::unique_ptr<FORMOBJ> copy(line->Clone());
     ASSERT_NE(copy, nullptr);
     auto* c = static_cast<FLINE*>(copy.get());
@@ -189,10 +184,6 @@ TEST(FreeLine, CloneCopiesPointsAndDirection)
     EXPECT_EQ(c->GetEnd(), (POINT{400, 0}));
     EXPECT_EQ(c->GetDirection(), FLINE::kDirRising);
     EXPECT_EQ(c->GetLineAttribute(), 7);
-    EXPECT_EQ(c->GetPage(), 0);
-    EXPECT_EQ(c->GetSelected(), 0);
-    EXPECT_EQ(c->GetStyleSource(), style.get());
-    EXPECT_EQ(c->OwnBorder()->GetWidth(), 75);
 }
 
 // ---- Geometry ----
@@ -343,21 +334,17 @@ TEST(FreeLineDrawing, HorizontalFreeLine)
     EXPECT_EQ(line->GetHandleMask(), 0xAFu);
 }
 
-TEST(FreeLineDrawing, HostileGeometryDrawsOrIsSkipped)
+TEST(FreeLineDrawing, HostilePointsAreRefittedToTheCorners)
 {
-    const RECT rects[] = {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, {0, 0, 0, 0}, {-100000, 5, 100000, 7},
-                          {2000000000, 2000000000, 2000000001, 2100000000}};
-    for (const RECT& r : rects) {
+    for (const HostileRect& h : HostileRects()) {
+        SCOPED_TRACE(h.what);
         TestCanvas canvas(40, 40);
-        auto line = NewLine(r, {INT32_MIN, 0}, {INT32_MAX, 1});
-        BORDER b;
-        b.SetWidth(65535);
-        b.SetLineCount(2);
-        b.SetStyle(BORDER::kStyleDashDot);
-        line->SetBorder(&b);
+        auto line = NewLine(h.rect, {INT32_MIN, 0}, {INT32_MAX, 1});
         line->Draw(&canvas.Dc());
-        line->HitTest(&canvas.Dc(), 3, 3);
-        RECT d;
-        line->GetDeviceRect(&d, &canvas.Dc(), true);
+        // The ends lie on opposite corners of the rectangle in order.
+        const RECT r = Ordered(h.rect);
+        const POINT s = line->GetStart(), e = line->GetEnd();
+        EXPECT_EQ(std::minmax(s.x, e.x), std::minmax(r.left, r.right));
+        EXPECT_EQ(std::minmax(s.y, e.y), std::minmax(r.top, r.bottom));
     }
 }

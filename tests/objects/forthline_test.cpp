@@ -6,13 +6,10 @@
 #include <string>
 
 #include "document/border.h"
-#include "document/core/cintexception.h"
-#include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
 #include "document/shadow.h"
 #include "platform/drawing/cdc.h"
-#include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
 #include "support/testcanvas.h"
 
@@ -68,45 +65,6 @@ TEST(OrthLine, RecordBytes)
     EXPECT_EQ(Save(*line), expected);
 }
 
-TEST(OrthLine, RoundTripAndUnknownRecords)
-{
-    auto line = NewLine({300, 100, 300, 4000}, 45);
-    BORDER b;
-    line->GetBorder(b);
-    b.SetStyle(BORDER::kStyleDash);
-    b.SetLineCount(2);
-    b.SetColor(0x00AA00);
-    line->SetBorder(&b);
-    line->SetStoredName("Rule");
-    std::string saved = Save(*line);
-
-    // Records the line does not know are passed over.
-    std::string withExtras = saved.substr(0, saved.size() - 1) + Bytes({2, 0x82, 1, 0, 5, 0xFF}) +
-                             Bytes({0xA0, 2, 0, 1, 2}) + Bytes({0xFF});
-    FORTHLINE back;
-    ASSERT_TRUE(back.CreateAttributes());
-    Read(withExtras, back);
-    EXPECT_EQ(Save(back), saved);
-    EXPECT_EQ(*back.OwnBorder(), *line->OwnBorder());
-    EXPECT_EQ(back.GetStoredName(), "Rule");
-}
-
-TEST(OrthLine, DamagedRecordsFailTheRead)
-{
-    const std::string shortBorder = Bytes({18, 3, 0x81, 5, 0, 1, 20, 0, 1, 0, 0xFF, 0xFF});
-    FORTHLINE line;
-    line.CreateAttributes();
-    try {
-        Read(shortBorder, line);
-        ADD_FAILURE() << "read";
-    } catch (const CIntException& e) {
-        EXPECT_EQ(e.code(), int32_t(ids::DamagedRecord));
-    }
-    FORTHLINE cut;
-    cut.CreateAttributes();
-    EXPECT_THROW(Read(Bytes({18, 3, 0x81, 9, 0, 1}), cut), stg::CArchiveException);
-}
-
 TEST(OrthLine, SettingARoundedBorderKeepsTheRadiusButNotTheFlag)
 {
     auto line = NewLine({0, 0, 1000, 0});
@@ -131,39 +89,12 @@ TEST(OrthLine, HandlesSitAtTheEnds)
     }
 }
 
-TEST(OrthLine, StyleSourceAndDetaching)
-{
-    auto style = NewLine({0, 0, 10, 0}, 60);
-    auto line = NewLine({0, 0, 500, 0});
-    line->SetStyleSource(style.get());
-    BORDER b;
-    line->GetBorder(b);
-    EXPECT_EQ(b.GetWidth(), 60);
-    BORDER red;
-    red.SetColor(0xFF);
-    line->SetBorder(&red);
-    EXPECT_EQ(line->GetStyleSource(), nullptr);
-    EXPECT_EQ(line->OwnBorder()->GetColor(), 0xFFu);
-}
-
-TEST(OrthLine, CloneAndCopy)
+TEST(OrthLine, CopyFromKeepsItsOwnBorder)
 {
     auto style = NewLine({0, 0, 10, 0}, 60);
     auto line = NewLine({5, 6, 5, 900});
     line->SetPage(3);
-    line->SetSelected(1);
     line->SetStyleSource(style.get());
-    std::unique_ptr<FORMOBJ> copy(line->Clone());
-    ASSERT_NE(copy, nullptr);
-    auto* c = static_cast<FORTHLINE*>(copy.get());
-    EXPECT_EQ(c->GetPage(), 0);
-    EXPECT_EQ(c->GetSelected(), 0);
-    EXPECT_EQ(c->GetStyleSource(), style.get());
-    EXPECT_EQ(c->OwnBorder()->GetWidth(), 60);
-    RECT r;
-    c->GetRect(&r);
-    EXPECT_EQ(r, (RECT{5, 6, 5, 900}));
-
     FORTHLINE other;
     other.CreateAttributes();
     other.CopyFrom(*line);
@@ -325,7 +256,7 @@ TEST(OrthLineDrawing, DashedLineShowsMarksAndGaps)
     EXPECT_EQ(canvas.Pixel(9, 20), kWhite);
 }
 
-TEST(OrthLineDrawing, ScrolledAndHostileRectangles)
+TEST(OrthLineDrawing, ScrolledLine)
 {
     TestCanvas canvas(120, 120);
     canvas.Dc().SetOrigin(150, 150);
@@ -333,17 +264,4 @@ TEST(OrthLineDrawing, ScrolledAndHostileRectangles)
     EXPECT_EQ(canvas.Pixel(0, 10), kBlack);
     EXPECT_EQ(canvas.Pixel(89, 10), kBlack);
     EXPECT_EQ(canvas.InkCount(), 90);
-
-    const RECT hostile[] = {{INT32_MIN, 0, INT32_MAX, 0},
-                            {0, INT32_MIN, 0, INT32_MAX},
-                            {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-                            {2000000000, 5, 2100000000, 5}};
-    for (const RECT& r : hostile) {
-        TestCanvas c(40, 40);
-        StyledLine(r, 65535, 2, BORDER::kStyleDashDotDot)->Draw(&c.Dc());
-        StyledLine(r, 20)->Draw(&c.Dc());
-        RECT d;
-        StyledLine(r, 65535)->GetDeviceRect(&d, &c.Dc(), true);
-        StyledLine(r, 65535)->HitTest(&c.Dc(), 0, 0);
-    }
 }

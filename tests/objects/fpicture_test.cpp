@@ -28,6 +28,9 @@
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 #include "sampleforms.h"
+#include "support/formcontents.h"
+#include "support/hostilerects.h"
+#include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 #include "support/testcanvas.h"
@@ -48,35 +51,17 @@ std::string ColorBytes(uint32_t color)
     return std::string{char(color & 0xFF), char((color >> 8) & 0xFF), char((color >> 16) & 0xFF)};
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-}
-
 std::vector<uint8_t> TopLevelTags(const std::string& bytes)
 {
     std::vector<uint8_t> tags;
-    MemoryStream in(bytes);
-    CArchive ar(in, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    if (ra.ReadTag() != objtag::Picture)
+    RecordReader in(bytes);
+    if (in.ra.ReadTag() != objtag::Picture)
         return {0};
-    for (uint8_t tag = ra.ReadTag(); tag != kGroupEnd; tag = ra.ReadTag()) {
+    for (uint8_t tag = in.ra.ReadTag(); tag != kGroupEnd; tag = in.ra.ReadTag()) {
         tags.push_back(tag);
-        SkipRecord(ra, tag);
+        SkipRecord(in.ra, tag);
     }
     return tags;
-}
-
-std::string SaveObject(FORMOBJ& object)
-{
-    MemoryStream out;
-    CArchive ar(out, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    object.Save(ra, object.GetTypeTag());
-    ar.Close();
-    return out.Text();
 }
 
 // Every picture of the list, group members included.
@@ -254,7 +239,7 @@ TEST_F(FakePictureTest, TheRecordHoldsBaseShadeBorderShadowAndImageInThatOrder)
     FPICTURE picture;
     ASSERT_TRUE(picture.CreateAttributes());
     picture.SetImageId(17);
-    std::string bytes = SaveObject(picture);
+    std::string bytes = Save(picture);
     EXPECT_EQ(TopLevelTags(bytes), (std::vector<uint8_t>{1, 2, 3, 5, 118}));
     EXPECT_EQ(bytes.substr(bytes.size() - 10),
               std::string("\x76\xA9\x04\x00\x11\x00\x00\x00\xFF\xFF", 10));
@@ -272,10 +257,7 @@ TEST_F(FakePictureTest, TheReaderTakesTheGroupsInAnyOrderAndSkipsUnknownOnes)
     shadow.SetOffset(30, -30);
     shadow.SetColor(0x654321);
 
-    MemoryStream out;
-    {
-        CArchive ar(out, CArchive::store);
-        RECORDARCHIVE ra(ar);
+    const std::string record = Write([&](RECORDARCHIVE& ra) {
         IMAGEINTERFACE link;
         link.SetImageId(uint32_t(-10));
         link.Save(ra, 118);
@@ -288,13 +270,10 @@ TEST_F(FakePictureTest, TheReaderTakesTheGroupsInAnyOrderAndSkipsUnknownOnes)
         border.Save(ra, 3);
         shade.Save(ra, 2);
         ra.EndGroup();
-        ar.Close();
-    }
-    MemoryStream in(out.Bytes());
-    CArchive ar(in, CArchive::load);
-    RECORDARCHIVE ra(ar);
+    });
+    RecordReader in(record);
     FPICTURE picture;
-    picture.Load(ra, nullptr);
+    picture.Load(in.ra, nullptr);
     EXPECT_EQ(int32_t(picture.GetImageLink()->GetImageId()), -10);
     EXPECT_EQ(*picture.OwnShade(), shade);
     EXPECT_EQ(picture.OwnBorder()->GetStyle(), 3);
@@ -379,32 +358,31 @@ TEST_F(FakePictureTest, TheImageLiesOverTheFillAndUnderTheFrame)
     EXPECT_EQ(canvas.Pixel(111, 55), kBlue);   // style 0: no frame
 }
 
-TEST_F(FakePictureTest, HostileGeometryDrawsWithoutOverflow)
+TEST_F(FakePictureTest, HostileRectanglesDrawOnlyWhereThePictureClaims)
 {
     IMAGELIST images;
     ASSERT_TRUE(images.AddNew(FakeImageWith(kImageKindRaster, 4, ColorBytes(kRed))));
-    const RECT rects[] = {
-        {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-        {1500, 1500, 0, 0},
-        {INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX},
-        {0, 0, 0, 0},
-    };
-    for (const RECT& r : rects) {
-        FOBJLIST list;
-        FORMBUILDER b(list, 1);
-        b.Picture(r, Frame{1, 60, 2, 0}, images, 4, "P", Fill{false, kBlue}, Shadow{-90, 90, kGrey});
-        TestCanvas canvas(50, 50, 96);
-        list.DrawPage(&canvas.Dc(), 1);
-        canvas.Dc().SetOrigin(INT32_MIN, 0);
-        list.DrawPage(&canvas.Dc(), 1);
+    for (const HostileRect& h : HostileRects()) {
+        for (int32_t origin : {0, INT32_MIN}) {
+            SCOPED_TRACE(testing::Message() << h.what << ", origin " << origin);
+            FOBJLIST list;
+            FORMBUILDER b(list, 1);
+            b.Picture(h.rect, Frame{1, 60, 2, 0}, images, 4, "P", Fill{false, kBlue}, Shadow{-90, 90, kGrey});
+            TestCanvas canvas(50, 50, 96);
+            canvas.Dc().SetOrigin(origin, canvas.Dc().GetOriginY());
+            RECT device;
+            list.GetHead()->GetDeviceRect(&device, &canvas.Dc(), false);
+            EXPECT_TRUE(IsOrdered(device));
+            list.DrawPage(&canvas.Dc(), 1);
+            EXPECT_TRUE(canvas.InkWithin(Grown(device, 1)));
+        }
     }
-    SUCCEED();
 }
 
 TEST_F(FakePictureTest, OnlyANameEqualToTheLogoTagInAnyCaseIsCustomized)
 {
     std::string logo = dir.File("logo.bmp");
-    WriteFile(logo, ColorBytes(kRed));
+    WriteFileBytes(logo, ColorBytes(kRed));
     USERDETAILS details = DetailsWithLogo(logo);
     struct Case {
         const char* name;
@@ -434,7 +412,7 @@ TEST_F(FakePictureTest, ALogoFromAFileSavesReloadsAndDrawsAlsoInsideAGroup)
         EXPECT_EQ(before.Pixel(kLogoX, kLogoY), kGrey);
         EXPECT_EQ(before.Pixel(kGroupedX, kGroupedY), kGrey);
     }
-    WriteFile(logo, ColorBytes(kRed));
+    WriteFileBytes(logo, ColorBytes(kRed));
     std::string out = dir.File("custom.qvm");
     EXPECT_TRUE(CustomizeForm(library, logo, out));
 
@@ -477,7 +455,7 @@ TEST_F(FakePictureTest, ACustomizedPictureDrawsTheFileBeforeItIsSaved)
     std::string library = dir.File("library.qvm"), logo = dir.File("logo.bmp");
     WriteLibraryForm(library, FakeImageWith(kImageKindRaster, 1, ColorBytes(kGrey)),
                      FakeImageWith(kImageKindRaster, 2, ColorBytes(kGreen)));
-    WriteFile(logo, ColorBytes(kRed));
+    WriteFileBytes(logo, ColorBytes(kRed));
     FDOCUMENT doc;
     ASSERT_TRUE(doc.LoadFormStorage(library));
     USERDETAILS details = DetailsWithLogo(logo);
@@ -667,7 +645,7 @@ TEST_P(RasterLogoTest, ALogoPictureFileSavesReloadsAndDraws)
     std::string logo;
     if (format == "pcx") {
         logo = dir.File("logo.pcx");
-        WriteFile(logo, PcxFile(20, 10, 0xFF, 0, 0));
+        WriteFileBytes(logo, PcxFile(20, 10, 0xFF, 0, 0));
     } else {
         logo = dir.File("logo." + format);
         QImage image(32, 32, QImage::Format_RGB32);
@@ -748,7 +726,7 @@ TEST_F(FakePictureTest, ALogoWhoseStreamCannotBeCopiedFailsTheSave)
     std::string library = dir.File("library.qvm"), logo = dir.File("logo.bmp");
     WriteLibraryForm(library, FakeImageWith(kImageKindRaster, 1, ColorBytes(kGrey)),
                      FakeImageWith(kImageKindRaster, 2, ColorBytes(kGreen)));
-    WriteFile(logo, ColorBytes(kRed));
+    WriteFileBytes(logo, ColorBytes(kRed));
     FDOCUMENT doc;
     ASSERT_TRUE(doc.LoadFormStorage(library));
     USERDETAILS details = DetailsWithLogo(logo);

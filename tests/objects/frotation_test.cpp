@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/drawing/geometry.h"
+#include "support/hostilerects.h"
 
 namespace {
 
@@ -90,15 +90,29 @@ TEST(Rotation, QuarterTurnIsCounterClockwiseOnThePage)
     EXPECT_LE(std::abs(right.y - 200), kTolerance);
 }
 
-TEST(Rotation, FarCoordinatesDoNotOverflow)
+// The origin is held to 32 bits, so a centre far out is not kept in place; but what a turn
+// gives, unless held at a limit itself, turns back to where it was.
+TEST(Rotation, HostileRectanglesTurnBackAndKeepANearCentre)
 {
-    FROTATION rot;
-    rot.Set(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, 450);
-    POINT p{INT32_MAX, INT32_MIN};
-    rot.RotatePoint(&p);
-    rot.UnrotatePoint(&p);
-    rot.Set(INT32_MAX - 10, INT32_MAX - 10, INT32_MAX, INT32_MAX, 1800);
-    POINT q{INT32_MAX, INT32_MAX};
-    rot.RotatePoint(&q);
-    SUCCEED();
+    for (const HostileRect& h : HostileRects()) {
+        for (int16_t a : {int16_t(450), int16_t(900), int16_t(1800), int16_t(-2700)}) {
+            SCOPED_TRACE(testing::Message() << h.what << " @" << a);
+            const RECT& r = h.rect;
+            FROTATION rot;
+            rot.Set(r.left, r.top, r.right, r.bottom, a);
+            const POINT c{int32_t((int64_t(r.left) + r.right) / 2), int32_t((int64_t(r.top) + r.bottom) / 2)};
+            POINT p = c;
+            rot.RotatePoint(&p);
+            if (std::abs(int64_t(c.x)) <= 1000000 && std::abs(int64_t(c.y)) <= 1000000) {
+                EXPECT_LE(std::abs(int64_t(p.x) - c.x), kTolerance);
+                EXPECT_LE(std::abs(int64_t(p.y) - c.y), kTolerance);
+            }
+            if (p.x == INT32_MIN || p.x == INT32_MAX || p.y == INT32_MIN || p.y == INT32_MAX)
+                continue;
+            POINT back = p;
+            rot.UnrotatePoint(&back);
+            EXPECT_LE(std::abs(int64_t(back.x) - c.x), kTolerance);
+            EXPECT_LE(std::abs(int64_t(back.y) - c.y), kTolerance);
+        }
+    }
 }

@@ -22,57 +22,22 @@
 #include "platform/drawing/cdc.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
+#include "support/fakefaces.h"
 #include "support/fakefacesource.h"
+#include "support/recordbytes.h"
 #include "support/testcanvas.h"
 #include "text/fonttable.h"
 #include "text/formatcode.h"
 
 using faces::FaceInfo;
 using faces::FakeFaceSource;
-using stg::CArchive;
-using stg::MemoryStream;
+using faces::kArial;
+using faces::kCourier;
+using faces::kTimes;
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Le16(int v) { return Bytes({v & 0xFF, (v >> 8) & 0xFF}); }
-std::string Le32(int32_t v) { return Le16(v & 0xFFFF) + Le16((v >> 16) & 0xFFFF); }
-
 std::string Code(char letter, int16_t value) { return EncodeFormatCode(uint8_t(letter), value); }
-
-std::string Save(FORMOBJ& obj)
-{
-    MemoryStream stream;
-    CArchive ar(stream, CArchive::store);
-    RECORDARCHIVE ra(ar);
-    obj.Save(ra, obj.GetTypeTag());
-    ar.Close();
-    return stream.Text();
-}
-
-// Reads an object record, its tag first.
-void Read(const std::string& bytes, FORMOBJ& obj, FONTTABLE* faces = nullptr)
-{
-    MemoryStream stream(bytes);
-    CArchive ar(stream, CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    obj.Load(ra, faces);
-}
-
-// Sub-group 1 of an unnamed object without a style source.
-std::string BaseGroup(uint16_t page, RECT r, uint16_t rotation = 0)
-{
-    return Bytes({1, 0x81, 18, 0}) + Le16(page) + Le32(r.left) + Le32(r.top) + Le32(r.right) + Le32(r.bottom) +
-           Bytes({0x82, 3, 0, 1, 0, 0, 0x84, 2, 0}) + Le16(rotation) + Bytes({0xFF});
-}
 
 std::string FormatGroup(const FCHARFMT& f)
 {
@@ -122,35 +87,10 @@ bool CodesAreWhole(std::string_view text)
     return true;
 }
 
-const FaceInfo kTimes{"Times New Roman", 0x12, 0};
-const FaceInfo kArial{"Arial", 0x22, 0};
-const FaceInfo kCourier{"Courier New", 0x31, 0};
-
 // The system table made from a fake screen: Times New Roman 0, Arial 1, Courier New 2.
 class TextFacesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        faces::SetScreenFaces(&m_screen);
-        faces::SetPrinterFaces(&m_screen);
-        ResetSystemFontTable();
-    }
-    void TearDown() override
-    {
-        faces::SetScreenFaces(nullptr);
-        faces::SetPrinterFaces(nullptr);
-        ResetSystemFontTable();
-    }
-    int16_t SystemIndexOf(const std::string& face)
-    {
-        FONTTABLE& system = SystemFontTable();
-        for (int16_t i = 0; i < system.GetSize(); ++i)
-            if (system.GetEntry(i)->Face() == face)
-                return i;
-        return -1;
-    }
-
-    FakeFaceSource m_screen{{kTimes, kArial, kCourier}};
+    faces::FakeFaces m_faces{{kTimes, kArial, kCourier}, {kTimes, kArial, kCourier}};
 };
 
 }  // namespace
@@ -522,15 +462,15 @@ TEST_F(TextFacesTest, FaceCodesAreMappedFromTheStoredTable)
     const std::string record = Bytes({21}) + BaseGroup(1, RECT{0, 0, 10, 10}) + FormatGroup(f) + TextLeaf(0, text) +
                                Bytes({0xFF});
     FTEXTOBJ obj;
-    Read(record, obj, &stored);
+    Read(record, obj, nullptr, &stored);
 
-    const int16_t systemGaramond = SystemIndexOf("Garamond Book");
+    const int16_t systemGaramond = SystemFaceIndex("Garamond Book");
     ASSERT_GE(systemGaramond, 3);  // added to the system table
-    const std::string expected = "a" + Code('T', SystemIndexOf("Courier New")) + "b" + Code('T', -2) + "c" +
-                                 Code('T', SystemIndexOf("Arial")) + "d" + Code('T', systemGaramond) +
+    const std::string expected = "a" + Code('T', SystemFaceIndex("Courier New")) + "b" + Code('T', -2) + "c" +
+                                 Code('T', SystemFaceIndex("Arial")) + "d" + Code('T', systemGaramond) +
                                  Code('T', 0) + "e";
     EXPECT_EQ(obj.GetText(), expected);
-    EXPECT_EQ(obj.OwnFormat().face, SystemIndexOf("Arial"));
+    EXPECT_EQ(obj.OwnFormat().face, SystemFaceIndex("Arial"));
 }
 
 TEST_F(TextFacesTest, FaceCodesSplitAcrossChunkEndsAreMapped)
@@ -540,14 +480,14 @@ TEST_F(TextFacesTest, FaceCodesSplitAcrossChunkEndsAreMapped)
     FONTTABLE stored(nothing);
     stored.FindOrAddFace(FONTENTRY("Courier New", 0x31, 0));
     stored.FindOrAddFace(FONTENTRY("Arial", 0x22, 0));
-    const int16_t arial = SystemIndexOf("Arial");
+    const int16_t arial = SystemFaceIndex("Arial");
     ASSERT_EQ(arial, 1);
     // A store chunk holds 254 bytes: these put the code's five bytes on every side of a chunk end.
     for (int lead = 248; lead <= 256; ++lead) {
         SCOPED_TRACE(lead);
         const std::string text = std::string(size_t(lead), 'x') + Code('T', 2) + "y" + Code('T', 2);
         FTEXTOBJ obj;
-        Read(Record(TextLeaf(0, text)), obj, &stored);
+        Read(Record(TextLeaf(0, text)), obj, nullptr, &stored);
         EXPECT_EQ(obj.GetText(), std::string(size_t(lead), 'x') + Code('T', arial) + "y" + Code('T', arial));
     }
 }
@@ -556,7 +496,7 @@ TEST_F(TextFacesTest, WithoutAStoredTableIndicesAreTheSystemsOwn)
 {
     const std::string text = Code('T', 2) + "a" + Code('T', 500) + "b";
     FTEXTOBJ obj;
-    Read(Record(TextLeaf(0, text)), obj, nullptr);
+    Read(Record(TextLeaf(0, text)), obj, nullptr, nullptr);
     EXPECT_EQ(obj.GetText(), Code('T', 2) + "a" + Code('T', 0) + "b");
 }
 

@@ -3,23 +3,14 @@
 //   PELMO_UPDATE_GOLDEN=1 build-asan/tests/pelmo-tests-objects --gtest_filter='SamplerPage.*'
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <cstdlib>
-#include <string>
-
 #include "document/fobjlist.h"
 #include "formbuilder.h"
+#include "support/goldenimage.h"
 #include "support/testcanvas.h"
 
 using namespace sampleforms;
 
 namespace {
-
-std::string GoldenPath(const char* name)
-{
-    const char* src = std::getenv("PELMO_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/tests/golden/" + name;
-}
 
 void BuildSampler(FOBJLIST& list)
 {
@@ -60,25 +51,5 @@ TEST(SamplerPage, DrawsAsTheGoldenImage)
     BuildSampler(list);
     TestCanvas canvas(560, 460, 96);
     ASSERT_TRUE(list.DrawPage(&canvas.Dc(), 1));
-    QImage drawn = canvas.Image().convertToFormat(QImage::Format_RGB32);
-
-    std::string golden = GoldenPath("sampler.png");
-    if (std::getenv("PELMO_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(drawn.save(QString::fromStdString(golden)));
-        GTEST_SKIP() << "golden image written to " << golden;
-    }
-    QImage expected(QString::fromStdString(golden));
-    ASSERT_FALSE(expected.isNull()) << golden;
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), drawn.size());
-    // A small tolerance per pixel, and only a handful of pixels may differ at all.
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) {
-            QRgb a = drawn.pixel(x, y), e = expected.pixel(x, y);
-            int d = std::abs(qRed(a) - qRed(e)) + std::abs(qGreen(a) - qGreen(e)) + std::abs(qBlue(a) - qBlue(e));
-            if (d > 24)
-                ++differing;
-        }
-    EXPECT_LE(differing, 20) << "pixels differing from " << golden;
+    EXPECT_TRUE(golden::Matches(canvas.Image(), "sampler.png"));
 }

@@ -28,6 +28,8 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
+#include "support/formcontents.h"
+#include "support/recordbytes.h"
 #include "support/tempdir.h"
 
 extern char** environ;
@@ -41,20 +43,6 @@ constexpr uint32_t kCreate = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE
 constexpr uint32_t kCreateTransacted = kCreate | STGM_TRANSACTED;
 constexpr uint32_t kReadWrite = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr uint32_t kReadOnly = STGM_READ | STGM_SHARE_EXCLUSIVE;
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 std::set<std::string> Listing(const std::string& dir)
 {
@@ -70,25 +58,6 @@ std::string Pattern(size_t size, unsigned seed)
     for (size_t i = 0; i < size; ++i)
         s[i] = char((i * 131 + seed * 7 + (i >> 8)) & 0xFF);
     return s;
-}
-
-std::string ReadStream(Storage& storage, const std::string& name)
-{
-    auto stream = storage.OpenStream(name, STGM_READ | STGM_SHARE_EXCLUSIVE);
-    if (!stream)
-        return "<missing>";
-    std::string bytes(size_t(stream->Size()), '\0');
-    size_t got = stream->Read(bytes.data(), bytes.size());
-    bytes.resize(got);
-    return bytes;
-}
-
-void PutStream(Storage& storage, const std::string& name, const std::string& bytes)
-{
-    StgResult r;
-    auto stream = storage.CreateStream(name, kCreate, &r);
-    ASSERT_EQ(r, StgResult::Ok) << name;
-    ASSERT_TRUE(stream->Write(bytes.data(), bytes.size()));
 }
 
 // Everything in a storage, one line per element keyed by its path: stream contents, and
@@ -110,7 +79,7 @@ void Dump(Storage& storage, const std::string& prefix, TreeDump* out)
             ASSERT_TRUE(sub) << path;
             Dump(*sub, path, out);
         } else {
-            std::string bytes = ReadStream(storage, info.name);
+            std::string bytes = StreamBytes(storage, info.name);
             EXPECT_EQ(bytes.size(), info.size) << path;
             (*out)[path] = bytes;
         }
@@ -213,18 +182,18 @@ TEST(CompoundStorageRoundTrip, DirectRootWritesOnReleaseAndTransactedDoesNot)
     {
         auto root = Storage::Open(path, kReadWrite);
         ASSERT_TRUE(root);
-        EXPECT_EQ(ReadStream(*root, "A"), "first");
+        EXPECT_EQ(StreamBytes(*root, "A"), "first");
         PutStream(*root, "B", "second");
     }
-    std::string before = ReadBytes(path);
+    std::string before = FileBytes(path);
     {
         auto root = Storage::Open(path, kReadWrite | STGM_TRANSACTED);
         ASSERT_TRUE(root);
-        EXPECT_EQ(ReadStream(*root, "B"), "second");
+        EXPECT_EQ(StreamBytes(*root, "B"), "second");
         PutStream(*root, "C", "discarded");
         EXPECT_EQ(root->DestroyElement("A"), StgResult::Ok);
     }
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(FileBytes(path), before);
     {
         // Opened read-write but left alone: the file is not rewritten.
         struct stat st1, st2;
@@ -248,11 +217,11 @@ TEST(CompoundStorageRoundTrip, TransactedCreateWritesNothingBeforeCommit)
     EXPECT_TRUE(Listing(dir.Path()).empty());
 
     // Replacing an existing file: untouched until the commit.
-    WriteBytes(path, "old contents");
+    WriteFileBytes(path, "old contents");
     auto root = Storage::Create(path, kCreateTransacted);
     ASSERT_TRUE(root);
     PutStream(*root, "A", "new");
-    EXPECT_EQ(ReadBytes(path), "old contents");
+    EXPECT_EQ(FileBytes(path), "old contents");
     ASSERT_EQ(root->Commit(), StgResult::Ok);
     EXPECT_TRUE(IsCompoundFile(path));
 }
@@ -270,7 +239,7 @@ TEST(CompoundStorageRoundTrip, ScratchStorageLivesInMemoryOnly)
     EXPECT_EQ(root->Commit(), StgResult::Ok);
     PutStream(*root, "B", "reverted");
     EXPECT_EQ(root->Revert(), StgResult::Ok);
-    EXPECT_EQ(ReadStream(*root, "A"), "kept");
+    EXPECT_EQ(StreamBytes(*root, "A"), "kept");
     EXPECT_FALSE(root->HasElement("B"));
     root.reset();
     EXPECT_TRUE(Listing(dir.Path()).empty());
@@ -322,7 +291,7 @@ TEST(CompoundStorageRoundTrip, NewFileGetsUmaskModeAndReplacedFileKeepsItsMode)
 TEST(CompoundStorageRoundTrip, CommitToDiskCacheWritesTheSameFile)
 {
     TempDir dir;
-    const std::string reference = ReadBytes(SampleFile(dir, "reference.stg"));
+    const std::string reference = FileBytes(SampleFile(dir, "reference.stg"));
     struct Case {
         const char* what;
         bool replacing;
@@ -340,7 +309,7 @@ TEST(CompoundStorageRoundTrip, CommitToDiskCacheWritesTheSameFile)
         ASSERT_TRUE(fs::create_directory(folder));
         const std::string path = folder + "/doc.stg";
         if (c.replacing) {
-            WriteBytes(path, "an older file");
+            WriteFileBytes(path, "an older file");
             ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
         }
         mode_t old = ::umask(027);
@@ -351,7 +320,7 @@ TEST(CompoundStorageRoundTrip, CommitToDiskCacheWritesTheSameFile)
             EXPECT_EQ(root->Commit(c.flags), StgResult::Ok);
         }
         ::umask(old);
-        EXPECT_EQ(ReadBytes(path), reference);
+        EXPECT_EQ(FileBytes(path), reference);
         struct stat st;
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, c.replacing ? 0604u : 0640u);
@@ -376,7 +345,7 @@ TEST(CompoundStorageRoundTrip, BigTreeSurvivesCommitAndOpen)
     }
     auto root = Storage::Open(path, kReadOnly);
     ASSERT_TRUE(root);
-    EXPECT_EQ(ReadStream(*root, "Bigger"), big);
+    EXPECT_EQ(StreamBytes(*root, "Bigger"), big);
     EXPECT_EQ(DumpTree(*root), written);
 }
 
@@ -471,10 +440,10 @@ TEST(CompoundStorageNames, NamesCompareCaseInsensitively)
         EXPECT_EQ(r, c.equal ? StgResult::AlreadyExists : StgResult::Ok);
         EXPECT_EQ(root->Elements().size(), c.equal ? 1u : 2u);
         if (c.equal) {
-            EXPECT_EQ(ReadStream(*root, c.b), "first");
+            EXPECT_EQ(StreamBytes(*root, c.b), "first");
             EXPECT_TRUE(root->HasElement(c.b));
             EXPECT_EQ(root->RenameElement(c.b, "other"), StgResult::Ok);
-            EXPECT_EQ(ReadStream(*root, "OTHER"), "first");
+            EXPECT_EQ(StreamBytes(*root, "OTHER"), "first");
         }
     }
 }
@@ -505,7 +474,7 @@ TEST(CompoundStorageResults, OpeningAndCreatingFiles)
 {
     TempDir dir;
     std::string sample = SampleFile(dir);
-    WriteBytes(dir.File("text.txt"), "just some text, not a compound file at all.......");
+    WriteFileBytes(dir.File("text.txt"), "just some text, not a compound file at all.......");
     struct Case {
         const char* what;
         std::string path;
@@ -564,7 +533,7 @@ TEST(CompoundStorageResults, ElementOperations)
     EXPECT_EQ(root->RenameElement("Stream", "STREAM"), StgResult::Ok);  // case only
     EXPECT_EQ(root->Elements()[2].name, "STREAM");
     EXPECT_EQ(root->RenameElement("STREAM", "Renamed"), StgResult::Ok);
-    EXPECT_EQ(ReadStream(*root, "renamed"), "bytes");
+    EXPECT_EQ(StreamBytes(*root, "renamed"), "bytes");
     EXPECT_FALSE(root->HasElement("Stream"));
     EXPECT_EQ(root->DestroyElement("Storage"), StgResult::Ok);
     EXPECT_FALSE(root->HasElement("Storage"));
@@ -576,7 +545,7 @@ TEST(CompoundStorageResults, ReadOnlyStorageRefusesWrites)
 {
     TempDir dir;
     std::string path = SampleFile(dir);
-    std::string before = ReadBytes(path);
+    std::string before = FileBytes(path);
     auto root = Storage::Open(path, kReadOnly);
     ASSERT_TRUE(root);
     EXPECT_FALSE(root->IsWritable());
@@ -614,7 +583,7 @@ TEST(CompoundStorageResults, ReadOnlyStorageRefusesWrites)
     EXPECT_EQ(root->CopyElementTo("Contents", *scratch, "Copy"), StgResult::Ok);
     EXPECT_EQ(root->MoveElementTo("Contents", *scratch, "Moved"), StgResult::AccessDenied);
     root.reset();
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(FileBytes(path), before);
 }
 
 TEST(CompoundStorageResults, EveryResultHasItsOwnText)
@@ -693,7 +662,7 @@ TEST(CompoundStorageStreams, HandlesOutlivingTheirStorageStaySafe)
     stream.reset();
     auto root = Storage::Open(path, kReadOnly);
     ASSERT_TRUE(root);
-    EXPECT_EQ(ReadStream(*root, "Contents"), Pattern(5000, 1));
+    EXPECT_EQ(StreamBytes(*root, "Contents"), Pattern(5000, 1));
 }
 
 // ---------------------------------------------------------------------------- transactions
@@ -738,22 +707,22 @@ TEST(CompoundStorageTransactions, SubStorageCommitPublishesAndRevertDiscards)
         auto transacted = root->OpenStorage("Objects", kReadWrite | STGM_TRANSACTED);
         auto stream = transacted->OpenStream("Direct", kReadWrite);
         ASSERT_TRUE(stream->Write("N", 1));
-        EXPECT_EQ(ReadStream(*objects, "Direct"), "now");
-        EXPECT_EQ(ReadStream(*transacted, "Direct"), "Now");
+        EXPECT_EQ(StreamBytes(*objects, "Direct"), "now");
+        EXPECT_EQ(StreamBytes(*transacted, "Direct"), "Now");
     }
 
     // The file changes only with the root's commit.
     {
-        std::string before = ReadBytes(path);
+        std::string before = FileBytes(path);
         EXPECT_EQ(root->Commit(), StgResult::Ok);
-        EXPECT_NE(ReadBytes(path), before);
+        EXPECT_NE(FileBytes(path), before);
     }
     root.reset();
     root = Storage::Open(path, kReadOnly);
     ASSERT_TRUE(root);
     objects = root->OpenStorage("Objects", kReadOnly);
-    EXPECT_EQ(ReadStream(*objects, "Added"), "published");
-    EXPECT_EQ(ReadStream(*objects, "Direct"), "now");
+    EXPECT_EQ(StreamBytes(*objects, "Added"), "published");
+    EXPECT_EQ(StreamBytes(*objects, "Direct"), "now");
     EXPECT_FALSE(objects->HasElement("Deeper"));
     EXPECT_EQ(objects->GetClass(), MakeClass(7));
 }
@@ -807,7 +776,7 @@ TEST(CompoundStorageCopy, CopyAndMoveBetweenStoragesAndFiles)
     // Into a sub-storage of the same file, and a storage into its own child.
     auto objects = source->OpenStorage("Objects", kReadWrite);
     ASSERT_EQ(source->CopyElementTo("Big", *objects, "Big copy"), StgResult::Ok);
-    EXPECT_EQ(ReadStream(*objects, "Big copy"), Pattern(100000, 5));
+    EXPECT_EQ(StreamBytes(*objects, "Big copy"), Pattern(100000, 5));
     ASSERT_EQ(source->CopyElementTo("Objects", *objects, "Self"), StgResult::Ok);
     auto self = objects->OpenStorage("Self", kReadOnly);
     EXPECT_TRUE(self->HasElement("Deeper"));
@@ -817,9 +786,9 @@ TEST(CompoundStorageCopy, CopyAndMoveBetweenStoragesAndFiles)
     EXPECT_EQ(source->MoveElementTo("Objects", *objects, "Inside"), StgResult::InvalidFunction);
     ASSERT_EQ(source->MoveElementTo("Edge4095", *target, "Moved"), StgResult::Ok);
     EXPECT_FALSE(source->HasElement("Edge4095"));
-    EXPECT_EQ(ReadStream(*target, "Moved"), Pattern(4095, 3));
+    EXPECT_EQ(StreamBytes(*target, "Moved"), Pattern(4095, 3));
     ASSERT_EQ(source->MoveElementTo("Contents", *source, "CONTENTS"), StgResult::Ok);
-    EXPECT_EQ(ReadStream(*source, "contents"), Pattern(5000, 1));
+    EXPECT_EQ(StreamBytes(*source, "contents"), Pattern(5000, 1));
 
     copy.reset();
     deeper.reset();
@@ -830,7 +799,7 @@ TEST(CompoundStorageCopy, CopyAndMoveBetweenStoragesAndFiles)
     auto reread = target->OpenStorage("objects copy", kReadOnly);
     ASSERT_TRUE(reread);
     auto leafHolder = reread->OpenStorage("Deeper", kReadOnly);
-    EXPECT_EQ(ReadStream(*leafHolder, "Leaf"), "changed");
+    EXPECT_EQ(StreamBytes(*leafHolder, "Leaf"), "changed");
     EXPECT_EQ(reread->GetClass(), MakeClass(40));
 }
 
@@ -881,9 +850,9 @@ TEST(CompoundStorageCopy, ChangesReachOnlyTheSideTheyAreMadeOn)
             auto stream = (onCopy ? *copy : *sub).OpenStream("Data", kReadWrite);
             ASSERT_TRUE(stream);
             c.change(*stream);
-            EXPECT_EQ(ReadStream(*copy, "Data"), onCopy ? c.changed : original);
-            EXPECT_EQ(ReadStream(*sub, "Data"), onCopy ? original : c.changed);
-            EXPECT_EQ(ReadStream(*root, "Data copy"), original);
+            EXPECT_EQ(StreamBytes(*copy, "Data"), onCopy ? c.changed : original);
+            EXPECT_EQ(StreamBytes(*sub, "Data"), onCopy ? original : c.changed);
+            EXPECT_EQ(StreamBytes(*root, "Data copy"), original);
         }
     }
 }
@@ -965,7 +934,7 @@ TEST(CompoundStorageLock, LockHeldByAnotherProcess)
         ::usleep(10000);
     }
     if (!fs::exists(ready)) {
-        WriteBytes(dir.File("stop"), "");
+        WriteFileBytes(dir.File("stop"), "");
         if (!exited)
             waitpid(pid, &status, 0);
         FAIL() << "the child never took the lock";
@@ -973,7 +942,7 @@ TEST(CompoundStorageLock, LockHeldByAnotherProcess)
     StgResult r;
     EXPECT_FALSE(Storage::Open(path, kReadOnly, &r));
     EXPECT_EQ(r, StgResult::SharingViolation);
-    WriteBytes(dir.File("stop"), "");
+    WriteFileBytes(dir.File("stop"), "");
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(Storage::Open(path, kReadOnly, &r));
     EXPECT_EQ(r, StgResult::Ok);
@@ -1029,14 +998,14 @@ TEST(CompoundStoragePermissions, ReadOnlyFileOpensForReading)
     TempDir dir;
     std::string path = SampleFile(dir);
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
-    std::string before = ReadBytes(path);
+    std::string before = FileBytes(path);
     StgResult r;
     auto root = Storage::Open(path, kReadOnly, &r);
     ASSERT_EQ(r, StgResult::Ok);
-    EXPECT_EQ(ReadStream(*root, "Contents"), Pattern(5000, 1));
+    EXPECT_EQ(StreamBytes(*root, "Contents"), Pattern(5000, 1));
     EXPECT_EQ(root->Commit(), StgResult::AccessDenied);
     root.reset();
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(FileBytes(path), before);
 
     WriteProtection protect(path, 0444);
     if (protect.Locked()) {
@@ -1061,7 +1030,7 @@ protected:
             BuildSample(*root);
             ASSERT_EQ(root->Commit(), StgResult::Ok);
         }
-        m_before = ReadBytes(m_path);
+        m_before = FileBytes(m_path);
         m_root = Storage::Open(m_path, kReadWrite | STGM_TRANSACTED);
         ASSERT_TRUE(m_root);
         PutStream(*m_root, "Change", Pattern(300000, 9));
@@ -1069,7 +1038,7 @@ protected:
 
     void ExpectUntouched(const std::string& folder)
     {
-        EXPECT_EQ(ReadBytes(folder + "/doc.stg"), m_before);
+        EXPECT_EQ(FileBytes(folder + "/doc.stg"), m_before);
         EXPECT_EQ(Listing(folder), std::set<std::string>{"doc.stg"});
     }
 
@@ -1079,7 +1048,7 @@ protected:
         m_root.reset();
         auto reread = Storage::Open(m_path, kReadOnly);
         ASSERT_TRUE(reread);
-        EXPECT_EQ(ReadStream(*reread, "Change"), Pattern(300000, 9));
+        EXPECT_EQ(StreamBytes(*reread, "Change"), Pattern(300000, 9));
         EXPECT_EQ(Listing(m_folder), std::set<std::string>{"doc.stg"});
     }
 
@@ -1094,7 +1063,7 @@ TEST_F(FailedCommit, DirectoryReplacedByAFile)
 {
     std::string moved = m_dir.File("moved");
     ASSERT_EQ(::rename(m_folder.c_str(), moved.c_str()), 0);
-    WriteBytes(m_folder, "a file where the directory was");
+    WriteFileBytes(m_folder, "a file where the directory was");
     StgResult r = m_root->Commit();
     EXPECT_TRUE(r == StgResult::WriteFault || r == StgResult::AccessDenied) << StgResultText(r);
     ExpectUntouched(moved);
@@ -1145,29 +1114,17 @@ void ExpectCleanOpen(const std::string& path, const std::string& what)
     IsCompoundFile(path);
 }
 
-uint32_t Le32(const std::string& bytes, size_t at)
-{
-    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 | uint32_t(uint8_t(bytes[at + 2])) << 16
-        | uint32_t(uint8_t(bytes[at + 3])) << 24;
-}
-
-void PutLe32(std::string& bytes, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = char(v >> (8 * i));
-}
-
 class HostileFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_good = ReadBytes(SampleFile(m_dir, "good.stg", 20000));
+        m_good = FileBytes(SampleFile(m_dir, "good.stg", 20000));
         m_path = m_dir.File("hostile.stg");
-        m_dirSector = Le32(m_good, 0x30);
+        m_dirSector = GetLe32(m_good, 0x30);
     }
     void Try(const std::string& bytes, const std::string& what)
     {
-        WriteBytes(m_path, bytes);
+        WriteFileBytes(m_path, bytes);
         ExpectCleanOpen(m_path, what);
     }
     size_t DirOffset() const { return 512 + size_t(m_dirSector) * 512; }
@@ -1195,7 +1152,7 @@ TEST_F(HostileFiles, EmptyRandomAndTruncated)
     Try(m_good.substr(0, 512) + random(100000), "header then random bytes");
     for (size_t cut : {size_t(7), size_t(8), size_t(100), size_t(511), size_t(513), size_t(1024), size_t(1536), size_t(2047), size_t(4096), size_t(10000), m_good.size() / 2, m_good.size() - 512, m_good.size() - 1})
         Try(m_good.substr(0, cut), "truncated at " + std::to_string(cut));
-    WriteBytes(m_path, "");
+    WriteFileBytes(m_path, "");
     StgResult r;
     EXPECT_FALSE(Storage::Open(m_path, kReadOnly, &r));
     EXPECT_EQ(r, StgResult::InvalidFormat);
@@ -1219,7 +1176,7 @@ TEST_F(HostileFiles, FlippedBytesInTheDirectoryAndTables)
         Try(bytes, "header byte " + std::to_string(at));
     }
     // The allocation table sector named first in the header.
-    size_t fat = 512 + size_t(Le32(m_good, 0x4C)) * 512;
+    size_t fat = 512 + size_t(GetLe32(m_good, 0x4C)) * 512;
     for (size_t at = fat; at < fat + 512; at += 3) {
         std::string bytes = m_good;
         bytes[at] = char(bytes[at] ^ 0x5A);
@@ -1317,7 +1274,7 @@ void OnSmallStack(const std::function<void()>& work)
 
 TEST_F(HostileFiles, LongSiblingChainAndDeepNesting)
 {
-    WriteBytes(m_path, ManyEntries(15000, false));
+    WriteFileBytes(m_path, ManyEntries(15000, false));
     StgResult r = StgResult::Ok;
     size_t count = 0;
     bool found = false;
@@ -1332,12 +1289,12 @@ TEST_F(HostileFiles, LongSiblingChainAndDeepNesting)
     EXPECT_EQ(count, 15000u);
     EXPECT_TRUE(found);
 
-    WriteBytes(m_path, ManyEntries(64, true));
+    WriteFileBytes(m_path, ManyEntries(64, true));
     EXPECT_TRUE(Storage::Open(m_path, kReadOnly, &r));
-    WriteBytes(m_path, ManyEntries(65, true));
+    WriteFileBytes(m_path, ManyEntries(65, true));
     EXPECT_FALSE(Storage::Open(m_path, kReadOnly, &r));
     EXPECT_EQ(r, StgResult::InvalidFormat);
-    WriteBytes(m_path, ManyEntries(15000, true));
+    WriteFileBytes(m_path, ManyEntries(15000, true));
     OnSmallStack([&] { Storage::Open(m_path, kReadOnly, &r); });
     EXPECT_EQ(r, StgResult::InvalidFormat);
 }
@@ -1363,7 +1320,7 @@ TEST(CompoundStorageInterop, OlefileListsWhatWasWritten)
         "    else:\n"
         "        print('stream', p, o.get_size(e), sum(o.openstream(e).read()))\n";
     std::string scriptPath = dir.File("list.py");
-    WriteBytes(scriptPath, script);
+    WriteFileBytes(scriptPath, script);
     std::string command = "PYTHONIOENCODING=utf-8 /usr/bin/python3 '" + scriptPath + "' '" + path + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
@@ -1441,19 +1398,19 @@ TEST(CompoundStorageInterop, ElementsNamedByOtherWriters)
         StgResult r;
         auto root = Storage::Open(path, kReadWrite | STGM_TRANSACTED, &r);
         ASSERT_EQ(r, StgResult::Ok);
-        EXPECT_EQ(ReadStream(*root, summary), summary);
-        EXPECT_EQ(ReadStream(*root, "\x05summaryinformation"), summary);
+        EXPECT_EQ(StreamBytes(*root, summary), summary);
+        EXPECT_EQ(StreamBytes(*root, "\x05summaryinformation"), summary);
         auto copy = Storage::Create("", kCreate);
         EXPECT_EQ(root->CopyElementTo(compObj, *copy, compObj), StgResult::Ok);
-        EXPECT_EQ(ReadStream(*copy, compObj), compObj);
+        EXPECT_EQ(StreamBytes(*copy, compObj), compObj);
         PutStream(*root, "Contents", "ours");
         ASSERT_EQ(root->Commit(), StgResult::Ok);
     }
     auto root = Storage::Open(path, kReadOnly);
     ASSERT_TRUE(root);
     EXPECT_EQ(root->Elements().size(), 3u);
-    EXPECT_EQ(ReadStream(*root, compObj), compObj);
-    EXPECT_EQ(ReadStream(*root, "Contents"), "ours");
+    EXPECT_EQ(StreamBytes(*root, compObj), compObj);
+    EXPECT_EQ(StreamBytes(*root, "Contents"), "ours");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/images/metafilerecords.h"
 #include "platform/images/metafilewriter.h"
 #include "platform/images/packeddib.h"
+#include "support/testcanvas.h"
 
 using namespace wmf;
 
@@ -25,45 +26,6 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kBlue = RGB(0, 0, 255);
-
-class Canvas {
-public:
-    Canvas(int w, int h) : m_image(w, h, QImage::Format_RGB32)
-    {
-        m_image.fill(Qt::white);
-        m_dc = std::make_unique<CDC>(&m_image, 96, 96);
-    }
-    CDC& Dc() { return *m_dc; }
-    const QImage& Image() const { return m_dc->GetImage() ? *m_dc->GetImage() : m_image; }
-    COLORREF At(int x, int y) const
-    {
-        const QRgb p = Image().pixel(x, y);
-        return RGB(uint8_t(qRed(p)), uint8_t(qGreen(p)), uint8_t(qBlue(p)));
-    }
-    int Count(COLORREF c) const
-    {
-        int n = 0;
-        for (int y = 0; y < Image().height(); ++y)
-            for (int x = 0; x < Image().width(); ++x)
-                n += At(x, y) == c;
-        return n;
-    }
-    int Ink() const { return Image().width() * Image().height() - Count(kWhite); }
-    // The smallest box holding every pixel of the colour, right and bottom excluded.
-    RECT Box(COLORREF c) const
-    {
-        RECT r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-        for (int y = 0; y < Image().height(); ++y)
-            for (int x = 0; x < Image().width(); ++x)
-                if (At(x, y) == c)
-                    r = RECT{std::min(r.left, x), std::min(r.top, y), std::max(r.right, x + 1), std::max(r.bottom, y + 1)};
-        return r.left == INT32_MAX ? RECT{} : r;
-    }
-
-private:
-    QImage m_image;
-    std::unique_ptr<CDC> m_dc;
-};
 
 // Maps the metafile onto the device rectangle the way a metafile image is drawn.
 MetafilePlayer::Result PlayIn(CDC& dc, const std::vector<uint8_t>& bits, RECT device)
@@ -200,9 +162,9 @@ TEST(MetafilePlayer, AFilledWindowLandsExactlyOnTheTarget)
         w.SetWindowExt(c.window.right, c.window.bottom);
         w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kRed));
         w.PatBlt(c.window.left, c.window.top, c.window.right, c.window.bottom, PATCOPY);
-        Canvas canvas(80, 90);
-        PlayIn(canvas.Dc(), w.Bits(), c.target);
-        EXPECT_EQ(canvas.Box(kRed), c.target);
+        ImageCanvas canvas(80, 90);
+        PlayIn(canvas.Device(), w.Bits(), c.target);
+        EXPECT_EQ(canvas.InkBox(kRed), c.target);
         EXPECT_EQ(canvas.Count(kRed), (c.target.right - c.target.left) * (c.target.bottom - c.target.top));
     }
 }
@@ -211,15 +173,15 @@ TEST(MetafilePlayer, StretchedDibFillsItsRectangleByQuadrants)
 {
     MetafileWriter w = Window100();
     w.StretchDib(0, 0, 100, 100, 0, 0, 2, 2, Quadrants24());
-    Canvas canvas(40, 40);
-    const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 40, 40});
+    ImageCanvas canvas(40, 40);
+    const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 40, 40});
     EXPECT_EQ(result.skipped, 0u);
-    EXPECT_EQ(canvas.At(0, 0), kRed);
-    EXPECT_EQ(canvas.At(19, 19), kRed);
-    EXPECT_EQ(canvas.At(20, 0), kGreen);
-    EXPECT_EQ(canvas.At(39, 19), kGreen);
-    EXPECT_EQ(canvas.At(0, 20), kBlue);
-    EXPECT_EQ(canvas.At(39, 39), kBlack);
+    EXPECT_EQ(canvas.Pixel(0, 0), kRed);
+    EXPECT_EQ(canvas.Pixel(19, 19), kRed);
+    EXPECT_EQ(canvas.Pixel(20, 0), kGreen);
+    EXPECT_EQ(canvas.Pixel(39, 19), kGreen);
+    EXPECT_EQ(canvas.Pixel(0, 20), kBlue);
+    EXPECT_EQ(canvas.Pixel(39, 39), kBlack);
     EXPECT_EQ(canvas.Count(kRed), 400);
 }
 
@@ -230,15 +192,15 @@ TEST(MetafilePlayer, BitmapSourceRowsCountFromTheBottomForStretchDibAndFromTheTo
     {
         MetafileWriter w = Window100();
         w.StretchDib(0, 0, 100, 100, 0, 0, 1, 1, Quadrants24());
-        Canvas canvas(10, 10);
-        PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 10, 10});
+        ImageCanvas canvas(10, 10);
+        PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 10, 10});
         EXPECT_EQ(canvas.Count(kBlue), 100);
     }
     {
         MetafileWriter w = Window100();
         w.DibStretchBlt(0, 0, 100, 100, 0, 0, 1, 1, Quadrants24());
-        Canvas canvas(10, 10);
-        PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 10, 10});
+        ImageCanvas canvas(10, 10);
+        PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 10, 10});
         EXPECT_EQ(canvas.Count(kRed), 100);
     }
     {
@@ -247,20 +209,20 @@ TEST(MetafilePlayer, BitmapSourceRowsCountFromTheBottomForStretchDibAndFromTheTo
         w.SetMapMode(MM_ANISOTROPIC);
         w.SetWindowExt(10, 10);
         w.DibBitBlt(5, 0, 1, 2, 1, 0, Quadrants24());
-        Canvas canvas(10, 10);
-        const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 10, 10});
+        ImageCanvas canvas(10, 10);
+        const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 10, 10});
         EXPECT_EQ(result.skipped, 0u);
-        EXPECT_EQ(canvas.At(5, 0), kGreen);
-        EXPECT_EQ(canvas.At(5, 1), kBlack);
-        EXPECT_EQ(canvas.Ink(), 2);
+        EXPECT_EQ(canvas.Pixel(5, 0), kGreen);
+        EXPECT_EQ(canvas.Pixel(5, 1), kBlack);
+        EXPECT_EQ(canvas.InkCount(), 2);
     }
     {
         // A blit record without bitmap fills with the pattern.
         MetafileWriter w = Window100();
         w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kGreen));
         w.Record(META_DIBSTRETCHBLT, {0x0021, 0x00F0, 1, 1, 0, 0, 0, 50, 50, 0, 0});
-        Canvas canvas(10, 10);
-        const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 10, 10});
+        ImageCanvas canvas(10, 10);
+        const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 10, 10});
         EXPECT_EQ(result.skipped, 0u);
         EXPECT_EQ(canvas.Count(kGreen), 25);
     }
@@ -286,12 +248,12 @@ TEST(MetafilePlayer, PensBrushesAndFigures)
         w.SelectObject(w.CreatePenIndirect(PS_SOLID, 0, kBlue));
         w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kRed));
         c.draw(w);
-        Canvas canvas(100, 100);
-        const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
+        ImageCanvas canvas(100, 100);
+        const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 100, 100});
         EXPECT_EQ(result.skipped, 0u) << c.name;
         EXPECT_GT(canvas.Count(kRed), 200) << c.name;
         EXPECT_GT(canvas.Count(kBlue), 40) << c.name;
-        const RECT ink = canvas.Box(kBlue);
+        const RECT ink = canvas.InkBox(kBlue);
         EXPECT_GE(ink.left, 10) << c.name;
         EXPECT_GE(ink.top, 10) << c.name;
         EXPECT_LE(ink.right, 91) << c.name;
@@ -308,10 +270,10 @@ TEST(MetafilePlayer, LinesArcsAndPolylinesStrokeWithoutFilling)
     w.LineTo(95, 5);
     w.Arc(10, 10, 90, 90, 90, 50, 10, 50);
     w.Polyline({{5, 95}, {50, 60}, {95, 95}});
-    Canvas canvas(100, 100);
-    PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
+    ImageCanvas canvas(100, 100);
+    PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 100, 100});
     EXPECT_EQ(canvas.Count(kRed), 0);
-    EXPECT_EQ(canvas.At(50, 5), kBlue);
+    EXPECT_EQ(canvas.Pixel(50, 5), kBlue);
     EXPECT_GT(canvas.Count(kBlue), 90 + 100);
 }
 
@@ -325,14 +287,14 @@ TEST(MetafilePlayer, NullPenHollowBrushAndHatches)
     w.SelectObject(w.CreateBrushIndirect(BS_NULL, kRed));
     w.SelectObject(w.CreatePenIndirect(PS_SOLID, 0, kBlue));
     w.Rectangle(50, 0, 100, 100);
-    Canvas canvas(100, 100);
-    const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
+    ImageCanvas canvas(100, 100);
+    const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 100, 100});
     EXPECT_EQ(result.skipped, 0u);
     EXPECT_GT(canvas.Count(kGreen), 200);
     EXPECT_LT(canvas.Count(kGreen), 50 * 100 / 2);  // a hatch, not a fill
     EXPECT_EQ(canvas.Count(kRed), 0);
-    EXPECT_EQ(canvas.At(75, 50), kWhite);
-    EXPECT_EQ(canvas.At(50, 50), kBlue);
+    EXPECT_EQ(canvas.Pixel(75, 50), kWhite);
+    EXPECT_EQ(canvas.Pixel(50, 50), kBlue);
 }
 
 TEST(MetafilePlayer, RasterOperationAndColours)
@@ -343,10 +305,10 @@ TEST(MetafilePlayer, RasterOperationAndColours)
     w.Rectangle(0, 0, 101, 101);
     w.SetROP2(R2_NOT);
     w.Rectangle(0, 0, 51, 101);
-    Canvas canvas(100, 100);
-    PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
-    EXPECT_EQ(canvas.At(25, 50), RGB(0, 255, 255));  // red inverted
-    EXPECT_EQ(canvas.At(75, 50), kRed);
+    ImageCanvas canvas(100, 100);
+    PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 100, 100});
+    EXPECT_EQ(canvas.Pixel(25, 50), RGB(0, 255, 255));  // red inverted
+    EXPECT_EQ(canvas.Pixel(75, 50), kRed);
 }
 
 TEST(MetafilePlayer, TextOutAndOpaqueExtTextOut)
@@ -363,16 +325,16 @@ TEST(MetafilePlayer, TextOutAndOpaqueExtTextOut)
     w.SetBkMode(OPAQUE);
     const RECT box{0, 60, 100, 100};
     w.ExtTextOut(5, 60, ETO_OPAQUE, &box, "Hi", {20, 20});
-    Canvas canvas(100, 100);
-    const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
+    ImageCanvas canvas(100, 100);
+    const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 100, 100});
     EXPECT_EQ(result.skipped, 0u);
-    const RECT top = canvas.Box(kBlue);
+    const RECT top = canvas.InkBox(kBlue);
     EXPECT_GE(top.left, 5);
     EXPECT_GE(top.top, 5);
     EXPECT_LT(top.top, 40);
-    EXPECT_EQ(canvas.At(99, 99), kGreen);  // the opaque box
-    EXPECT_EQ(canvas.At(0, 60), kGreen);
-    EXPECT_EQ(canvas.At(0, 59), kWhite);
+    EXPECT_EQ(canvas.Pixel(99, 99), kGreen);  // the opaque box
+    EXPECT_EQ(canvas.Pixel(0, 60), kGreen);
+    EXPECT_EQ(canvas.Pixel(0, 59), kWhite);
 }
 
 TEST(MetafilePlayer, PolygonFillModes)
@@ -385,10 +347,10 @@ TEST(MetafilePlayer, PolygonFillModes)
         w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kRed));
         w.SetPolyFillMode(mode);
         w.Polygon(star);
-        Canvas canvas(100, 100);
-        PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
-        EXPECT_EQ(canvas.At(50, 55), mode == WINDING ? kRed : kWhite) << mode;
-        EXPECT_EQ(canvas.At(50, 15), kRed) << mode;
+        ImageCanvas canvas(100, 100);
+        PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 100, 100});
+        EXPECT_EQ(canvas.Pixel(50, 55), mode == WINDING ? kRed : kWhite) << mode;
+        EXPECT_EQ(canvas.Pixel(50, 15), kRed) << mode;
     }
 }
 
@@ -403,9 +365,9 @@ TEST(MetafilePlayer, TextAlignment)
     w.SetBkMode(TRANSPARENT);
     w.SetTextAlign(TA_RIGHT | TA_BOTTOM);
     w.TextOut(80, 70, "Ab");
-    Canvas canvas(100, 100);
-    PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
-    const RECT ink = canvas.Box(kBlue);
+    ImageCanvas canvas(100, 100);
+    PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 100, 100});
+    const RECT ink = canvas.InkBox(kBlue);
     EXPECT_LE(ink.right, 80);
     EXPECT_LE(ink.bottom, 70);
     EXPECT_GT(ink.right, 60);
@@ -418,21 +380,21 @@ TEST(MetafilePlayer, RegionsFillFrameAndClip)
     const int region = w.CreateRegion({RECT{10, 10, 30, 30}, RECT{50, 40, 90, 60}});
     const int brush = w.CreateBrushIndirect(BS_SOLID, kRed);
     w.FillRegion(region, brush);
-    Canvas canvas(100, 100);
-    const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
+    ImageCanvas canvas(100, 100);
+    const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 100, 100});
     EXPECT_EQ(result.skipped, 0u);
     EXPECT_EQ(canvas.Count(kRed), 20 * 20 + 40 * 20);
-    EXPECT_EQ(canvas.At(10, 10), kRed);
-    EXPECT_EQ(canvas.At(30, 30), kWhite);
+    EXPECT_EQ(canvas.Pixel(10, 10), kRed);
+    EXPECT_EQ(canvas.Pixel(30, 30), kWhite);
 
     // The same region as the clip of a fill of everything.
     MetafileWriter c = Window100();
     c.SelectClipRegion(c.CreateRegion({RECT{10, 10, 30, 30}}));
     c.SelectObject(c.CreateBrushIndirect(BS_SOLID, kBlue));
     c.PatBlt(0, 0, 100, 100, PATCOPY);
-    Canvas clipped(100, 100);
-    PlayIn(clipped.Dc(), c.Bits(), RECT{0, 0, 100, 100});
-    EXPECT_EQ(clipped.Box(kBlue), (RECT{10, 10, 30, 30}));
+    ImageCanvas clipped(100, 100);
+    PlayIn(clipped.Device(), c.Bits(), RECT{0, 0, 100, 100});
+    EXPECT_EQ(clipped.InkBox(kBlue), (RECT{10, 10, 30, 30}));
 }
 
 TEST(MetafilePlayer, ClipRectanglesAndTheCallersClipHold)
@@ -447,18 +409,18 @@ TEST(MetafilePlayer, ClipRectanglesAndTheCallersClipHold)
     w.OffsetClipRgn(40, 40);
     w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kBlue));
     w.PatBlt(0, 0, 100, 100, PATCOPY);
-    Canvas canvas(100, 100);
+    ImageCanvas canvas(100, 100);
     CRgn callers;
     callers.CreateRectRgn(0, 0, 80, 80);
-    canvas.Dc().SelectClipRgn(&callers);
-    PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
-    EXPECT_EQ(canvas.At(5, 5), kWhite);
-    EXPECT_EQ(canvas.At(20, 20), kRed);
-    EXPECT_EQ(canvas.Box(kBlue), (RECT{40, 40, 80, 80}));
-    EXPECT_EQ(canvas.At(85, 85), kWhite);
+    canvas.Device().SelectClipRgn(&callers);
+    PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 100, 100});
+    EXPECT_EQ(canvas.Pixel(5, 5), kWhite);
+    EXPECT_EQ(canvas.Pixel(20, 20), kRed);
+    EXPECT_EQ(canvas.InkBox(kBlue), (RECT{40, 40, 80, 80}));
+    EXPECT_EQ(canvas.Pixel(85, 85), kWhite);
     // The caller's clip is back as it was.
     CRgn after;
-    ASSERT_EQ(canvas.Dc().GetClipRgn(after), 1);
+    ASSERT_EQ(canvas.Device().GetClipRgn(after), 1);
     EXPECT_TRUE(after.EqualRgn(callers));
 }
 
@@ -474,8 +436,8 @@ TEST(MetafilePlayer, ObjectTableIndicesAreChecked)
     w.DeleteObject(5);
     w.FillRegion(0, 0);     // slot 0 is empty now
     w.PatBlt(0, 0, 100, 100, PATCOPY);
-    Canvas canvas(20, 20);
-    const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 20, 20});
+    ImageCanvas canvas(20, 20);
+    const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 20, 20});
     EXPECT_EQ(result.skipped, 5u);
     EXPECT_EQ(canvas.Count(kRed), 400);
 }
@@ -495,8 +457,8 @@ TEST(MetafilePlayer, AFullObjectTableLosesTheObject)
         bits[10] = 1;  // one slot
         bits[11] = 0;
     }
-    Canvas canvas(10, 10);
-    const auto result = PlayIn(canvas.Dc(), bits, RECT{0, 0, 10, 10});
+    ImageCanvas canvas(10, 10);
+    const auto result = PlayIn(canvas.Device(), bits, RECT{0, 0, 10, 10});
     EXPECT_EQ(result.skipped, 2u);
     EXPECT_EQ(canvas.Count(kRed), 100);
 }
@@ -517,8 +479,8 @@ TEST(MetafilePlayer, SavedLevelsStayWithinTheMetafile)
     w.SaveDC();        // left unbalanced
     w.SetMapMode(MM_TEXT);
     w.SelectObject(w.CreatePenIndirect(PS_SOLID, 3, kGreen));
-    Canvas canvas(20, 20);
-    CDC& dc = canvas.Dc();
+    ImageCanvas canvas(20, 20);
+    CDC& dc = canvas.Device();
     const CPen pen(PS_DOT, 0, kBlack);
     dc.SelectObject(pen);
     dc.SetTextColor(RGB(1, 2, 3));
@@ -545,10 +507,10 @@ TEST(MetafilePlayer, MappingRecordsMoveAndScaleTheDrawing)
     w.OffsetWindowOrg(-10, -20);   // logical (0, 0) lands 10, 20 window units in
     w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kRed));
     w.PatBlt(0, 0, 10, 10, PATCOPY);
-    Canvas canvas(100, 100);
-    const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 100, 100});
+    ImageCanvas canvas(100, 100);
+    const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 100, 100});
     EXPECT_EQ(result.skipped, 0u);
-    EXPECT_EQ(canvas.Box(kRed), (RECT{10, 20, 20, 30}));
+    EXPECT_EQ(canvas.InkBox(kRed), (RECT{10, 20, 20, 30}));
 }
 
 TEST(MetafilePlayer, PatternBrushesAndPalettesTakeSlots)
@@ -570,8 +532,8 @@ TEST(MetafilePlayer, PatternBrushesAndPalettesTakeSlots)
     w.Record(META_SELECTPALETTE, {uint16_t(palette)});
     w.SelectObject(brush);
     w.PatBlt(0, 0, 100, 100, PATCOPY);
-    Canvas canvas(16, 16);
-    const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 16, 16});
+    ImageCanvas canvas(16, 16);
+    const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 16, 16});
     EXPECT_EQ(result.skipped, 0u);
     EXPECT_EQ(canvas.Count(kGreen), 128);
     EXPECT_EQ(canvas.Count(kBlue), 128);
@@ -590,8 +552,8 @@ TEST(MetafilePlayer, UnknownAndShortRecordsArePassedOver)
     w.Record(META_STRETCHDIB, {0x20, 0xCC, 0, 1, 1, 0, 0, 10, 10, 0, 0, 40, 0});  // a DIB header only
     w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kRed));
     w.PatBlt(0, 0, 100, 100, PATCOPY);
-    Canvas canvas(10, 10);
-    const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 10, 10});
+    ImageCanvas canvas(10, 10);
+    const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 10, 10});
     EXPECT_TRUE(result.ended);
     EXPECT_FALSE(result.damaged);
     EXPECT_EQ(result.skipped, 8u);
@@ -614,11 +576,11 @@ TEST(MetafilePlayer, OnlyTheExactFunctionFindsAHandler)
         MetafileWriter w = Window100();
         w.SelectObject(w.CreateBrushIndirect(BS_SOLID, kRed));
         w.Record(f, params);
-        Canvas canvas(10, 10);
-        const auto result = PlayIn(canvas.Dc(), w.Bits(), RECT{0, 0, 10, 10});
+        ImageCanvas canvas(10, 10);
+        const auto result = PlayIn(canvas.Device(), w.Bits(), RECT{0, 0, 10, 10});
         EXPECT_TRUE(result.ended) << f;
         EXPECT_EQ(result.skipped, 1u) << f;
-        EXPECT_EQ(canvas.Ink(), 0) << f;
+        EXPECT_EQ(canvas.InkCount(), 0) << f;
     }
 }
 
@@ -638,17 +600,17 @@ TEST(MetafilePlayer, DamagedSizesEndThePlay)
         std::vector<uint8_t> bits = good;
         for (int i = 0; i < 4; ++i)
             bits[fourth + size_t(i)] = uint8_t(c.size >> (8 * i));
-        Canvas canvas(10, 10);
-        const auto result = PlayIn(canvas.Dc(), bits, RECT{0, 0, 10, 10});
+        ImageCanvas canvas(10, 10);
+        const auto result = PlayIn(canvas.Device(), bits, RECT{0, 0, 10, 10});
         EXPECT_TRUE(result.damaged) << c.name;
         EXPECT_EQ(result.played, 3u) << c.name;
-        EXPECT_EQ(canvas.Ink(), 0) << c.name;
+        EXPECT_EQ(canvas.InkCount(), 0) << c.name;
     }
     // Cut in the middle of a record, and without an end record.
     for (size_t cut : {good.size() - 6, good.size() - 9, size_t(18), size_t(21)}) {
-        Canvas canvas(10, 10);
+        ImageCanvas canvas(10, 10);
         std::vector<uint8_t> bits(good.begin(), good.begin() + ptrdiff_t(cut));
-        const auto result = PlayIn(canvas.Dc(), bits, RECT{0, 0, 10, 10});
+        const auto result = PlayIn(canvas.Device(), bits, RECT{0, 0, 10, 10});
         EXPECT_FALSE(result.ended) << cut;
     }
 }
@@ -683,12 +645,12 @@ TEST(MetafilePlayer, RandomDamageNeverCrashes)
         }
         if (round % 5 == 0)
             bits.resize(18 + random() % (bits.size() - 18));
-        Canvas canvas(24, 24);
+        ImageCanvas canvas(24, 24);
         MetafilePlayer::Result result;
-        canvas.Dc().SetMapMode(MM_ANISOTROPIC);
-        canvas.Dc().SetWindowExt(1, 1);
-        canvas.Dc().SetViewportExt(24, 24);
-        MetafilePlayer(canvas.Dc()).Play(bits.data(), bits.size(), &result);
+        canvas.Device().SetMapMode(MM_ANISOTROPIC);
+        canvas.Device().SetWindowExt(1, 1);
+        canvas.Device().SetViewportExt(24, 24);
+        MetafilePlayer(canvas.Device()).Play(bits.data(), bits.size(), &result);
         EXPECT_LE(result.played + result.skipped, bits.size() / 6);
     }
 }

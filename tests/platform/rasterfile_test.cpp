@@ -17,7 +17,9 @@
 #include "platform/images/bifreader.h"
 #include "platform/images/bifwriter.h"
 #include "platform/images/packeddib.h"
+#include "support/formcontents.h"
 #include "support/picturefixtures.h"
+#include "support/recordbytes.h"
 #include "support/tempdir.h"
 
 using raster::Format;
@@ -25,36 +27,18 @@ using MagickLib::Quantum;  // for GraphicsMagick's scaling macros
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ByteVector = std::vector<uint8_t>;
 
-Bytes ReadAll(const std::string& path)
+ByteVector ReadAll(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-void WriteAll(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-void Put16(Bytes& b, size_t at, uint16_t v)
-{
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-
-void Put32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+    return ByteVector(std::istreambuf_iterator<char>(f), {});
 }
 
 struct Loaded {
     int32_t code = 0;
     RasterInfo info;
-    Bytes dib;
+    ByteVector dib;
 };
 
 // The whole load: size query, image of that size and depth, decoding, the DIB.
@@ -75,7 +59,7 @@ Loaded Load(const std::string& path, Format format)
     return out;
 }
 
-Bytes HeaderOnly(int32_t w, int32_t h, uint16_t bits, uint32_t clrUsed = 0, uint32_t sizeImage = 0,
+ByteVector HeaderOnly(int32_t w, int32_t h, uint16_t bits, uint32_t clrUsed = 0, uint32_t sizeImage = 0,
                  uint32_t compression = 0)
 {
     BITMAPINFOHEADER hd;
@@ -85,7 +69,7 @@ Bytes HeaderOnly(int32_t w, int32_t h, uint16_t bits, uint32_t clrUsed = 0, uint
     hd.biClrUsed = clrUsed;
     hd.biSizeImage = sizeImage;
     hd.biCompression = compression;
-    Bytes b(40);
+    ByteVector b(40);
     dib::WriteHeader(hd, b.data());
     return b;
 }
@@ -137,15 +121,15 @@ TEST(PackedDib, SizesFollowTheHeader)
 
 TEST(PackedDib, ParseRefusesWhatCannotBeDrawn)
 {
-    const Bytes good = dib::Create(5, 4, 8, {});
+    const ByteVector good = dib::Create(5, 4, 8, {});
     ASSERT_FALSE(good.empty());
     struct Case {
         const char* name;
-        Bytes bytes;
+        ByteVector bytes;
     } cases[] = {
-        {"short of the header", Bytes(good.begin(), good.begin() + 39)},
-        {"short of the table", Bytes(good.begin(), good.begin() + 40 + 1000)},
-        {"short of the bits", Bytes(good.begin(), good.end() - 1)},
+        {"short of the header", ByteVector(good.begin(), good.begin() + 39)},
+        {"short of the table", ByteVector(good.begin(), good.begin() + 40 + 1000)},
+        {"short of the bits", ByteVector(good.begin(), good.end() - 1)},
         {"width 0", HeaderOnly(0, 4, 24)},
         {"height 0", HeaderOnly(5, 0, 24)},
         {"negative width", HeaderOnly(-5, 4, 24)},
@@ -155,7 +139,7 @@ TEST(PackedDib, ParseRefusesWhatCannotBeDrawn)
         {"run-length coded", HeaderOnly(5, 4, 8, 0, 0, 1)},
         {"bit fields on 24 bits", HeaderOnly(5, 4, 24, 0, 0, 3)},
         {"a used-colour count beyond the block", HeaderOnly(1, 1, 8, 0x40000000)},
-        {"header size 20", Bytes{20, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0}},
+        {"header size 20", ByteVector{20, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         DibView view;
@@ -172,7 +156,7 @@ TEST(PackedDib, ParseRefusesWhatCannotBeDrawn)
 TEST(PackedDib, RowsPalettesAndPixelFormats)
 {
     // A 12-byte header with three-byte entries, 1 bit: red and blue.
-    Bytes core{12, 0, 0, 0, 3, 0, 2, 0, 1, 0, 1, 0, 0, 0, 255, 255, 0, 0, 0xA0, 0, 0, 0, 0x40, 0, 0, 0};
+    ByteVector core{12, 0, 0, 0, 3, 0, 2, 0, 1, 0, 1, 0, 0, 0, 255, 255, 0, 0, 0xA0, 0, 0, 0, 0x40, 0, 0, 0};
     DibView v;
     ASSERT_TRUE(v.Parse(core.data(), core.size()));
     // Bottom row stored first: 101 -> blue red blue; top row 010 -> red blue red.
@@ -182,7 +166,7 @@ TEST(PackedDib, RowsPalettesAndPixelFormats)
     EXPECT_EQ(v.PixelAt(0, 0), qRgb(255, 0, 0));
 
     // 16 bits, 5-6-5 bit fields, top-down.
-    Bytes fields = HeaderOnly(2, -1, 16, 0, 0, 3);
+    ByteVector fields = HeaderOnly(2, -1, 16, 0, 0, 3);
     const uint32_t masks[] = {0xF800, 0x07E0, 0x001F};
     for (uint32_t m : masks)
         for (int i = 0; i < 4; ++i)
@@ -194,7 +178,7 @@ TEST(PackedDib, RowsPalettesAndPixelFormats)
     EXPECT_EQ(v.PixelAt(1, 0), qRgb(0, 0, 255));
 
     // An index beyond a short table is black, not a read past it.
-    Bytes shortTable = HeaderOnly(1, 1, 8, 2);
+    ByteVector shortTable = HeaderOnly(1, 1, 8, 2);
     shortTable.insert(shortTable.end(), {0, 0, 255, 0, 0, 255, 0, 0, 7, 0, 0, 0});
     ASSERT_TRUE(v.Parse(shortTable.data(), shortTable.size()));
     EXPECT_EQ(v.IndexAt(0, 0), 7u);
@@ -238,7 +222,7 @@ TEST(PackedDib, ImagesGoInAtTheirDepthAndComeBackPixelExact)
         {"true colour", rgb, 24},
     };
     for (const Case& c : cases) {
-        const Bytes d = dib::FromImage(c.image);
+        const ByteVector d = dib::FromImage(c.image);
         DibView v;
         ASSERT_TRUE(v.Parse(d.data(), d.size())) << c.name;
         EXPECT_EQ(v.BitsPerPixel(), c.bits) << c.name;
@@ -256,7 +240,7 @@ TEST(PackedDib, SamplingTakesThePixelUnderEachCentre)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x)
             image.setPixel(x, y, qRgb(x * 60, y * 60, 0));
-    const Bytes d = dib::FromImage(image);
+    const ByteVector d = dib::FromImage(image);
     DibView v;
     ASSERT_TRUE(v.Parse(d.data(), d.size()));
     const QImage half = v.Sampled(0, 0, 4, 4, 2, 2);
@@ -280,7 +264,7 @@ TEST(BifFiles, FrameRoundTripAndShortFiles)
     std::vector<uint8_t> back;
     ASSERT_EQ(BifReader::Read(dir.File("a.bif"), &back), BifReader::Result::Ok);
     EXPECT_EQ(back, levels);
-    const Bytes d = BifReader::ToDib(back);
+    const ByteVector d = BifReader::ToDib(back);
     DibView v;
     ASSERT_TRUE(v.Parse(d.data(), d.size()));
     EXPECT_EQ(v.Width(), 512);
@@ -292,15 +276,15 @@ TEST(BifFiles, FrameRoundTripAndShortFiles)
             EXPECT_EQ(v.PixelAt(x, y), qRgb(g, g, g));
         }
 
-    // Bytes past the frame are not read; fewer than the frame refuse the file.
-    Bytes longer(levels.begin(), levels.end());
+    // ByteVector past the frame are not read; fewer than the frame refuse the file.
+    ByteVector longer(levels.begin(), levels.end());
     longer.resize(longer.size() + 100, 9);
-    WriteAll(dir.File("long.bif"), longer);
+    WriteFileBytes(dir.File("long.bif"), longer);
     EXPECT_EQ(BifReader::Read(dir.File("long.bif"), &back), BifReader::Result::Ok);
-    WriteAll(dir.File("short.bif"), Bytes(levels.begin(), levels.end() - 1));
+    WriteFileBytes(dir.File("short.bif"), ByteVector(levels.begin(), levels.end() - 1));
     EXPECT_EQ(BifReader::Read(dir.File("short.bif"), &back), BifReader::Result::TooShort);
     EXPECT_EQ(BifReader::Read(dir.File("missing.bif"), &back), BifReader::Result::CannotOpen);
-    EXPECT_FALSE(BifWriter::Write(dir.File("bad.bif"), Bytes(10)));
+    EXPECT_FALSE(BifWriter::Write(dir.File("bad.bif"), ByteVector(10)));
 
     // An image is cropped or padded to the frame.
     QImage small(3, 2, QImage::Format_RGB32);
@@ -343,7 +327,7 @@ TEST(RasterFile, SizeQueryReportsTheHeadersDepth)
         EXPECT_EQ(info.bitsPerPixel, c.bits) << c.file;
     }
     // BIF has nothing to query: the file need only exist.
-    WriteAll(dir.File("x.bif"), Bytes{1, 2, 3});
+    WriteFileBytes(dir.File("x.bif"), ByteVector{1, 2, 3});
     RasterInfo info;
     EXPECT_EQ(RasterFile(dir.File("x.bif"), Format::Bif).QueryInfo(&info), 0);
     EXPECT_EQ(info.width, 512);
@@ -430,7 +414,7 @@ TEST(RasterFile, AnImageMadeShallowerThanThePictureTakesTrueColour)
     RasterDescriptor wrong;
     ASSERT_EQ(RasterFile::Allocate(&wrong, 10, 10, 24), 0);
     EXPECT_EQ(file.Decode(&wrong), raster::kBadSize);
-    Bytes none;
+    ByteVector none;
     EXPECT_EQ(RasterFile::TakeDib(&wrong, &none), raster::kNotDecoded);
     struct Bad {
         int32_t w, h;
@@ -472,13 +456,13 @@ TEST(RasterFile, JpegDecodesAsTheDecoderDoes)
 TEST(RasterFile, MislabelledFilesFailAsTheFormatTheyClaim)
 {
     TempDir dir;
-    const Bytes gif = ReadAll(WriteFixture(dir, "src.gif", "GIF", Pattern::Colors16));
-    const Bytes jpg = ReadAll(WriteFixture(dir, "src.jpg", "JPEG", Pattern::TrueColor));
-    const Bytes bmp = ReadAll(WriteFixture(dir, "src.bmp", "BMP", Pattern::Colors16));
-    const Bytes png = ReadAll(WriteFixture(dir, "src.png", "PNG", Pattern::Colors16));
+    const ByteVector gif = ReadAll(WriteFixture(dir, "src.gif", "GIF", Pattern::Colors16));
+    const ByteVector jpg = ReadAll(WriteFixture(dir, "src.jpg", "JPEG", Pattern::TrueColor));
+    const ByteVector bmp = ReadAll(WriteFixture(dir, "src.bmp", "BMP", Pattern::Colors16));
+    const ByteVector png = ReadAll(WriteFixture(dir, "src.png", "PNG", Pattern::Colors16));
     struct Case {
         const char* name;
-        const Bytes* bytes;
+        const ByteVector* bytes;
         Format format;
         int32_t code;
     } cases[] = {
@@ -489,7 +473,7 @@ TEST(RasterFile, MislabelledFilesFailAsTheFormatTheyClaim)
     };
     for (const Case& c : cases) {
         const std::string path = dir.File("mislabelled");
-        WriteAll(path, *c.bytes);
+        WriteFileBytes(path, *c.bytes);
         EXPECT_EQ(Load(path, c.format).code, c.code) << c.name;
     }
     EXPECT_EQ(Load(dir.File("nothing-here.jpg"), Format::Jpg).code, raster::kCannotOpen);
@@ -499,12 +483,12 @@ TEST(RasterFile, MislabelledFilesFailAsTheFormatTheyClaim)
 TEST(RasterFile, HugeOrImpossibleClaimedSizesAreRefusedBeforeDecoding)
 {
     TempDir dir;
-    const Bytes bmp = ReadAll(WriteFixture(dir, "s.bmp", "BMP", Pattern::TrueColor));
-    const Bytes gif = ReadAll(WriteFixture(dir, "s.gif", "GIF", Pattern::Colors16));
-    const Bytes tga = ReadAll(WriteFixture(dir, "s.tga", "TGA", Pattern::TrueColor));
-    const Bytes pcx = ReadAll(WriteFixture(dir, "s.pcx", "PCX", Pattern::Colors16));
-    const Bytes tif = ReadAll(WriteFixture(dir, "s.tif", "TIFF", Pattern::TrueColor));
-    const Bytes jpg = ReadAll(WriteFixture(dir, "s.jpg", "JPEG", Pattern::TrueColor));
+    const ByteVector bmp = ReadAll(WriteFixture(dir, "s.bmp", "BMP", Pattern::TrueColor));
+    const ByteVector gif = ReadAll(WriteFixture(dir, "s.gif", "GIF", Pattern::Colors16));
+    const ByteVector tga = ReadAll(WriteFixture(dir, "s.tga", "TGA", Pattern::TrueColor));
+    const ByteVector pcx = ReadAll(WriteFixture(dir, "s.pcx", "PCX", Pattern::Colors16));
+    const ByteVector tif = ReadAll(WriteFixture(dir, "s.tif", "TIFF", Pattern::TrueColor));
+    const ByteVector jpg = ReadAll(WriteFixture(dir, "s.jpg", "JPEG", Pattern::TrueColor));
     size_t sof = 2;
     while (sof + 1 < jpg.size() && !(jpg[sof] == 0xFF && jpg[sof + 1] >= 0xC0 && jpg[sof + 1] <= 0xC2))
         ++sof;
@@ -512,66 +496,66 @@ TEST(RasterFile, HugeOrImpossibleClaimedSizesAreRefusedBeforeDecoding)
 
     struct Case {
         const char* name;
-        Bytes bytes;
+        ByteVector bytes;
         Format format;
         int32_t code;
     };
     std::vector<Case> cases;
-    auto edit = [&](const char* name, const Bytes& base, Format f, int32_t code, auto change) {
-        Bytes b = base;
+    auto edit = [&](const char* name, const ByteVector& base, Format f, int32_t code, auto change) {
+        ByteVector b = base;
         change(b);
         cases.push_back({name, b, f, code});
     };
     edit("bmp 3000 x 3000 in a small file", bmp, Format::Bmp, raster::kDamaged,
-         [](Bytes& b) { Put32(b, 18, 3000), Put32(b, 22, 3000); });
-    edit("bmp 30000 x 30000", bmp, Format::Bmp, raster::kBadSize, [](Bytes& b) { Put32(b, 18, 30000), Put32(b, 22, 30000); });
-    edit("bmp 100000 wide", bmp, Format::Bmp, raster::kBadSize, [](Bytes& b) { Put32(b, 18, 100000); });
-    edit("bmp height -2^31", bmp, Format::Bmp, raster::kBadSize, [](Bytes& b) { Put32(b, 22, 0x80000000u); });
-    edit("bmp width 0", bmp, Format::Bmp, raster::kBadSize, [](Bytes& b) { Put32(b, 18, 0); });
-    edit("bmp bits past the end", bmp, Format::Bmp, raster::kDamaged, [](Bytes& b) { Put32(b, 10, 0xFFFFFF00u); });
-    edit("bmp 7 bits", bmp, Format::Bmp, raster::kBadDepth, [](Bytes& b) { Put16(b, 28, 7); });
-    edit("bmp jpeg-coded", bmp, Format::Bmp, raster::kBadCompression, [](Bytes& b) { Put32(b, 30, 4); });
-    edit("bmp header size 100000", bmp, Format::Bmp, raster::kBadBmp, [](Bytes& b) { Put32(b, 14, 100000); });
-    edit("gif 8000 x 8000 frame", gif, Format::Gif, raster::kDamaged, [](Bytes& b) {
+         [](ByteVector& b) { PutLe32(b, 18, 3000), PutLe32(b, 22, 3000); });
+    edit("bmp 30000 x 30000", bmp, Format::Bmp, raster::kBadSize, [](ByteVector& b) { PutLe32(b, 18, 30000), PutLe32(b, 22, 30000); });
+    edit("bmp 100000 wide", bmp, Format::Bmp, raster::kBadSize, [](ByteVector& b) { PutLe32(b, 18, 100000); });
+    edit("bmp height -2^31", bmp, Format::Bmp, raster::kBadSize, [](ByteVector& b) { PutLe32(b, 22, 0x80000000u); });
+    edit("bmp width 0", bmp, Format::Bmp, raster::kBadSize, [](ByteVector& b) { PutLe32(b, 18, 0); });
+    edit("bmp bits past the end", bmp, Format::Bmp, raster::kDamaged, [](ByteVector& b) { PutLe32(b, 10, 0xFFFFFF00u); });
+    edit("bmp 7 bits", bmp, Format::Bmp, raster::kBadDepth, [](ByteVector& b) { PutLe16(b, 28, 7); });
+    edit("bmp jpeg-coded", bmp, Format::Bmp, raster::kBadCompression, [](ByteVector& b) { PutLe32(b, 30, 4); });
+    edit("bmp header size 100000", bmp, Format::Bmp, raster::kBadBmp, [](ByteVector& b) { PutLe32(b, 14, 100000); });
+    edit("gif 8000 x 8000 frame", gif, Format::Gif, raster::kDamaged, [](ByteVector& b) {
         const size_t at = 13 + (size_t(3) << ((b[10] & 7) + 1));
         for (size_t i = at; i + 9 < b.size(); ++i)
             if (b[i] == 0x2C) {
-                Put16(b, i + 5, 8000), Put16(b, i + 7, 8000);
+                PutLe16(b, i + 5, 8000), PutLe16(b, i + 7, 8000);
                 break;
             }
     });
-    edit("gif screen 65535 x 65535 only", gif, Format::Gif, 0, [](Bytes& b) { Put16(b, 6, 65535), Put16(b, 8, 65535); });
-    edit("tga 65535 x 65535", tga, Format::Tga, raster::kBadSize, [](Bytes& b) { Put16(b, 12, 65535), Put16(b, 14, 65535); });
+    edit("gif screen 65535 x 65535 only", gif, Format::Gif, 0, [](ByteVector& b) { PutLe16(b, 6, 65535), PutLe16(b, 8, 65535); });
+    edit("tga 65535 x 65535", tga, Format::Tga, raster::kBadSize, [](ByteVector& b) { PutLe16(b, 12, 65535), PutLe16(b, 14, 65535); });
     edit("tga 4000 x 4000 uncompressed", tga, Format::Tga, raster::kDamaged,
-         [](Bytes& b) { Put16(b, 12, 4000), Put16(b, 14, 4000); });
+         [](ByteVector& b) { PutLe16(b, 12, 4000), PutLe16(b, 14, 4000); });
     edit("tga 4000 x 4000 run-length", tga, Format::Tga, raster::kDamaged,
-         [](Bytes& b) { b[2] = 10, Put16(b, 12, 4000), Put16(b, 14, 4000); });
-    edit("tga height 0", tga, Format::Tga, raster::kBadSize, [](Bytes& b) { Put16(b, 14, 0); });
-    edit("tga huffman-coded", tga, Format::Tga, raster::kBadCompression, [](Bytes& b) { b[2] = 32; });
+         [](ByteVector& b) { b[2] = 10, PutLe16(b, 12, 4000), PutLe16(b, 14, 4000); });
+    edit("tga height 0", tga, Format::Tga, raster::kBadSize, [](ByteVector& b) { PutLe16(b, 14, 0); });
+    edit("tga huffman-coded", tga, Format::Tga, raster::kBadCompression, [](ByteVector& b) { b[2] = 32; });
     edit("tga colour map past the end", tga, Format::Tga, raster::kDamaged,
-         [](Bytes& b) { b[1] = 1, b[2] = 1, b[16] = 8, Put16(b, 5, 60000), b[7] = 24; });
-    edit("tga colour-mapped without a map", tga, Format::Tga, raster::kBadTga, [](Bytes& b) { b[2] = 1, b[16] = 8; });
-    edit("pcx 65535 x 65535", pcx, Format::Pcx, raster::kBadSize, [](Bytes& b) { Put16(b, 8, 65535), Put16(b, 10, 65535); });
+         [](ByteVector& b) { b[1] = 1, b[2] = 1, b[16] = 8, PutLe16(b, 5, 60000), b[7] = 24; });
+    edit("tga colour-mapped without a map", tga, Format::Tga, raster::kBadTga, [](ByteVector& b) { b[2] = 1, b[16] = 8; });
+    edit("pcx 65535 x 65535", pcx, Format::Pcx, raster::kBadSize, [](ByteVector& b) { PutLe16(b, 8, 65535), PutLe16(b, 10, 65535); });
     edit("pcx 3000 x 3000 in a small file", pcx, Format::Pcx, raster::kDamaged,
-         [](Bytes& b) { Put16(b, 8, 2999), Put16(b, 10, 2999), Put16(b, 66, 3000); });
-    edit("pcx reversed", pcx, Format::Pcx, raster::kBadSize, [](Bytes& b) { Put16(b, 4, 50); });
-    edit("pcx 3 bits", pcx, Format::Pcx, raster::kBadDepth, [](Bytes& b) { b[3] = 3; });
-    edit("pcx line shorter than the width", pcx, Format::Pcx, raster::kBadPcx, [](Bytes& b) { Put16(b, 66, 1); });
-    edit("pcx uncoded", pcx, Format::Pcx, raster::kBadCompression, [](Bytes& b) { b[2] = 0; });
-    edit("jpeg 60000 x 60000", jpg, Format::Jpg, raster::kBadSize, [&](Bytes& b) {
+         [](ByteVector& b) { PutLe16(b, 8, 2999), PutLe16(b, 10, 2999), PutLe16(b, 66, 3000); });
+    edit("pcx reversed", pcx, Format::Pcx, raster::kBadSize, [](ByteVector& b) { PutLe16(b, 4, 50); });
+    edit("pcx 3 bits", pcx, Format::Pcx, raster::kBadDepth, [](ByteVector& b) { b[3] = 3; });
+    edit("pcx line shorter than the width", pcx, Format::Pcx, raster::kBadPcx, [](ByteVector& b) { PutLe16(b, 66, 1); });
+    edit("pcx uncoded", pcx, Format::Pcx, raster::kBadCompression, [](ByteVector& b) { b[2] = 0; });
+    edit("jpeg 60000 x 60000", jpg, Format::Jpg, raster::kBadSize, [&](ByteVector& b) {
         b[sof + 5] = 0xEA, b[sof + 6] = 0x60, b[sof + 7] = 0xEA, b[sof + 8] = 0x60;
     });
-    edit("jpeg 5000 x 5000", jpg, Format::Jpg, raster::kDamaged, [&](Bytes& b) {
+    edit("jpeg 5000 x 5000", jpg, Format::Jpg, raster::kDamaged, [&](ByteVector& b) {
         b[sof + 5] = 0x13, b[sof + 6] = 0x88, b[sof + 7] = 0x13, b[sof + 8] = 0x88;
     });
-    edit("jpeg height 0", jpg, Format::Jpg, raster::kBadSize, [&](Bytes& b) { b[sof + 5] = 0, b[sof + 6] = 0; });
-    edit("jpeg 2 components", jpg, Format::Jpg, raster::kBadDepth, [&](Bytes& b) { b[sof + 9] = 2; });
-    edit("jpeg lossless", jpg, Format::Jpg, raster::kBadCompression, [&](Bytes& b) { b[sof + 1] = 0xC3; });
-    edit("tiff directory past the end", tif, Format::Tif, raster::kDamaged, [](Bytes& b) { Put32(b, 4, 0xFFFFFFF0u); });
-    edit("tiff directory at 0", tif, Format::Tif, raster::kDamaged, [](Bytes& b) { Put32(b, 4, 0); });
+    edit("jpeg height 0", jpg, Format::Jpg, raster::kBadSize, [&](ByteVector& b) { b[sof + 5] = 0, b[sof + 6] = 0; });
+    edit("jpeg 2 components", jpg, Format::Jpg, raster::kBadDepth, [&](ByteVector& b) { b[sof + 9] = 2; });
+    edit("jpeg lossless", jpg, Format::Jpg, raster::kBadCompression, [&](ByteVector& b) { b[sof + 1] = 0xC3; });
+    edit("tiff directory past the end", tif, Format::Tif, raster::kDamaged, [](ByteVector& b) { PutLe32(b, 4, 0xFFFFFFF0u); });
+    edit("tiff directory at 0", tif, Format::Tif, raster::kDamaged, [](ByteVector& b) { PutLe32(b, 4, 0); });
     for (const Case& c : cases) {
         const std::string path = dir.File("claimed");
-        WriteAll(path, c.bytes);
+        WriteFileBytes(path, c.bytes);
         EXPECT_EQ(Load(path, c.format).code, c.code) << c.name;
     }
 }
@@ -590,14 +574,14 @@ TEST(RasterFile, TruncatedFilesFail)
         {"a.tga", "TGA", Format::Tga, Pattern::TrueColor}, {"a.tif", "TIFF", Format::Tif, Pattern::TrueColor},
     };
     for (const Case& c : cases) {
-        const Bytes whole = ReadAll(WriteFixture(dir, c.file, c.magick, c.pattern, 64, 48));
+        const ByteVector whole = ReadAll(WriteFixture(dir, c.file, c.magick, c.pattern, 64, 48));
         std::vector<size_t> cuts{0, 3, 17, whole.size() / 3, whole.size() / 2};
         // The writer closes a true-colour PCX with a palette nobody needs: its end is not data.
         if (c.format != Format::Pcx)
             cuts.push_back(whole.size() - 40);
         for (size_t keep : cuts) {
             const std::string path = dir.File("cut");
-            WriteAll(path, Bytes(whole.begin(), whole.begin() + ptrdiff_t(keep)));
+            WriteFileBytes(path, ByteVector(whole.begin(), whole.begin() + ptrdiff_t(keep)));
             EXPECT_NE(Load(path, c.format).code, 0) << c.file << " cut to " << keep;
         }
     }
@@ -606,24 +590,24 @@ TEST(RasterFile, TruncatedFilesFail)
 TEST(RasterFile, PaletteLessAndCyclicFilesEndWithoutHarm)
 {
     TempDir dir;
-    std::vector<std::pair<Bytes, Format>> corpus;
+    std::vector<std::pair<ByteVector, Format>> corpus;
     // An 8-bit bitmap whose bits start right after the header: no palette.
     {
-        Bytes b = ReadAll(WriteFixture(dir, "p.bmp", "BMP", Pattern::Colors200));
-        Put32(b, 10, 14 + 40);
-        Put32(b, 46, 0);
+        ByteVector b = ReadAll(WriteFixture(dir, "p.bmp", "BMP", Pattern::Colors200));
+        PutLe32(b, 10, 14 + 40);
+        PutLe32(b, 46, 0);
         corpus.push_back({b, Format::Bmp});
-        Put32(b, 46, 0x7FFFFFFF);  // a used-colour count far past the file
+        PutLe32(b, 46, 0x7FFFFFFF);  // a used-colour count far past the file
         corpus.push_back({b, Format::Bmp});
     }
     // An 8-bit PCX without its closing palette.
     {
-        Bytes b = ReadAll(WriteFixture(dir, "p.pcx", "PCX", Pattern::Colors16));
-        corpus.push_back({Bytes(b.begin(), b.end() - 769), Format::Pcx});
+        ByteVector b = ReadAll(WriteFixture(dir, "p.pcx", "PCX", Pattern::Colors16));
+        corpus.push_back({ByteVector(b.begin(), b.end() - 769), Format::Pcx});
     }
     // A GIF with neither a global nor a local colour table.
     {
-        Bytes b = ReadAll(WriteFixture(dir, "p.gif", "GIF", Pattern::Colors16));
+        ByteVector b = ReadAll(WriteFixture(dir, "p.gif", "GIF", Pattern::Colors16));
         const size_t table = size_t(3) << ((b[10] & 7) + 1);
         b[10] &= 0x7F;
         b.erase(b.begin() + 13, b.begin() + 13 + ptrdiff_t(table));
@@ -631,19 +615,19 @@ TEST(RasterFile, PaletteLessAndCyclicFilesEndWithoutHarm)
     }
     // A colour-mapped TGA whose map is cut short.
     {
-        Bytes b = ReadAll(WriteFixture(dir, "p.tga", "TGA", Pattern::Colors16));
-        corpus.push_back({Bytes(b.begin(), b.begin() + 18 + 10), Format::Tga});
+        ByteVector b = ReadAll(WriteFixture(dir, "p.tga", "TGA", Pattern::Colors16));
+        corpus.push_back({ByteVector(b.begin(), b.begin() + 18 + 10), Format::Tga});
     }
     // A TIFF whose next directory is itself, and one whose entries count runs past the file.
     {
-        Bytes b = ReadAll(WriteFixture(dir, "p.tif", "TIFF", Pattern::Colors16));
+        ByteVector b = ReadAll(WriteFixture(dir, "p.tif", "TIFF", Pattern::Colors16));
         const uint32_t ifd = uint32_t(b[4] | b[5] << 8 | b[6] << 16 | b[7] << 24);
         const uint16_t entries = uint16_t(b[ifd] | b[ifd + 1] << 8);
-        Bytes loop = b;
-        Put32(loop, ifd + 2 + size_t(entries) * 12, ifd);
+        ByteVector loop = b;
+        PutLe32(loop, ifd + 2 + size_t(entries) * 12, ifd);
         corpus.push_back({loop, Format::Tif});
-        Bytes many = b;
-        Put16(many, ifd, 0xFFFF);
+        ByteVector many = b;
+        PutLe16(many, ifd, 0xFFFF);
         corpus.push_back({many, Format::Tif});
     }
     // A GIF of many frames: only the first is read.
@@ -654,11 +638,11 @@ TEST(RasterFile, PaletteLessAndCyclicFilesEndWithoutHarm)
         corpus.push_back({ReadAll(dir.File("frames.gif")), Format::Gif});
     }
     // A JPEG whose segments chain to the end without a frame.
-    corpus.push_back({Bytes{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xE1, 0x00, 0x02, 0xFF, 0xFE, 0x00, 0x02},
+    corpus.push_back({ByteVector{0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xE1, 0x00, 0x02, 0xFF, 0xFE, 0x00, 0x02},
                       Format::Jpg});
     for (size_t i = 0; i < corpus.size(); ++i) {
         const std::string path = dir.File("broken" + std::to_string(i));
-        WriteAll(path, corpus[i].first);
+        WriteFileBytes(path, corpus[i].first);
         const Loaded loaded = Load(path, corpus[i].second);
         if (loaded.code == 0) {
             DibView v;
@@ -683,14 +667,14 @@ TEST(RasterFile, RandomDamageToHeadersEndsWithoutHarm)
     };
     std::mt19937 random(7);
     for (const Case& c : cases) {
-        const Bytes whole = ReadAll(WriteFixture(dir, c.file, c.magick, c.pattern, 16, 12));
+        const ByteVector whole = ReadAll(WriteFixture(dir, c.file, c.magick, c.pattern, 16, 12));
         for (int round = 0; round < 40; ++round) {
-            Bytes b = whole;
+            ByteVector b = whole;
             const size_t span = std::min<size_t>(b.size(), 160);
             for (int i = 0, n = 1 + int(random() % 4); i < n; ++i)
                 b[random() % span] = uint8_t(random());
             const std::string path = dir.File("damaged");
-            WriteAll(path, b);
+            WriteFileBytes(path, b);
             const Loaded loaded = Load(path, c.format);
             if (loaded.code == 0) {
                 DibView v;

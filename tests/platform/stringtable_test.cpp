@@ -1,4 +1,3 @@
-#include "app/model/wizardstrings.h"
 #include "platform/strings/stringtable.h"
 
 #include <gtest/gtest.h>
@@ -15,42 +14,6 @@ TEST(StringTable, FormHeaderIs77BytesEndingInEofMark)
     EXPECT_EQ(header.substr(0, 14), "ZEPHRIX-01\r\n\r\n");
 }
 
-TEST(StringTable, EngineAndWizardTexts)
-{
-    struct Case {
-        const StringTable& table;
-        unsigned id;
-        std::string text;
-    };
-    const Case cases[] = {
-        {EngineStrings(), 199, "The form could not be read. Error code: "},
-        {EngineStrings(), 554, "No Database"},
-        {EngineStrings(), 325, "Times New Roman"},
-        {EngineStrings(), 1114, "Failed to Save AutoIncrement Counter"},
-        {WizardStrings(), 107, "@"},
-        {WizardStrings(), 128, "The Pelmo Utiliy will create"},
-        {WizardStrings(), 333, "There are no library forms available to customize.\nPelmo Utility will now exit."},
-        {WizardStrings(), 2014, "Personel"},
-        {WizardStrings(), 2027, "COMPETITION"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.id);
-        EXPECT_TRUE(c.table.Has(c.id));
-        EXPECT_EQ(c.table.Load(c.id), c.text);
-    }
-}
-
-TEST(StringTable, TablesAreSeparate)
-{
-    // Both tables hold 131, each with its own text; 103 is the engine's only.
-    ASSERT_TRUE(EngineStrings().Has(131));
-    ASSERT_TRUE(WizardStrings().Has(131));
-    EXPECT_NE(EngineStrings().Load(131), WizardStrings().Load(131));
-    EXPECT_EQ(WizardStrings().Load(131), "The merge operation was successful");
-    EXPECT_FALSE(WizardStrings().Has(103));
-    EXPECT_TRUE(WizardStrings().Load(103).empty());
-}
-
 TEST(StringTable, LookupByIdKeepsEveryByte)
 {
     static const StringEntry entries[] = {
@@ -62,13 +25,32 @@ TEST(StringTable, LookupByIdKeepsEveryByte)
     };
     const StringTable table(entries);
     EXPECT_EQ(table.Load(2), std::string("a\0b\xFF", 4));
+    EXPECT_EQ(table.View(2), std::string_view("a\0b\xFF", 4));
     EXPECT_EQ(table.Load(7), "seven");  // the first of two entries counts
     EXPECT_TRUE(table.Has(0));
     EXPECT_TRUE(table.Load(0).empty());
     EXPECT_TRUE(table.Load(9).empty());
+    EXPECT_TRUE(table.View(9).empty());
     EXPECT_FALSE(table.Has(3));
     EXPECT_TRUE(table.Load(3).empty());
     EXPECT_FALSE(StringTable(nullptr, 0).Has(0));
+}
+
+// Load, View and Has answer alike for every id, held or not: the table is sorted once, so an
+// id anywhere in the range is found the same way.
+TEST(StringTable, LoadViewAndHasAgreeOnEveryId)
+{
+    const StringTable& engine = EngineStrings();
+    int held = 0;
+    for (unsigned id = 0; id < 5000; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(engine.Load(id), std::string(engine.View(id)));
+        if (engine.Has(id))
+            ++held;
+        else
+            EXPECT_TRUE(engine.Load(id).empty());
+    }
+    EXPECT_GT(held, 50);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "document/imageinterface.h"
 #include "objects/fpicture.h"
 #include "objects/ftextobj.h"
+#include "platform/storage/bytearchive.h"
+#include "platform/storage/bytestream.h"
 
 std::vector<std::string> DeepTexts(FDOCUMENT& doc)
 {
@@ -33,6 +35,15 @@ uint32_t LogoImageSize(FDOCUMENT& doc)
     return 0;
 }
 
+std::vector<uint8_t> SavedData(IMAGE& image)
+{
+    stg::MemoryStream stream;
+    stg::CArchive ar(stream, stg::CArchive::store);
+    image.SaveData(&ar);
+    ar.Close();
+    return stream.Bytes();
+}
+
 std::string FileBytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -46,4 +57,16 @@ std::map<std::string, std::string> TreeBytes(const std::filesystem::path& root)
         if (entry.is_regular_file())
             files[entry.path().string()] = FileBytes(entry.path());
     return files;
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }

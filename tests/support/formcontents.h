@@ -1,5 +1,6 @@
 // What tests read back from written forms and files: every text of a form (group members
-// included), the size of the image its "Logo" picture shows, and files' bytes.
+// included), the size of the image its "Logo" picture shows, what an image stores of its
+// data, and files' bytes both ways.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +10,18 @@
 #include <vector>
 
 class FDOCUMENT;
+class IMAGE;
 
 std::vector<std::string> DeepTexts(FDOCUMENT& doc);
 // 0 when the form has no "Logo" picture or it shows no image.
 uint32_t LogoImageSize(FDOCUMENT& doc);
 
+// The bytes IMAGE::SaveData writes.
+std::vector<uint8_t> SavedData(IMAGE& image);
+
 std::string FileBytes(const std::filesystem::path& path);
+// A file of exactly these bytes, written anew.
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+void WriteFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 // Every regular file below root with its bytes.
 std::map<std::string, std::string> TreeBytes(const std::filesystem::path& root);

@@ -10,6 +10,13 @@ std::string Path(const std::string& name)
     return std::string(source ? source : ".") + "/tests/golden/" + name;
 }
 
+std::string ActualPath(const std::string& name)
+{
+    const char* output = std::getenv("PELMO_TEST_OUTPUT_DIR");
+    const std::string stem = name.substr(0, name.rfind('.'));
+    return std::string(output ? output : ".") + "/" + stem + ".actual.png";
+}
+
 bool Updating()
 {
     return std::getenv("PELMO_UPDATE_GOLDEN") != nullptr;
@@ -44,15 +51,18 @@ bool Updating()
         if (differing <= maxDiffering)
             return ::testing::AssertionSuccess();
     }
-    const std::string actual = "golden-actual-" + name;
-    drawn.save(QString::fromStdString(actual));
+    const std::string actual = ActualPath(name);
+    const bool saved = drawn.save(QString::fromStdString(actual));
     auto failure = ::testing::AssertionFailure();
     if (expected.size() != drawn.size())
         failure << "size " << drawn.width() << "x" << drawn.height() << " instead of " << expected.width() << "x"
                 << expected.height();
     else
         failure << differing << " pixels differ";
-    return failure << " from " << path << "; drawn image saved as " << actual;
+    failure << " from " << path;
+    if (saved)
+        return failure << "; the drawn image is " << actual;
+    return failure << "; the drawn image could not be written to " << actual;
 }
 
 }  // namespace golden

@@ -12,9 +12,31 @@ std::string Bytes(std::initializer_list<int> list)
     return s;
 }
 
+std::string Le16(int v)
+{
+    return Bytes({v & 0xFF, (v >> 8) & 0xFF});
+}
+
 std::string Le32(int32_t v)
 {
     return Bytes({v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF});
+}
+
+std::string Padded(const std::string& text, size_t width)
+{
+    std::string s = text;
+    s.resize(width, '\0');
+    return s;
+}
+
+std::string Leaf(uint8_t tag, const std::string& payload)
+{
+    return Bytes({tag}) + Le16(int(payload.size())) + payload;
+}
+
+std::string Leaf(uint8_t tag, uint32_t value)
+{
+    return Leaf(tag, Le32(int32_t(value)));
 }
 
 // ---- RecordBytes ----
@@ -117,6 +139,12 @@ size_t RecordReader::Rest()
     return rest;
 }
 
+void Read(const std::string& bytes, const std::function<void(RECORDARCHIVE&)>& reader)
+{
+    RecordReader r(bytes);
+    reader(r.ra);
+}
+
 int ReadGroup(const std::string& bytes, const std::function<void(RECORDARCHIVE&)>& reader)
 {
     RecordReader r(bytes);
@@ -142,15 +170,34 @@ std::string Save(FORMOBJ& obj)
     return Write([&](RECORDARCHIVE& ra) { obj.Save(ra, obj.GetTypeTag()); });
 }
 
-void Read(const std::string& bytes, FORMOBJ& obj, FDOCUMENT* doc)
+void Read(const std::string& bytes, FORMOBJ& obj, FDOCUMENT* doc, FONTTABLE* faces)
 {
     RecordReader r(bytes, doc);
     r.ra.ReadTag();
-    obj.Load(r.ra, nullptr);
+    obj.Load(r.ra, faces);
 }
 
 std::string BaseGroup(uint16_t page, RECT r, uint16_t rotation)
 {
     return Bytes({1, 0x81, 18, 0, page & 0xFF, page >> 8}) + Le32(r.left) + Le32(r.top) + Le32(r.right) +
            Le32(r.bottom) + Bytes({0x82, 3, 0, 1, 0, 0}) + Bytes({0x84, 2, 0, rotation & 0xFF, rotation >> 8, 0xFF});
+}
+
+// ---- streams ----
+
+void PutStream(stg::Storage& storage, const std::string& name, const std::string& bytes)
+{
+    std::unique_ptr<stg::Stream> s = storage.CreateStream(name, stg::STGM_CREATE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE);
+    ASSERT_TRUE(s) << name;
+    ASSERT_TRUE(s->Write(bytes.data(), bytes.size())) << name;
+}
+
+std::string StreamBytes(stg::Storage& storage, const std::string& name)
+{
+    std::unique_ptr<stg::Stream> s = storage.OpenStream(name, stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READ);
+    if (!s)
+        return "<missing>";
+    std::string bytes(size_t(s->Size()), '\0');
+    bytes.resize(s->Read(bytes.data(), bytes.size()));
+    return bytes;
 }

@@ -12,51 +12,26 @@
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdiobjects.h"
 #include "platform/storage/bytearchive.h"
+#include "support/fakefaces.h"
 #include "support/fakefacesource.h"
+#include "support/recordbytes.h"
 #include "text/fonttable.h"
 
 using faces::FaceInfo;
 using faces::FakeFaceSource;
+using faces::kArial;
+using faces::kCourier;
+using faces::kTimes;
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    stg::MemoryStream stream;
-    {
-        stg::CArchive ar(stream, stg::CArchive::store);
-        RECORDARCHIVE ra(ar);
-        writer(ra);
-        ar.Close();
-    }
-    return stream.Text();
-}
 
 // Reads the group whose tag is the first byte; answers what is left unread.
 size_t LoadGroup(const std::string& bytes, FCHARFMT& format, const FONTTABLE* stored)
 {
-    stg::MemoryStream stream(bytes);
-    stg::CArchive ar(stream, stg::CArchive::load);
-    RECORDARCHIVE ra(ar);
-    ra.ReadTag();
-    format.Load(ra, stored);
-    size_t left = 0;
-    try {
-        for (;;) {
-            ar.ReadU8();
-            ++left;
-        }
-    } catch (const std::exception&) {
-    }
-    return left;
+    RecordReader r(bytes);
+    r.ra.ReadTag();
+    format.Load(r.ra, stored);
+    return r.Rest();
 }
 
 FCHARFMT Sample()
@@ -89,44 +64,22 @@ FONTTABLE TableOf(std::initializer_list<const char*> names)
 {
     std::string bytes;
     for (const char* name : names) {
-        std::string face = name;
-        face.resize(32, '\0');
-        bytes += Bytes({0x81, 35, 0}) + face + Bytes({0, 0x02, 0});
+        bytes += Bytes({0x81, 35, 0}) + Padded(name, 32) + Bytes({0, 0x02, 0});
     }
     bytes += Bytes({0xFF});
     FakeFaceSource none;
     faces::SetScreenFaces(&none);
     FONTTABLE table(none);
-    stg::MemoryStream stream(bytes);
-    stg::CArchive ar(stream, stg::CArchive::load);
-    RECORDARCHIVE ra(ar);
-    table.Load(ra);
+    RecordReader r(bytes);
+    table.Load(r.ra);
     faces::SetScreenFaces(nullptr);
     return table;
 }
 
-const FaceInfo kTimes{"Times New Roman", 0x12, 0};
-const FaceInfo kArial{"Arial", 0x22, 0};
-const FaceInfo kCourier{"Courier New", 0x31, 0};
-
 // The system table made from a fake screen: Times New Roman 0, Arial 1, Courier New 2.
 class SystemFacesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        faces::SetScreenFaces(&m_screen);
-        faces::SetPrinterFaces(&m_printer);
-        ResetSystemFontTable();
-    }
-    void TearDown() override
-    {
-        faces::SetScreenFaces(nullptr);
-        faces::SetPrinterFaces(nullptr);
-        ResetSystemFontTable();  // the real screen again, for whoever comes next
-    }
-
-    FakeFaceSource m_screen{{kCourier, kArial, kTimes, {"Garamond Book", 0x12, 0}}};
-    FakeFaceSource m_printer{{{"Letter Gothic", 0x31, 0}}};
+    faces::FakeFaces m_faces{{kCourier, kArial, kTimes, {"Garamond Book", 0x12, 0}}, {{"Letter Gothic", 0x31, 0}}};
 };
 
 }  // namespace

@@ -12,7 +12,9 @@
 
 #include "document/dc/fprinterlist.h"
 #include "document/dc/viewdc.h"
-#include "platform/drawing/referencedevice.h"
+#include "support/fakefaces.h"
+#include "support/fixedprinter.h"
+#include "support/goldenimage.h"
 #include "support/testcanvas.h"
 #include "text/fedithandle.h"
 #include "text/ffontcache.h"
@@ -23,13 +25,6 @@
 
 namespace {
 
-class FixedDevice : public ReferenceDevice {
-public:
-    int LogPixelsX(bool) const override { return 96; }
-    int LogPixelsY(bool) const override { return 96; }
-    bool IsPrinter() const override { return false; }
-};
-
 constexpr uint16_t kPrinter = FPRINTERLIST::kFirstId;
 constexpr uint16_t kNatural = FEDITHANDLE::kNaturalLineHeight;
 
@@ -38,30 +33,12 @@ std::string Code(uint8_t letter, int16_t value)
     return EncodeFormatCode(letter, value);
 }
 
-uint16_t FaceIndex(const std::string& name)
-{
-    const FONTTABLE& table = SystemFontTable();
-    for (int16_t i = 0; i < table.GetSize(); ++i)
-        if (table.GetEntry(i)->Face() == name)
-            return uint16_t(i);
-    ADD_FAILURE() << name << " is not in the system table";
-    return 0;
-}
-
-FCHARFMT Format(const std::string& face, uint16_t size = 240)
-{
-    FCHARFMT f;
-    f.face = FaceIndex(face);
-    f.size = size;
-    return f;
-}
-
 class FacadeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ResetSystemFontTable();
-        PrinterList().SetReferenceDevice(std::make_unique<FixedDevice>());
+        PrinterList().SetReferenceDevice(std::make_unique<FixedPrinter>());
         ResetFontMetricCache();
         ResetGdiFontCache();
     }
@@ -103,7 +80,7 @@ protected:
 
 TEST_F(FacadeTest, BreaksByTheReferencePrintersWidths)
 {
-    const FCHARFMT arial = Format("Arial");
+    const FCHARFMT arial = SystemFormat("Arial");
     const int32_t exact = PrinterWidth("Hello World", arial);
     ASSERT_GT(exact, 0);
     // Arial 12 points at 96 dpi: lines of 255 twips.
@@ -119,7 +96,7 @@ TEST_F(FacadeTest, BreaksByTheReferencePrintersWidths)
 
 TEST_F(FacadeTest, MeasuringPaintsNothingAndAnswersTheHeight)
 {
-    const FCHARFMT arial = Format("Arial");
+    const FCHARFMT arial = SystemFormat("Arial");
     const std::string text = "Line one\nLine " + Code('P', 480) + "two";
     TestCanvas canvas(200, 100);
     FEDITHANDLE h;
@@ -127,7 +104,7 @@ TEST_F(FacadeTest, MeasuringPaintsNothingAndAnswersTheHeight)
     ASSERT_TRUE(Draw(canvas, h, 0, 0, text.c_str(), arial, 0, 5000, 5000, 0, &height));
     EXPECT_EQ(canvas.InkCount(), 0);
     TEXTMETRIC big;
-    FontMetricCache().GetTextMetrics(kDcPrinter, kPrinter, 0, Format("Arial", 480), 0, &big, nullptr);
+    FontMetricCache().GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat("Arial", 480), 0, &big, nullptr);
     EXPECT_EQ(height, 255 + big.tmHeight);
     EXPECT_EQ(h.MeasureTextHeight(&canvas.Device(), kDcScreen, 0, kPrinter, 100, 100, 100, 100, text.c_str(), arial,
                                   0, kNatural, 5000, 5000),
@@ -144,13 +121,13 @@ TEST_F(FacadeTest, AnOpenEditorPaintsItsOwnText)
     h.m_editor = reinterpret_cast<FEDITWND*>(&standIn);
     TestCanvas canvas(200, 60);
     uint16_t height = 7;
-    EXPECT_TRUE(Draw(canvas, h, 0, 0, "Hello", Format("Arial"), 0, 5000, 5000, 0, &height));
+    EXPECT_TRUE(Draw(canvas, h, 0, 0, "Hello", SystemFormat("Arial"), 0, 5000, 5000, 0, &height));
     EXPECT_EQ(height, 7);
-    EXPECT_TRUE(Draw(canvas, h, 0, 0, "Hello", Format("Arial"), 0, 5000, 5000));
+    EXPECT_TRUE(Draw(canvas, h, 0, 0, "Hello", SystemFormat("Arial"), 0, 5000, 5000));
     EXPECT_EQ(canvas.InkCount(), 0);
     // Unless its owner asks for drawing while it is open.
     h.m_state = FEDITHANDLE::kDrawWhileEditing;
-    EXPECT_TRUE(Draw(canvas, h, 0, 0, "Hello", Format("Arial"), 0, 5000, 5000));
+    EXPECT_TRUE(Draw(canvas, h, 0, 0, "Hello", SystemFormat("Arial"), 0, 5000, 5000));
     EXPECT_GT(canvas.InkCount(), 0);
     h.m_editor = nullptr;
 }
@@ -159,7 +136,7 @@ TEST_F(FacadeTest, AFaceThatDoesNotExistDrawsAsFaceZero)
 {
     FCHARFMT zero;
     zero.face = 0;
-    const FCHARFMT courier = Format("Courier New");
+    const FCHARFMT courier = SystemFormat("Courier New");
     ASSERT_NE(courier.face, 0);
     const std::string bogus = Code('T', 999) + "Hello";
     TestCanvas expected(200, 40), drawn(200, 40);
@@ -191,7 +168,7 @@ TEST_F(FacadeTest, BadTextsAndGeometryDrawWhatTheyCan)
         {0, 0, 3000, 3000, 0},          {0, 0, -500, 3000, 0},   {0, 0, 3000, -500, 450},
         {INT32_MAX - 10, INT32_MIN, INT32_MAX, INT32_MAX, 65535}, {100, 100, 0, 0, 3599},
     };
-    const FCHARFMT arial = Format("Arial");
+    const FCHARFMT arial = SystemFormat("Arial");
     FEDITHANDLE h;
     for (const std::string& text : texts) {
         for (const Geometry& g : shapes) {
@@ -210,7 +187,7 @@ TEST_F(FacadeTest, BadTextsAndGeometryDrawWhatTheyCan)
 
 TEST_F(FacadeTest, FindsTheHyperlinksOfATip)
 {
-    const FCHARFMT arial = Format("Arial");
+    const FCHARFMT arial = SystemFormat("Arial");
     std::string text = "See " + Code('U', 4) + "the first link" + Code('U', 0) + " and " + Code('U', 4) + "another" +
                        Code('U', 0) + ".";
     TestCanvas canvas(400, 100);
@@ -235,12 +212,6 @@ TEST_F(FacadeTest, FindsTheHyperlinksOfATip)
 
 namespace {
 
-std::string GoldenPath(const char* name)
-{
-    const char* src = std::getenv("PELMO_SOURCE_DIR");
-    return std::string(src ? src : ".") + "/tests/golden/" + name;
-}
-
 void DrawSampler(TestCanvas& canvas)
 {
     FEDITHANDLE h;
@@ -253,15 +224,15 @@ void DrawSampler(TestCanvas& canvas)
     draw(360, 300,
          Code('B', 1) + "Quillon Stationers" + Code('B', 0) + " Ltd.\n12 Harbour Road\nPortsmouth PO1 3AX\n" +
              "Tel. 023 9281 0000",
-         Format("Arial"), 0, 4200, 1400);
+         SystemFormat("Arial"), 0, 4200, 1400);
     // A justified paragraph.
     draw(360, 1900,
          "The forms engine lays every line out by the widths of the reference printer, so that a "
          "paragraph breaks at the same places on the screen and on paper. Justified lines take up "
          "what is left of each wrapped line in their spaces; the last line keeps its own.",
-         Format("Times New Roman", 220), 4, 4300, 2400);
+         SystemFormat("Times New Roman", 220), 4, 4300, 2400);
     // A label turned a quarter about its centre, centred in its block.
-    FCHARFMT label = Format("Arial", 280);
+    FCHARFMT label = SystemFormat("Arial", 280);
     label.bold = 1;
     draw(5300, 1300, "Rotated label", label, 3, 3000, 420, 900);
     // Underlines, strike-through and colour; a right-aligned total with a double underline.
@@ -269,8 +240,8 @@ void DrawSampler(TestCanvas& canvas)
          "Words " + Code('U', 3) + "underlined one by one" + Code('U', 0) + ", " + Code('U', 4) + "single" +
              Code('U', 0) + ", " + Code('/', 1) + "struck" + Code('/', 0) + ", " + Code('r', 200) + Code('g', 0) + Code('b', 0) + "red" +
              Code('d', 0) + ".",
-         Format("Courier New", 200), 0, 7600, 600);
-    draw(360, 5200, "Total due: " + Code('U', 5) + Code('B', 1) + "$ 1,234.56", Format("Arial", 260), 1, 7600, 600);
+         SystemFormat("Courier New", 200), 0, 7600, 600);
+    draw(360, 5200, "Total due: " + Code('U', 5) + Code('B', 1) + "$ 1,234.56", SystemFormat("Arial", 260), 1, 7600, 600);
 }
 
 }  // namespace
@@ -279,24 +250,5 @@ TEST_F(FacadeTest, SamplerDrawsAsTheGoldenImage)
 {
     TestCanvas canvas(560, 420, 96);
     DrawSampler(canvas);
-    const QImage drawn = canvas.Image().convertToFormat(QImage::Format_RGB32);
-
-    const std::string golden = GoldenPath("text-sampler.png");
-    if (std::getenv("PELMO_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(drawn.save(QString::fromStdString(golden)));
-        GTEST_SKIP() << "golden image written to " << golden;
-    }
-    QImage expected(QString::fromStdString(golden));
-    ASSERT_FALSE(expected.isNull()) << golden;
-    expected = expected.convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(expected.size(), drawn.size());
-    int differing = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) {
-            const QRgb a = drawn.pixel(x, y), e = expected.pixel(x, y);
-            const int d = std::abs(qRed(a) - qRed(e)) + std::abs(qGreen(a) - qGreen(e)) + std::abs(qBlue(a) - qBlue(e));
-            if (d > 24)
-                ++differing;
-        }
-    EXPECT_LE(differing, 20) << "pixels differing from " << golden;
+    EXPECT_TRUE(golden::Matches(canvas.Image(), "text-sampler.png"));
 }

@@ -12,7 +12,8 @@
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdiobjects.h"
 #include "platform/drawing/muldiv.h"
-#include "platform/drawing/referencedevice.h"
+#include "support/fakefaces.h"
+#include "support/fixedprinter.h"
 #include "support/testcanvas.h"
 #include "text/fcharfmt.h"
 #include "text/ffontcache.h"
@@ -21,37 +22,7 @@
 
 namespace {
 
-// A reference printer of a fixed resolution that is no installed printer.
-class FixedDevice : public ReferenceDevice {
-public:
-    explicit FixedDevice(int dpi) : m_dpi(dpi) {}
-    int LogPixelsX(bool) const override { return m_dpi; }
-    int LogPixelsY(bool) const override { return m_dpi; }
-    bool IsPrinter() const override { return false; }
-
-private:
-    int m_dpi;
-};
-
 constexpr uint16_t kPrinter = FPRINTERLIST::kFirstId;
-
-uint16_t FaceIndex(const std::string& name)
-{
-    const FONTTABLE& table = SystemFontTable();
-    for (int16_t i = 0; i < table.GetSize(); ++i)
-        if (table.GetEntry(i)->Face() == name)
-            return uint16_t(i);
-    ADD_FAILURE() << name << " is not in the system table";
-    return 0;
-}
-
-FCHARFMT Format(const std::string& face, uint16_t size = 240)
-{
-    FCHARFMT f;
-    f.face = FaceIndex(face);
-    f.size = size;
-    return f;
-}
 
 FCHARFMT With(std::function<void(FCHARFMT&)> change, FCHARFMT base)
 {
@@ -90,7 +61,7 @@ protected:
         UsePrinter(96);
     }
     void TearDown() override { ResetPrinterList(); }
-    static void UsePrinter(int dpi) { PrinterList().SetReferenceDevice(std::make_unique<FixedDevice>(dpi)); }
+    static void UsePrinter(int dpi) { PrinterList().SetReferenceDevice(std::make_unique<FixedPrinter>(dpi)); }
 };
 
 }  // namespace
@@ -108,7 +79,7 @@ TEST_F(ReferenceTest, MetricsFollowTheStatedRule)
                             Pinned{"Courier New", {270, 195, 75, 30}}}) {
         FFONTCACHE cache;
         TEXTMETRIC layout, screen;
-        cache.GetTextMetrics(kDcPrinter, kPrinter, 0, Format(p.face), 0, &layout, &screen);
+        cache.GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat(p.face), 0, &layout, &screen);
         EXPECT_EQ(layout.tmHeight, p.expected.height) << p.face;
         EXPECT_EQ(layout.tmAscent, p.expected.ascent) << p.face;
         EXPECT_EQ(layout.tmDescent, p.expected.descent) << p.face;
@@ -126,7 +97,7 @@ TEST_F(ReferenceTest, MetricsFollowTheStatedRule)
                 const RuleMetrics onScreen = ByRule(d, size, 96);
                 const RuleMetrics expected = onScreen.height > printer.height ? onScreen : printer;
                 TEXTMETRIC layout, screen;
-                cache.GetTextMetrics(kDcPrinter, kPrinter, 0, Format(d.face, size), 0, &layout, &screen);
+                cache.GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat(d.face, size), 0, &layout, &screen);
                 const std::string at = std::string(d.face) + " " + std::to_string(size) + " at " + std::to_string(dpi);
                 EXPECT_EQ(layout.tmHeight, expected.height) << at;
                 EXPECT_EQ(layout.tmAscent, expected.ascent) << at;
@@ -146,13 +117,13 @@ TEST_F(ReferenceTest, ATallerScreenFontGivesTheLayoutHeight)
     UsePrinter(600);
     FFONTCACHE cache;
     TEXTMETRIC layout, screen;
-    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, Format("Arial", 200), 0, &layout, &screen);
+    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat("Arial", 200), 0, &layout, &screen);
     EXPECT_EQ(screen.tmHeight, 225);
     EXPECT_EQ(layout.tmHeight, 225);
     EXPECT_EQ(layout.tmAscent, 180);
 
     // Twelve points: the printer's 112 pixels (269 twips) are taller than the screen's 255.
-    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, Format("Arial", 240), 0, &layout, &screen);
+    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat("Arial", 240), 0, &layout, &screen);
     EXPECT_EQ(screen.tmHeight, 255);
     EXPECT_EQ(layout.tmHeight, 269);
 }
@@ -161,24 +132,24 @@ TEST_F(ReferenceTest, MetricsStayTheSameForEveryBoldItalicAndRotation)
 {
     FFONTCACHE cache;
     TEXTMETRIC plain, other;
-    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, Format("Times New Roman"), 0, &plain, nullptr);
+    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat("Times New Roman"), 0, &plain, nullptr);
     for (auto change : std::vector<std::function<void(FCHARFMT&)>>{
              [](FCHARFMT& f) { f.bold = 1; }, [](FCHARFMT& f) { f.italic = 1; },
              [](FCHARFMT& f) { f.bold = f.italic = 1; }}) {
-        cache.GetTextMetrics(kDcPrinter, kPrinter, 0, With(change, Format("Times New Roman")), 0, &other, nullptr);
+        cache.GetTextMetrics(kDcPrinter, kPrinter, 0, With(change, SystemFormat("Times New Roman")), 0, &other, nullptr);
         EXPECT_EQ(other.tmHeight, plain.tmHeight);
         EXPECT_EQ(other.tmAscent, plain.tmAscent);
     }
-    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, Format("Times New Roman"), 900, &other, nullptr);
+    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat("Times New Roman"), 900, &other, nullptr);
     EXPECT_EQ(other.tmHeight, plain.tmHeight);
-    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, With([](FCHARFMT& f) { f.bold = 1; }, Format("Arial")), 0,
+    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, With([](FCHARFMT& f) { f.bold = 1; }, SystemFormat("Arial")), 0,
                          &other, nullptr);
     EXPECT_EQ(other.tmWeight, 700);
 }
 
 TEST_F(ReferenceTest, MetricsAreCachedByTheirKey)
 {
-    const FCHARFMT base = Format("Arial");
+    const FCHARFMT base = SystemFormat("Arial");
     struct Case {
         const char* name;
         std::function<void(FCHARFMT&)> change;
@@ -191,7 +162,7 @@ TEST_F(ReferenceTest, MetricsAreCachedByTheirKey)
         {"struck out", [](FCHARFMT& f) { f.strikeOut = 1; }, false},
         {"bold", [](FCHARFMT& f) { f.bold = 1; }, true},
         {"italic", [](FCHARFMT& f) { f.italic = 1; }, true},
-        {"another face", [](FCHARFMT& f) { f.face = FaceIndex("Courier New"); }, true},
+        {"another face", [](FCHARFMT& f) { f.face = SystemFaceIndex("Courier New"); }, true},
         {"another size", [](FCHARFMT& f) { f.size = 241; }, true},
     };
     for (const Case& c : formats) {
@@ -224,7 +195,7 @@ TEST_F(ReferenceTest, TheLeastRecentlyUsedMetricsGoFirst)
 {
     FFONTCACHE cache;
     auto ask = [&](uint16_t size) {
-        cache.GetTextMetrics(kDcPrinter, kPrinter, 0, Format("Arial", size), 0, nullptr, nullptr);
+        cache.GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat("Arial", size), 0, nullptr, nullptr);
     };
     for (uint16_t i = 0; i < FFONTCACHE::kMetricEntries; ++i)
         ask(uint16_t(200 + i));
@@ -244,28 +215,28 @@ TEST_F(ReferenceTest, InvalidatedPrinterEntriesAreMeasuredAgain)
 {
     FFONTCACHE cache;
     TEXTMETRIC layout;
-    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, Format("Arial"), 0, &layout, nullptr);
+    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat("Arial"), 0, &layout, nullptr);
     EXPECT_EQ(layout.tmHeight, 255);
-    const uint16_t* before = cache.GetPrinterWidthTable(kPrinter, 0, Format("Arial"), 0);
+    const uint16_t* before = cache.GetPrinterWidthTable(kPrinter, 0, SystemFormat("Arial"), 0);
     EXPECT_EQ(before['a'], 135);
 
     // The printer set-up changed the printer; until the cache hears of it, it answers as before.
     UsePrinter(600);
-    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, Format("Arial"), 0, &layout, nullptr);
+    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat("Arial"), 0, &layout, nullptr);
     EXPECT_EQ(layout.tmHeight, 255);
     EXPECT_EQ(cache.GetMetricMeasureCount(), 1u);
 
     cache.InvalidatePrinterEntries();
-    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, Format("Arial"), 0, &layout, nullptr);
+    cache.GetTextMetrics(kDcPrinter, kPrinter, 0, SystemFormat("Arial"), 0, &layout, nullptr);
     EXPECT_EQ(layout.tmHeight, 269);
     EXPECT_EQ(cache.GetMetricMeasureCount(), 2u);
-    const uint16_t* after = cache.GetPrinterWidthTable(kPrinter, 0, Format("Arial"), 0);
+    const uint16_t* after = cache.GetPrinterWidthTable(kPrinter, 0, SystemFormat("Arial"), 0);
     EXPECT_EQ(cache.GetPrinterWidthMeasureCount(), 2u);
     EXPECT_EQ(after['a'], 134);  // 56 pixels at 600 dpi
 
     // Not even a request for the first printer finds the old entries.
     cache.InvalidatePrinterEntries();
-    cache.GetTextMetrics(kDcPrinter, FPRINTERLIST::kAnyId, 0, Format("Arial"), 0, &layout, nullptr);
+    cache.GetTextMetrics(kDcPrinter, FPRINTERLIST::kAnyId, 0, SystemFormat("Arial"), 0, &layout, nullptr);
     EXPECT_EQ(cache.GetMetricMeasureCount(), 3u);
 }
 
@@ -290,7 +261,7 @@ TEST_F(ReferenceTest, PrinterWidthTablesInTwips)
     for (const Case& c : cases) {
         UsePrinter(c.dpi);
         FFONTCACHE cache;
-        const uint16_t* table = cache.GetPrinterWidthTable(kPrinter, 0, Format(c.face, c.size), 0);
+        const uint16_t* table = cache.GetPrinterWidthTable(kPrinter, 0, SystemFormat(c.face, c.size), 0);
         ASSERT_NE(table, nullptr);
         for (const auto& [ch, width] : c.widths)
             EXPECT_EQ(table[ch], width) << c.face << " " << c.dpi << " '" << char(ch) << "'";
@@ -299,7 +270,7 @@ TEST_F(ReferenceTest, PrinterWidthTablesInTwips)
     // Bold Arial has its own, wider letters.
     FFONTCACHE cache;
     UsePrinter(96);
-    const FCHARFMT boldArial = With([](FCHARFMT& f) { f.bold = 1; }, Format("Arial"));
+    const FCHARFMT boldArial = With([](FCHARFMT& f) { f.bold = 1; }, SystemFormat("Arial"));
     const uint16_t* bold = cache.GetPrinterWidthTable(kPrinter, 0, boldArial, 0);
     EXPECT_EQ(bold['m'], 210);  // 1821 units: 14 pixels
 }
@@ -307,19 +278,19 @@ TEST_F(ReferenceTest, PrinterWidthTablesInTwips)
 TEST_F(ReferenceTest, PrinterWidthTablesAreCachedAndReplacedLeastRecentFirst)
 {
     FFONTCACHE cache;
-    const uint16_t* first = cache.GetPrinterWidthTable(kPrinter, 0, Format("Arial", 200), 0);
-    const FCHARFMT red = With([](FCHARFMT& f) { f.color = 0xFF; }, Format("Arial", 200));
+    const uint16_t* first = cache.GetPrinterWidthTable(kPrinter, 0, SystemFormat("Arial", 200), 0);
+    const FCHARFMT red = With([](FCHARFMT& f) { f.color = 0xFF; }, SystemFormat("Arial", 200));
     EXPECT_EQ(cache.GetPrinterWidthTable(kPrinter, 0, red, 0), first);
     EXPECT_EQ(cache.GetPrinterWidthMeasureCount(), 1u);
     for (uint16_t i = 1; i < FFONTCACHE::kWidthTables; ++i)
-        cache.GetPrinterWidthTable(kPrinter, 0, Format("Arial", uint16_t(200 + i)), 0);
+        cache.GetPrinterWidthTable(kPrinter, 0, SystemFormat("Arial", uint16_t(200 + i)), 0);
     EXPECT_EQ(cache.GetPrinterWidthMeasureCount(), FFONTCACHE::kWidthTables);
-    EXPECT_EQ(cache.GetPrinterWidthTable(kPrinter, 0, Format("Arial", 200), 0), first);
-    cache.GetPrinterWidthTable(kPrinter, 0, Format("Arial", 400), 0);  // replaces 201
+    EXPECT_EQ(cache.GetPrinterWidthTable(kPrinter, 0, SystemFormat("Arial", 200), 0), first);
+    cache.GetPrinterWidthTable(kPrinter, 0, SystemFormat("Arial", 400), 0);  // replaces 201
     EXPECT_EQ(cache.GetPrinterWidthMeasureCount(), FFONTCACHE::kWidthTables + 1);
-    EXPECT_EQ(cache.GetPrinterWidthTable(kPrinter, 0, Format("Arial", 200), 0), first);
+    EXPECT_EQ(cache.GetPrinterWidthTable(kPrinter, 0, SystemFormat("Arial", 200), 0), first);
     EXPECT_EQ(cache.GetPrinterWidthMeasureCount(), FFONTCACHE::kWidthTables + 1);
-    cache.GetPrinterWidthTable(kPrinter, 0, Format("Arial", 201), 0);
+    cache.GetPrinterWidthTable(kPrinter, 0, SystemFormat("Arial", 201), 0);
     EXPECT_EQ(cache.GetPrinterWidthMeasureCount(), FFONTCACHE::kWidthTables + 2);
 }
 
@@ -328,7 +299,7 @@ TEST_F(ReferenceTest, AScreenLikeTheReferencePrinterNeedsNoCorrection)
     TestCanvas canvas(64, 64, 96);
     FFONTCACHE cache;
     for (const Design& d : kDesigns) {
-        const FCHARFMT f = Format(d.face);
+        const FCHARFMT f = SystemFormat(d.face);
         const uint16_t* widths = cache.GetWidthTable(&canvas.Device(), kDcScreen, kPrinter, 0, f, 0);
         ASSERT_NE(widths, nullptr);
         std::array<uint16_t, 256> onScreen;
@@ -338,7 +309,7 @@ TEST_F(ReferenceTest, AScreenLikeTheReferencePrinterNeedsNoCorrection)
             EXPECT_EQ(onScreen[ch], printer[ch]) << d.face << " " << ch;
         EXPECT_EQ(cache.GetWidthTable(&canvas.Device(), kDcScreen, kPrinter, 0, f, 0), widths);
     }
-    EXPECT_EQ(cache.GetWidthTable(nullptr, kDcScreen, kPrinter, 0, Format("Arial"), 0), nullptr);
+    EXPECT_EQ(cache.GetWidthTable(nullptr, kDcScreen, kPrinter, 0, SystemFormat("Arial"), 0), nullptr);
 }
 
 TEST_F(ReferenceTest, ContextWidthsAreCorrectedTowardThePrinter)
@@ -351,10 +322,10 @@ TEST_F(ReferenceTest, ContextWidthsAreCorrectedTowardThePrinter)
     for (const Case& c : {Case{300, 100}, Case{600, 100}, Case{96, 200}, Case{96, 150}, Case{300, 75}}) {
         UsePrinter(c.printerDpi);
         TestCanvas canvas(64, 64, 96);
-        PrepareScreenContext(canvas.Dc(), &canvas.Device(), c.zoom);
+        canvas.SetZoom(c.zoom);
         FFONTCACHE cache;
         for (const Design& d : kDesigns) {
-            const FCHARFMT f = Format(d.face, 220);
+            const FCHARFMT f = SystemFormat(d.face, 220);
             const std::string at = std::string(d.face) + " printer " + std::to_string(c.printerDpi) + " zoom " +
                                    std::to_string(c.zoom);
             // What the screen gives without correction.
@@ -390,9 +361,9 @@ TEST_F(ReferenceTest, ContextWidthTablesAreKeptPerScale)
 {
     TestCanvas at100(64, 64, 96);
     TestCanvas at200(64, 64, 96);
-    PrepareScreenContext(at200.Dc(), &at200.Device(), 200);
+    at200.SetZoom(200);
     FFONTCACHE cache;
-    const FCHARFMT f = Format("Times New Roman");
+    const FCHARFMT f = SystemFormat("Times New Roman");
     const uint16_t* a = cache.GetWidthTable(&at100.Device(), kDcScreen, kPrinter, 0, f, 0);
     const uint16_t* b = cache.GetWidthTable(&at200.Device(), kDcScreen, kPrinter, 0, f, 0);
     EXPECT_NE(a, b);
@@ -402,7 +373,7 @@ TEST_F(ReferenceTest, ContextWidthTablesAreKeptPerScale)
     EXPECT_EQ(cache.GetWidthMeasureCount(), 2u);
 
     for (uint16_t i = 0; i < FFONTCACHE::kWidthTables; ++i)
-        cache.GetWidthTable(&at100.Device(), kDcScreen, kPrinter, 0, Format("Arial", uint16_t(300 + i)), 0);
+        cache.GetWidthTable(&at100.Device(), kDcScreen, kPrinter, 0, SystemFormat("Arial", uint16_t(300 + i)), 0);
     EXPECT_EQ(cache.GetWidthMeasureCount(), 2u + FFONTCACHE::kWidthTables);
     cache.GetWidthTable(&at100.Device(), kDcScreen, kPrinter, 0, f, 0);
     EXPECT_EQ(cache.GetWidthMeasureCount(), 3u + FFONTCACHE::kWidthTables);
@@ -503,7 +474,7 @@ TEST_F(ReferenceTest, FontsAreSharedAcrossColourUnderlineAndStrikeThrough)
 {
     TestCanvas canvas(64, 64, 96);
     GDIFONTCACHE cache;
-    const FCHARFMT base = Format("Arial");
+    const FCHARFMT base = SystemFormat("Arial");
     CFont* font = cache.GetFont(&canvas.Dc(), base, 0);
     ASSERT_NE(font, nullptr);
     const CFont made = *font;
@@ -516,7 +487,7 @@ TEST_F(ReferenceTest, FontsAreSharedAcrossColourUnderlineAndStrikeThrough)
     }
     for (auto change : std::vector<std::function<void(FCHARFMT&)>>{
              [](FCHARFMT& f) { f.bold = 1; }, [](FCHARFMT& f) { f.italic = 1; },
-             [](FCHARFMT& f) { f.size = 250; }, [](FCHARFMT& f) { f.face = FaceIndex("Times New Roman"); }}) {
+             [](FCHARFMT& f) { f.size = 250; }, [](FCHARFMT& f) { f.face = SystemFaceIndex("Times New Roman"); }}) {
         CFont* other = cache.GetFont(&canvas.Dc(), With(change, base), 0);
         EXPECT_FALSE(*other == made);
     }
@@ -528,9 +499,9 @@ TEST_F(ReferenceTest, AFontIsMadeWithTheWidthMeasuredOnTheContext)
 {
     TestCanvas at100(64, 64, 96);
     TestCanvas at200(64, 64, 96);
-    PrepareScreenContext(at200.Dc(), &at200.Device(), 200);
+    at200.SetZoom(200);
     GDIFONTCACHE cache;
-    const FCHARFMT f = With([](FCHARFMT& x) { x.bold = x.italic = 1; }, Format("Arial"));
+    const FCHARFMT f = With([](FCHARFMT& x) { x.bold = x.italic = 1; }, SystemFormat("Arial"));
     CFont* normal = cache.GetFont(&at100.Dc(), f, 0);
     CFont* zoomed = cache.GetFont(&at200.Dc(), f, 0);
     ASSERT_NE(normal, nullptr);
@@ -563,7 +534,7 @@ TEST_F(ReferenceTest, EachKindOfContextHasItsOwnFonts)
     TestCanvas canvas(64, 64, 96);
     VIEWDC& vdc = canvas.Dc();
     GDIFONTCACHE cache;
-    const FCHARFMT f = Format("Courier New");
+    const FCHARFMT f = SystemFormat("Courier New");
     struct Case {
         uint8_t kind;
         size_t screen, printer, picture;
@@ -605,16 +576,16 @@ TEST_F(ReferenceTest, TheTwentyFirstFontReusesTheLeastRecentlyUsed)
     GDIFONTCACHE cache;
     std::vector<CFont> made;
     for (uint16_t i = 0; i < GDIFONTCACHE::kFontsPerKind; ++i)
-        made.push_back(*cache.GetFont(&canvas.Dc(), Format("Arial", uint16_t(200 + i)), 0));
+        made.push_back(*cache.GetFont(&canvas.Dc(), SystemFormat("Arial", uint16_t(200 + i)), 0));
     EXPECT_EQ(cache.GetFontCount(kDcScreen), GDIFONTCACHE::kFontsPerKind);
-    EXPECT_TRUE(*cache.GetFont(&canvas.Dc(), Format("Arial", 200), 0) == made[0]);  // the most recent now
+    EXPECT_TRUE(*cache.GetFont(&canvas.Dc(), SystemFormat("Arial", 200), 0) == made[0]);  // the most recent now
 
-    cache.GetFont(&canvas.Dc(), Format("Arial", 400), 0);  // in place of 201
+    cache.GetFont(&canvas.Dc(), SystemFormat("Arial", 400), 0);  // in place of 201
     EXPECT_EQ(cache.GetFontCount(kDcScreen), GDIFONTCACHE::kFontsPerKind);
-    EXPECT_TRUE(*cache.GetFont(&canvas.Dc(), Format("Arial", 200), 0) == made[0]);
-    EXPECT_TRUE(*cache.GetFont(&canvas.Dc(), Format("Arial", 202), 0) == made[2]);
-    EXPECT_FALSE(*cache.GetFont(&canvas.Dc(), Format("Arial", 201), 0) == made[1]);
-    EXPECT_EQ(cache.GetFont(&canvas.Dc(), Format("Arial", 201), 0)->LogFont().lfHeight, -201);
+    EXPECT_TRUE(*cache.GetFont(&canvas.Dc(), SystemFormat("Arial", 200), 0) == made[0]);
+    EXPECT_TRUE(*cache.GetFont(&canvas.Dc(), SystemFormat("Arial", 202), 0) == made[2]);
+    EXPECT_FALSE(*cache.GetFont(&canvas.Dc(), SystemFormat("Arial", 201), 0) == made[1]);
+    EXPECT_EQ(cache.GetFont(&canvas.Dc(), SystemFormat("Arial", 201), 0)->LogFont().lfHeight, -201);
 }
 
 TEST_F(ReferenceTest, SelectFontAndRestoreFont)
@@ -625,7 +596,7 @@ TEST_F(ReferenceTest, SelectFontAndRestoreFont)
     dc.SetTextColor(0x123456);
     GDIFONTCACHE cache;
 
-    const FCHARFMT red = With([](FCHARFMT& f) { f.color = 0x0000FF; }, Format("Arial"));
+    const FCHARFMT red = With([](FCHARFMT& f) { f.color = 0x0000FF; }, SystemFormat("Arial"));
     ASSERT_TRUE(cache.SelectFont(&canvas.Dc(), red, 0));
     EXPECT_TRUE(dc.GetCurrentFont() == *cache.GetFont(&canvas.Dc(), red, 0));
     EXPECT_EQ(dc.GetTextColor(), 0x0000FFu);
@@ -638,7 +609,7 @@ TEST_F(ReferenceTest, SelectFontAndRestoreFont)
     ASSERT_TRUE(cache.SelectFont(&canvas.Dc(), keepColour, 0));
     EXPECT_EQ(dc.GetTextColor(), 0x00FF00u);
 
-    const FCHARFMT courier = With([](FCHARFMT& f) { f.color = 0xFF0000; }, Format("Courier New"));
+    const FCHARFMT courier = With([](FCHARFMT& f) { f.color = 0xFF0000; }, SystemFormat("Courier New"));
     ASSERT_TRUE(cache.SelectFont(&canvas.Dc(), courier, 0));
     EXPECT_TRUE(dc.GetCurrentFont() == *cache.GetFont(&canvas.Dc(), courier, 0));
     EXPECT_EQ(dc.GetCurrentFont().LogFont().FaceName(), "Courier New");
@@ -673,7 +644,7 @@ TEST_F(ReferenceTest, TextDrawnWithACachedFontLandsWhereTheWidthsSay)
     TestCanvas canvas(200, 40, 96);
     GDIFONTCACHE gdi;
     FFONTCACHE metrics;
-    const FCHARFMT f = Format("Courier New");
+    const FCHARFMT f = SystemFormat("Courier New");
     ASSERT_TRUE(gdi.SelectFont(&canvas.Dc(), f, 0));
     const uint16_t* widths = metrics.GetWidthTable(&canvas.Device(), kDcScreen, kPrinter, 0, f, 0);
     SIZE extent;

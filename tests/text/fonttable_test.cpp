@@ -11,64 +11,30 @@
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "platform/storage/bytearchive.h"
+#include "support/fakefaces.h"
 #include "support/fakefacesource.h"
+#include "support/recordbytes.h"
 
 using faces::FaceInfo;
 using faces::FakeFaceSource;
+using faces::kArial;
+using faces::kCourier;
+using faces::kTimes;
 
 namespace {
 
 const std::string kPlaceholder = FONTENTRY::kPlaceholderFace;
 
-const FaceInfo kTimes{"Times New Roman", 0x12, 0};
-const FaceInfo kArial{"Arial", 0x22, 0};
-const FaceInfo kCourier{"Courier New", 0x31, 0};
-
-std::string Bytes(std::initializer_list<int> list)
-{
-    std::string s;
-    for (int b : list)
-        s.push_back(char(b));
-    return s;
-}
-
-std::string Padded(const std::string& name, size_t width = 32)
-{
-    std::string s = name;
-    s.resize(width, '\0');
-    return s;
-}
-
 // A face record as a table stores it.
 std::string FaceRecord(const std::string& name, uint8_t pitchAndFamily, uint8_t charset)
 {
-    return Bytes({0x81, 35, 0}) + Padded(name) + Bytes({0, pitchAndFamily, charset});
+    return Bytes({0x81, 35, 0}) + Padded(name, 32) + Bytes({0, pitchAndFamily, charset});
 }
 
 // A face of the older layout: a group whose sub-record 0x81 holds the name.
 std::string OlderFaceRecord(const std::string& name, const std::string& otherSubRecords = {})
 {
-    return Bytes({0x2D}) + otherSubRecords + Bytes({0x81, 32, 0}) + Padded(name) + Bytes({0xFF});
-}
-
-std::string Write(const std::function<void(RECORDARCHIVE&)>& writer)
-{
-    stg::MemoryStream stream;
-    {
-        stg::CArchive ar(stream, stg::CArchive::store);
-        RECORDARCHIVE ra(ar);
-        writer(ra);
-        ar.Close();
-    }
-    return stream.Text();
-}
-
-void Read(const std::string& bytes, const std::function<void(RECORDARCHIVE&)>& reader)
-{
-    stg::MemoryStream stream(bytes);
-    stg::CArchive ar(stream, stg::CArchive::load);
-    RECORDARCHIVE ra(ar);
-    reader(ra);
+    return Bytes({0x2D}) + otherSubRecords + Bytes({0x81, 32, 0}) + Padded(name, 32) + Bytes({0xFF});
 }
 
 std::vector<FaceInfo> Entries(const FONTTABLE& table)
@@ -86,27 +52,15 @@ FaceInfo Placeholder()
     return {kPlaceholder, 0, 0};
 }
 
-// The screen and the printer are fakes, so that tables do not depend on this machine's fonts.
 class FontTableTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        faces::SetScreenFaces(&m_screen);
-        faces::SetPrinterFaces(&m_printer);
-    }
-    void TearDown() override
-    {
-        faces::SetScreenFaces(nullptr);
-        faces::SetPrinterFaces(nullptr);
-    }
-
-    FakeFaceSource m_screen{{kCourier,
-                             {"Futura Book", 0x22, 0},
-                             kArial,
-                             {"Garamond Premier", 0x12, 0},
-                             kTimes,
-                             {"Modern Gothic", 0x32, 0}}};
-    FakeFaceSource m_printer{{{"Futura Heavy", 0x22, 0}, {"Letter Gothic", 0x31, 0}, {"Optima Printer", 0x22, 0}}};
+    faces::FakeFaces m_faces{{kCourier,
+                              {"Futura Book", 0x22, 0},
+                              kArial,
+                              {"Garamond Premier", 0x12, 0},
+                              kTimes,
+                              {"Modern Gothic", 0x32, 0}},
+                             {{"Futura Heavy", 0x22, 0}, {"Letter Gothic", 0x31, 0}, {"Optima Printer", 0x22, 0}}};
 };
 
 }  // namespace
@@ -306,9 +260,9 @@ TEST_F(FontTableTest, FaceRecordsAreReadWithinTheirLength)
     const Case cases[] = {
         {"unterminated name: 31 characters kept",
          Bytes({0x81, 35, 0}) + std::string(32, 'A') + Bytes({0, 0x22, 0}), {std::string(31, 'A'), 0x22, 0}},
-        {"surplus bytes skipped", Bytes({0x81, 38, 0}) + Padded("Zapf") + Bytes({0, 0x52, 0, 1, 2, 3}),
+        {"surplus bytes skipped", Bytes({0x81, 38, 0}) + Padded("Zapf", 32) + Bytes({0, 0x52, 0, 1, 2, 3}),
          {"Zapf", 0x52, 0}},
-        {"bytes after the terminator ignored", Bytes({0x81, 35, 0}) + Padded(std::string("Za\0pf", 5)) +
+        {"bytes after the terminator ignored", Bytes({0x81, 35, 0}) + Padded(std::string("Za\0pf", 5), 32) +
                                                    Bytes({0, 0x52, 0}), {"Za", 0x52, 0}},
     };
     for (const Case& c : cases) {
@@ -334,7 +288,7 @@ TEST_F(FontTableTest, ADamagedGroupLeavesTheTableAsItWas)
         bool damagedRecord;  // else the stream ends
     };
     const Case cases[] = {
-        {"a face record too short", FaceRecord("Zapf", 0x52, 0) + Bytes({0x81, 34, 0}) + Padded("Zapf") +
+        {"a face record too short", FaceRecord("Zapf", 0x52, 0) + Bytes({0x81, 34, 0}) + Padded("Zapf", 32) +
                                         Bytes({0, 0x52, 0xFF}), true},
         {"no end byte", FaceRecord("Zapf", 0x52, 0), false},
         {"a record cut short", FaceRecord("Zapf", 0x52, 0).substr(0, 20), false},
@@ -418,7 +372,7 @@ TEST_F(FontTableTest, TheSystemTableIsRebuiltInPlaceFromTheScreen)
     EXPECT_EQ(&SystemFontTable(), &system);
     EXPECT_EQ(Entries(system), (std::vector<FaceInfo>{kArial}));
 
-    faces::SetScreenFaces(&m_screen);
+    faces::SetScreenFaces(&m_faces.screen);
     ResetSystemFontTable();
     EXPECT_EQ(Entries(system), (std::vector<FaceInfo>{kTimes, kArial, kCourier}));
 
