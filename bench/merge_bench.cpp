@@ -18,7 +18,7 @@
 #include "document/userdetails.h"
 #include "platform/paths/programpaths.h"
 #include "platform/uiservices/uiservices.h"
-#include "silentui.h"
+#include "support/silentui.h"
 
 namespace fs = std::filesystem;
 

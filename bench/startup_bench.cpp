@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "silentui.h"
 #include "app/ui/wizardpage.h"
 #include "app/wizardapp.h"
 #include "platform/uiservices/uiservices.h"
+#include "support/silentui.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 headers of its own layer and the layers below it; platform layers include no engine header;
 widget headers are included only in ui/ folders and by the programs' main.cpp.
 
-usage: checklayers.py --src DIR --widgets DIR --order FOLDER [FOLDER ...]
-The order is lowest first; DIR for --widgets is Qt's QtWidgets include folder. Prints one
-line per fault and exits 1 when there is any."""
+usage: checklayers.py --src DIR [--widgets DIR] [--listed FILE] --order FOLDER [FOLDER ...]
+The order is lowest first; DIR for --widgets is Qt's QtWidgets include folder; FILE lists the
+sources the build compiles, one path a line, and every source file under DIR must be in it.
+Prints one line per fault and exits 1 when there is any."""
 
 import argparse
 import os
@@ -37,8 +38,9 @@ def widget_header_names(widgets_dir):
     return names
 
 
-def check(src, order, widgets_dir):
+def check(src, order, widgets_dir, listed=None):
     rank = {folder: i for i, folder in enumerate(order)}
+    compiled = {os.path.realpath(p) for p in listed} if listed is not None else None
     widgets = widget_header_names(widgets_dir)
     faults = []
     for root, _, files in os.walk(src):
@@ -51,6 +53,8 @@ def check(src, order, widgets_dir):
             if own not in rank:
                 faults.append(f'{rel}: its folder {own or "."} is in no layer')
                 continue
+            if compiled is not None and not name.endswith('.h') and os.path.realpath(path) not in compiled:
+                faults.append(f'{rel}: no target lists it')
             with open(path, encoding='utf-8', errors='replace') as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
@@ -77,9 +81,14 @@ def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--src', required=True)
     parser.add_argument('--widgets', default='')
+    parser.add_argument('--listed', default=None)
     parser.add_argument('--order', nargs='+', required=True)
     args = parser.parse_args(argv)
-    faults = check(args.src, args.order, args.widgets)
+    listed = None
+    if args.listed:
+        with open(args.listed, encoding='utf-8') as f:
+            listed = [line.strip() for line in f if line.strip()]
+    faults = check(args.src, args.order, args.widgets, listed)
     for fault in faults:
         print(fault)
     if faults:

@@ -61,6 +61,19 @@ class LayerCheckTest(unittest.TestCase):
                 self.assertIn(expected, faults[0])
                 self.assertTrue(faults[0].startswith(rel), faults[0])
 
+    def test_a_source_that_no_target_lists_is_found(self):
+        root = tempfile.mkdtemp()
+        self.addCleanup(lambda: __import__('shutil').rmtree(root))
+        for rel, text in self.CLEAN.items():
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'w') as f:
+                f.write(text)
+        sources = [os.path.join(root, rel) for rel in self.CLEAN if rel.endswith('.cpp')]
+        self.assertEqual(checklayers.check(root, ORDER, '', sources), [])
+        faults = checklayers.check(root, ORDER, '', [s for s in sources if not s.endswith('box.cpp')])
+        self.assertEqual(faults, ['objects/box.cpp: no target lists it'])
+
     def test_fault_makes_the_command_fail(self):
         files = dict(self.CLEAN)
         files['platform/codepage/cp.h'] += '#include "platform/drawing/dc.h"\n'

@@ -9,22 +9,9 @@
 
 #include "platform/strings/stringtable.h"
 #include "support/recordingui.h"
+#include "support/silentui.h"
 
 namespace {
-
-// Services that answer only what they must: everything else is the base's default.
-class BareUi : public ui::UiServices {
-public:
-    int MessageBox(const std::string&, unsigned type, unsigned) override { return ui::FirstButton(type); }
-    bool GetOpenFileName(const std::string&, const std::string&, const std::string&, std::string&) override
-    {
-        return false;
-    }
-    bool GetSaveFileName(const std::string&, const std::string&, const std::string&, std::string&) override
-    {
-        return false;
-    }
-};
 
 std::unique_ptr<QMimeData> Data(const char* mimeType, const char* bytes)
 {
@@ -165,7 +152,7 @@ TEST(UiServices, SystemColours)
     };
     ASSERT_EQ(ui::InstalledServices(), nullptr);
     ui::UiServices& headless = ui::Services();
-    BareUi bare;
+    SilentUi bare;
     RecordingUi ui;
     ui.sysColors[ui::SysColor::ButtonShadow] = 0x00123456;
     for (const Case& c : cases) {
@@ -191,7 +178,7 @@ TEST(UiServices, Clipboard)
     EXPECT_FALSE(offered->hasFormat("application/x-first"));
     EXPECT_EQ(offered->data("application/x-second"), QByteArray("two"));
 
-    BareUi bare;
+    SilentUi bare;
     EXPECT_FALSE(bare.SetClipboardData(Data("application/x-first", "one")));
     EXPECT_EQ(bare.GetClipboardData(), nullptr);
 

@@ -1,6 +1,6 @@
-// UI services for the benchmarks: every message box answers its first button, file dialogs are
-// cancelled, and nothing is printed; no clipboard and the standard system colours, as the base
-// gives them.
+// UI services that answer only what they must, for benchmarks and tests of the defaults: every
+// message box answers its first button, file dialogs are cancelled, and nothing is printed; no
+// clipboard and the standard system colours, as the base gives them.
 #pragma once
 
 #include "platform/uiservices/uiservices.h"
