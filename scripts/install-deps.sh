@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev
+  qt6-base-dev libqt6svg6
   libgsf-1-dev
   libgraphicsmagick++1-dev
   unixodbc-dev libsqliteodbc odbc-postgresql postgresql

@@ -1,5 +1,8 @@
 #include "app/wizardapp.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+
 #include "app/model/wizardstrings.h"
 #include "app/ui/destpage.h"
 #include "app/ui/detailspage.h"
@@ -23,6 +26,7 @@ WIZARDAPP::WIZARDAPP()
     GdiFontCache();
     PrinterList().Reset();
     PrinterList().SetReferenceDevice(std::make_unique<SystemReferenceDevice>());
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/pelmo.svg")));
 }
 
 WIZARDAPP::~WIZARDAPP()

@@ -1,6 +1,9 @@
 #include "app/model/formslibrary.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -141,11 +144,46 @@ TEST_F(FormsLibraryTest, RescanningReplacesTheCategoriesAndTheDestination)
     EXPECT_EQ(library.GetDestDirectory(), Library());
 }
 
+TEST_F(FormsLibraryTest, AnInstalledLibrarySendsTheCopiesToTheDocumentsFolder)
+{
+    MakeDir("Sales");
+    // Others may read the test's folder; nobody but its owner writes the library.
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(Library().c_str(), 0555), 0);
+    const std::string home = dir.File("home");
+    // In a child, as an ordinary user when run as root (root writes anywhere), with a home
+    // folder of the test's own.
+    fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(3);
+        setenv("HOME", home.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+        FORMSLIBRARY library;
+        if (!library.Init() || library.GetCategoryCount() != 1)
+            _exit(2);
+        _exit(library.GetDestDirectory() == home + "/Documents" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    chmod(Library().c_str(), 0755);
+
+    // The owner of a library beside the program writes into it.
+    FORMSLIBRARY library;
+    ASSERT_TRUE(library.Init());
+    EXPECT_EQ(library.GetDestDirectory(), Library());
+}
+
 TEST_F(FormsLibraryTest, FormFilesOfAStyle)
 {
     MakeDir("Sales");
     MakeDir("Sales/folder.cla");
-    for (const char* name : {"b.cla", "a.cla", "c.jaz", "d.pro", "e.stk", "NOEXT", "x.CLA", ".hidden.cla", "locked.cla"})
+    for (const char* name : {"b.cla", "a.cla", "c.jaz", "d.pro", "e.stk", "NOEXT", "x.CLA", "INVOICE.CLA", "Apple.cla",
+                             ".hidden.cla", "locked.cla"})
         SaveForm(std::string("Sales/") + name);
     fs::permissions(Library() + "/Sales/locked.cla", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
@@ -156,9 +194,10 @@ TEST_F(FormsLibraryTest, FormFilesOfAStyle)
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"*.cla", {"a.cla", "b.cla"}},  // letter case counts; no directory, read-only or hidden file
+        // Letter case neither selects nor orders; no directory, read-only or hidden file.
+        {"*.cla", {"a.cla", "Apple.cla", "b.cla", "INVOICE.CLA", "x.CLA"}},
         {"*.jaz", {"c.jaz"}},
-        {"*.*", {"NOEXT", "a.cla", "b.cla", "c.jaz", "d.pro", "e.stk", "x.CLA"}},
+        {"*.*", {"a.cla", "Apple.cla", "b.cla", "c.jaz", "d.pro", "e.stk", "INVOICE.CLA", "NOEXT", "x.CLA"}},
         {"*.doc", {}},
     };
     FORMFILELIST list;
@@ -176,7 +215,7 @@ TEST_F(FormsLibraryTest, FormFilesOfAStyle)
     EXPECT_FALSE(list.GetFile(list.GetCount(), out));
     EXPECT_EQ(out, "unchanged");
     ASSERT_TRUE(list.GetFile(1, out));
-    EXPECT_EQ(out, category + "/a.cla");
+    EXPECT_EQ(out, category + "/Apple.cla");
 
     uint16_t index = 0;
     EXPECT_TRUE(list.FindFile(category + "/c.jaz", &index));
@@ -200,7 +239,12 @@ TEST(StylePattern, GlobsOnTheFileName)
         bool matches;
     };
     const Case cases[] = {
-        {"invoice.cla", "*.cla", true},   {"invoice.CLA", "*.cla", false}, {"invoice.cla.bak", "*.cla", false},
+        {"invoice.cla", "*.cla", true},   {"invoice.CLA", "*.cla", true},  {"invoice.cla.bak", "*.cla", false},
+        {"INVOICE.CLA", "*.cla", true},   {"Order.Jaz", "*.JAZ", true},    {"ORDER", "ord*", true},
+        // Case folds by the code page, not by the C locale: \xC9/\xE9 and \x9F/\xFF are pairs;
+        // \xDF has no capital.
+        {"\xC9t\xE9.cla", "\xE9T\xC9.cla", true}, {"\x9F.stk", "\xFF.stk", true}, {"\xDF.cla", "SS.cla", false},
+        {"\xC9.cla", "E.cla", false},
         {".cla", "*.cla", true},          {"invoicecla", "*.cla", false},  {"a.b.cla", "*.cla", true},
         {"invoice", "*.*", true},         {"invoice.x", "*.*", true},      {"", "*.*", true},
         {"inv.cla", "i?v.cla", true},     {"iv.cla", "i?v.cla", false},    {"order", "ord*", true},

@@ -20,9 +20,9 @@ struct NameCase {
 
 TEST(NameChecks, FileNameCharacters)
 {
-    for (char c : std::string("AZaz09"))
+    for (char c : std::string("AZaz09-_."))
         EXPECT_TRUE(IsFileNameChar(c, false)) << c;
-    for (char c : std::string("-._\\/:*?\"<>|@\t\x7F"))
+    for (char c : std::string("\\/:*?\"<>|@~\t\x7F"))
         EXPECT_FALSE(IsFileNameChar(c, true)) << int(c);
     // Letters of the code page beyond ASCII are not name characters.
     for (char c : std::string("\xC4\xE9\xF8\xB2"))
@@ -41,8 +41,16 @@ TEST(NameChecks, FileNames)
         {"", true},  // one directory level may be empty
         {std::string(200, 'a'), true},
         {std::string(201, 'a'), false},
-        {"My-Forms", false},
-        {"invoice.qvm", false},
+        {"My-Forms", true},
+        {"Out_1", true},
+        {"invoice.qvm", true},
+        {"scans.2024", true},
+        {"a.", true},
+        {".hidden", false},  // a dot never comes first
+        {".", false},
+        {"..", false},
+        {"My*Forms", false},
+        {"a:b", false},
         {"a/b", false},
         {"caf\xE9", false},
         {std::string("ab\0c", 4), false},
@@ -55,7 +63,8 @@ TEST(NameChecks, DestinationNamesMustNotBeEmpty)
 {
     EXPECT_FALSE(IsValidDestName(""));
     EXPECT_TRUE(IsValidDestName("Invoice"));
-    EXPECT_FALSE(IsValidDestName("In-voice"));
+    EXPECT_TRUE(IsValidDestName("In-voice_2.old"));
+    EXPECT_FALSE(IsValidDestName("In*voice"));
 
     RecordingUi ui;
     int answer = 0;
@@ -63,7 +72,7 @@ TEST(NameChecks, DestinationNamesMustNotBeEmpty)
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(answer, 0);
 
-    for (const std::string name : {"", "Order-Form", "x.qvm"}) {
+    for (const std::string name : {"", "Order:Form", ".qvm"}) {
         ui.shown.clear();
         ui.Answer(ui::IDCANCEL);
         answer = 0;
@@ -76,22 +85,37 @@ TEST(NameChecks, DestinationNamesMustNotBeEmpty)
     }
 }
 
-TEST(NameChecks, DirectoryPaths)
+TEST(NameChecks, OnlyTheLevelsToBeMadeAreExamined)
 {
+    // Directories the user already has pass whatever their names; the first missing level and
+    // everything after it must be valid names.
+    TempDir dir;
+    for (const char* existing : {"my-forms.d/sub.dir", "odd:name*", "caf\xC3\xA9", ".config"})
+        std::filesystem::create_directories(dir.File(existing));
+    std::ofstream(dir.File("form*.qvm")) << "x";
     const NameCase cases[] = {
-        {"/Forms/Out-1", true},       // the last level is not examined
-        {"/My-Forms/Out", false},     // an earlier one is
-        {"/Forms/Out-1/", false},     // a trailing slash puts the last level into the examined part
-        {"/home/user/My Forms", true},
-        {"/", true},
-        {"Out-1", true},              // no directory part at all
+        {dir.File("my-forms.d/Out"), true},
+        {dir.File("my-forms.d/sub.dir"), true},
+        {dir.File("odd:name*/Out-1"), true},
+        {dir.File("caf\xE9/My Forms"), true},
+        {dir.File(".config/Forms"), true},
+        {dir.File("my-forms.d/../Out"), true},  // ".." names an existing directory
+        {dir.File("Out-1"), true},
+        {dir.File("My Forms"), true},
+        {dir.File("Out-1/"), true},
+        {dir.File("a//b"), true},               // an empty level passes
+        {dir.File("a/b"), true},                // valid names; making two levels fails later
+        {dir.File("My*Forms"), false},
+        {dir.File("new/odd:name*"), false},     // a name that exists elsewhere is still new here
+        {dir.File("caf\xE9x"), false},
+        {dir.File(".hidden"), false},
+        {dir.File("new/../Out"), false},        // ".." after a missing level
+        {dir.File("form*.qvm/Out"), false},     // a file is no directory of the user's
+        {dir.File(std::string(200, 'd')), true},
+        {dir.File(std::string(201, 'd')), false},
+        {dir.File(std::string(201, 'd') + "/x"), false},
         {"", true},
-        {"relative/Out", true},
-        {"rel.ative/Out", false},
-        {"/a//b/c", true},            // an empty level passes
-        {"/tmp/../x", false},
-        {"/" + std::string(200, 'd') + "/x", true},
-        {"/" + std::string(201, 'd') + "/x", false},
+        {"/", true},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(IsValidPath(c.name), c.valid) << c.name;

@@ -7,8 +7,6 @@
 TempDir::TempDir()
 {
     const char* base = std::getenv("TMPDIR");
-    // Letters and digits only: the wizard refuses a destination below a directory whose name
-    // holds anything else.
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/pelmotestXXXXXX";
     if (!mkdtemp(pattern.data()))
         throw std::runtime_error("mkdtemp failed");

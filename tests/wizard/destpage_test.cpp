@@ -26,27 +26,6 @@ using destpageids::Directory;
 
 namespace {
 
-// A directory for destinations right under /tmp, so that the page accepts the paths below it
-// whatever TMPDIR names: every level before the last must be letters, digits and spaces.
-class DESTROOT {
-public:
-    DESTROOT()
-    {
-        std::string pattern = "/tmp/pelmodestXXXXXX";
-        if (mkdtemp(pattern.data()))
-            path = pattern;
-    }
-    ~DESTROOT()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    DESTROOT(const DESTROOT&) = delete;
-    DESTROOT& operator=(const DESTROOT&) = delete;
-
-    std::string path;
-};
-
 // A forms library of its own with three small forms, all selected; page 3 over it.
 class DestPageTest : public ::testing::Test {
 protected:
@@ -67,6 +46,8 @@ protected:
         EXPECT_TRUE(library.Init());
         frame.Create();
         page.SetModel(&details, &selection, &library);
+        // The user's own folders may have any name.
+        fs::create_directory(destRoot);
     }
     ~DestPageTest() override
     {
@@ -90,7 +71,7 @@ protected:
     }
 
     TempDir dir;
-    DESTROOT dest;
+    const std::string destRoot = dir.Path() + "/my-forms.d";
     RecordingUi ui;
     std::vector<std::string> forms;
     USERDETAILS details;
@@ -119,10 +100,12 @@ TEST_F(DestPageTest, TheDirectoryIsCheckedAndMadeOneLevelDeep)
         unsigned message;  // 0: the page ends with Back
     };
     const Case cases[] = {
-        {"invalid", dest.path + "/My-Forms/Out", 132},
-        {"two new levels", dest.path + "/New/Deeper", 134},
-        {"a new subdirectory", dest.path + "/New Forms", 0},
-        {"an existing directory", dest.path, 0},
+        {"an invalid new level", destRoot + "/My*Forms/Out", 132},
+        {"an invalid last level", destRoot + "/Out:1", 132},
+        {"two new levels", destRoot + "/a/b", 134},
+        {"a new level with a hyphen", destRoot + "/Out-1", 0},
+        {"a new level with a space", destRoot + "/My Forms", 0},
+        {"an existing directory", destRoot, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,12 +135,12 @@ TEST_F(DestPageTest, TheDirectoryIsCheckedAndMadeOneLevelDeep)
             EXPECT_TRUE(fs::is_directory(c.text));
         }
     }
-    EXPECT_FALSE(fs::exists(dest.path + "/New"));
+    EXPECT_FALSE(fs::exists(destRoot + "/a"));
 
     // The next visit shows the directory accepted last.
     PAGESCRIPT script;
     script.Then([this](WIZARDDIALOG* d) {
-        EXPECT_EQ(d->ItemAs<QLineEdit>(Directory)->text().toStdString(), dest.path);
+        EXPECT_EQ(d->ItemAs<QLineEdit>(Directory)->text().toStdString(), destRoot);
         PAGESCRIPT::Click(d, pageids::Cancel);
     });
     EXPECT_EQ(page.DoModal(), pageids::Cancel);
@@ -165,7 +148,7 @@ TEST_F(DestPageTest, TheDirectoryIsCheckedAndMadeOneLevelDeep)
 
 TEST_F(DestPageTest, FinishAsksFirstAndWithNoFormSaysTheMergeWasSuccessful)
 {
-    const std::string out = dest.path + "/Out";
+    const std::string out = destRoot + "/Out";
     // Cancel on the question keeps the page; OK runs the merge and ends it.
     ui.Answer(ui::IDCANCEL);
     PAGESCRIPT script;
@@ -188,7 +171,7 @@ TEST_F(DestPageTest, FinishAsksFirstAndWithNoFormSaysTheMergeWasSuccessful)
 TEST_F(DestPageTest, StopEndsTheMergeAndTheClosingMessageSaysHowManyWereWritten)
 {
     SelectAll();
-    const std::string out = dest.path + "/Out";
+    const std::string out = destRoot + "/Out";
     bool pageDisabled = false;
     PAGESCRIPT script;
     script.Then([&](WIZARDDIALOG* d) {
@@ -225,7 +208,7 @@ TEST_F(DestPageTest, StopEndsTheMergeAndTheClosingMessageSaysHowManyWereWritten)
 TEST_F(DestPageTest, AnOverwriteQuestionNamesTheTargetAndCancelEndsWithoutAClosingMessage)
 {
     SelectAll();
-    const std::string out = dest.path + "/Out";
+    const std::string out = destRoot + "/Out";
     fs::create_directory(out);
     std::ofstream(out + "/Statement.qvm") << "not a form";
     ui.Answer(ui::IDOK);

@@ -395,8 +395,8 @@ TEST_F(FormsPageTest, RenameRefusesInvalidAndTakenNames)
         bool byOk;  // committed with the OK button, else with Enter
     };
     const Case cases[] = {
-        {"My-Form", nameids::InvalidFileName, false},
-        {"Invoice.cla", nameids::InvalidFileName, true},
+        {"My*Form", nameids::InvalidFileName, false},
+        {".Invoice", nameids::InvalidFileName, true},
         {"", nameids::InvalidFileName, false},
         {QString(201, QLatin1Char('a')), nameids::InvalidFileName, true},
         {"Statement", formspagestrings::DestNameTaken, false},
@@ -529,12 +529,12 @@ TEST_F(FormsPageTest, ARefusedRenameSurvivesTheMessageTakingTheFocus)
     Run([&](FORMSPAGE& p) {
         auto* edit = p.ItemAs<QLineEdit>(NameEdit);
         boxes.takeFocus = p.Item(StyleList);
-        StartRename(p, "Bad-Name");
+        StartRename(p, "Bad:Name");
         boxes.Answer(ui::IDOK);
         QTest::keyClick(edit, Qt::Key_Tab);
         EXPECT_EQ(boxes.Ids(), std::vector<unsigned>{nameids::InvalidFileName});
         EXPECT_TRUE(p.IsRenaming());
-        EXPECT_EQ(edit->text(), "Bad-Name");
+        EXPECT_EQ(edit->text(), "Bad:Name");
         EXPECT_EQ(Focused(p), edit);
         // Corrected and committed: one commit per key press.
         edit->clear();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <algorithm>
@@ -40,6 +43,20 @@ protected:
 };
 
 }  // namespace
+
+TEST_F(WizardAppTest, TheWindowIconIsTheProgramsOwnDrawing)
+{
+    WIZARDAPP wizard;
+    const QIcon icon = QGuiApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    // Drawn, not only named: the SVG image plugin is there.
+    const QImage image = icon.pixmap(QSize(64, 64)).toImage();
+    ASSERT_EQ(image.size(), QSize(64, 64));
+    EXPECT_EQ(image.pixelColor(32, 10), QColor(0x1f, 0x3a, 0x68));  // the title band
+    EXPECT_EQ(image.pixelColor(32, 48), QColor(Qt::white));         // the page
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);                    // around the page
+    EXPECT_EQ(wizard.ExitInstance(), 0);
+}
 
 TEST_F(WizardAppTest, ALibraryWithoutCategoriesEndsBeforeAnyPage)
 {

@@ -1,5 +1,8 @@
 #include "app/model/formslibrary.h"
 
+#include <unistd.h>
+
+#include <QStandardPaths>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -59,12 +62,26 @@ std::string DisplayName(const std::string& directoryName)
     return directoryName;
 }
 
+// Case-insensitive order; names equal but for case keep a fixed order between them.
+void SortNoCase(std::vector<std::string>& names)
+{
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const int c = cp1252::CompareNoCase(a, b);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+bool SameLetter(char a, char b)
+{
+    return cp1252::ToUpper(uint8_t(a)) == cp1252::ToUpper(uint8_t(b));
+}
+
 bool Match(std::string_view name, std::string_view pattern)
 {
     // Iterative glob with one backtrack point: the last '*' seen.
     size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+        if (p < pattern.size() && (pattern[p] == '?' || SameLetter(pattern[p], name[n]))) {
             ++n;
             ++p;
         } else if (p < pattern.size() && pattern[p] == '*') {
@@ -80,6 +97,16 @@ bool Match(std::string_view name, std::string_view pattern)
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
+}
+
+// The library directory when the user may write there; an installed library belongs to the
+// system, so the copies then go to the user's documents folder.
+std::string DefaultDestination(const std::string& library)
+{
+    if (::access(cp1252::ToUtf8(library).c_str(), W_OK) == 0)
+        return library;
+    std::string documents = cp1252::FromQString(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return documents.empty() ? library : documents;
 }
 
 }  // namespace
@@ -127,13 +154,9 @@ bool FORMSLIBRARY::ScanCategories()
 {
     m_categories.clear();
     const std::string library = LibraryDirectory();
-    m_destDirectory = library;
+    m_destDirectory = DefaultDestination(library);
     std::vector<std::string> names = ListNames(library, EntryKind::Directory);
-    // Case-insensitive order; names equal but for case keep a fixed order between them.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int c = cp1252::CompareNoCase(a, b);
-        return c != 0 ? c < 0 : a < b;
-    });
+    SortNoCase(names);
     // The counts are 16-bit.
     if (names.size() > size_t(INT16_MAX))
         names.resize(size_t(INT16_MAX));
@@ -180,7 +203,7 @@ bool FORMFILELIST::Fill(const std::string& pattern, const std::string& categoryP
 {
     m_files.clear();
     std::vector<std::string> names = ListNames(categoryPath, EntryKind::File);
-    std::sort(names.begin(), names.end());
+    SortNoCase(names);
     const std::string directory = categoryPath + "/";
     for (const std::string& name : names) {
         if (m_files.size() >= size_t(INT16_MAX))

@@ -23,8 +23,9 @@ public:
     // Fills the styles and scans the categories; without a category it tells the user (message
     // 333) and answers false, and the program ends.
     bool Init();
-    // Finds the categories afresh and resets the destination directory to the library
-    // directory; true when there is at least one.
+    // Finds the categories afresh and resets the destination directory: the library directory,
+    // or the user's documents folder when the user cannot write to the library; true when
+    // there is at least one category.
     bool ScanCategories();
 
     // The program directory followed by the library's folder name.
@@ -54,7 +55,7 @@ private:
 class FORMFILELIST {
 public:
     // The ordinary, writable, non-hidden files of the category whose names match the pattern,
-    // by name; true when there is at least one.
+    // by name without regard to case; true when there is at least one.
     bool Fill(const std::string& pattern, const std::string& categoryPath);
 
     int16_t GetCount() const { return int16_t(m_files.size()); }
@@ -68,8 +69,8 @@ private:
     std::vector<std::string> m_files;
 };
 
-// Whether a file name matches a style pattern: '*' any run, '?' any one byte, letter case
-// counts; a pattern ending in ".*" also matches a name without an extension.
+// Whether a file name matches a style pattern: '*' any run, '?' any one byte, letters of
+// either case alike; a pattern ending in ".*" also matches a name without an extension.
 bool MatchesStylePattern(const std::string& name, const std::string& pattern);
 
 // The file name part of a path, without its directory or extension.

@@ -7,10 +7,22 @@
 #include "platform/codepage/cp1252.h"
 #include "platform/uiservices/uiservices.h"
 
+namespace {
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st;
+    return ::stat(cp1252::ToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
 bool IsFileNameChar(char c, bool allowSpace)
 {
     const unsigned char b = static_cast<unsigned char>(c);
     if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9'))
+        return true;
+    if (b == '-' || b == '_' || b == '.')
         return true;
     return allowSpace && b == ' ';
 }
@@ -18,6 +30,9 @@ bool IsFileNameChar(char c, bool allowSpace)
 bool IsValidFileName(const std::string& name)
 {
     if (name.size() > nameids::MaxNameLength)
+        return false;
+    // A leading dot hides the entry here, and "." and ".." are no new levels.
+    if (!name.empty() && name[0] == '.')
         return false;
     for (char c : name)
         if (!IsFileNameChar(c, true))
@@ -33,14 +48,18 @@ bool IsValidDestName(const std::string& name)
 
 bool IsValidPath(const std::string& path)
 {
-    const size_t last = path.rfind('/');
-    if (last == std::string::npos)
-        return true;
+    // Once one level is missing, none after it can exist.
+    bool existing = true;
     size_t start = 0;
-    while (start <= last) {
-        const size_t end = path.find('/', start);
-        if (!IsValidFileName(path.substr(start, end - start)))
-            return false;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start) {
+            existing = existing && IsDirectory(path.substr(0, end));
+            if (!existing && !IsValidFileName(path.substr(start, end - start)))
+                return false;
+        }
         start = end + 1;
     }
     return true;

@@ -1,19 +1,21 @@
 // The checks the wizard makes on destination names and directories, and the creation of a
-// missing destination directory. Names are long names: letters, digits and spaces, at most 200
-// characters. Paths are engine texts (Windows-1252) joined with '/'.
+// missing destination directory. Names are long names: letters, digits, spaces, hyphens,
+// underscores and dots (a dot not first), at most 200 characters. Paths are engine texts
+// (Windows-1252) joined with '/'.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-// An ASCII letter or digit, or a space when allowed.
+// An ASCII letter or digit, a hyphen, underscore or dot, or a space when allowed. Where a dot
+// may stand is the name's rule.
 bool IsFileNameChar(char c, bool allowSpace);
-// A destination name or one directory level; an empty name passes (see IsValidDestName).
+// A destination name or one new directory level; an empty name passes (see IsValidDestName).
 bool IsValidFileName(const std::string& name);
 // A destination name: a valid file name that is not empty.
 bool IsValidDestName(const std::string& name);
-// A destination directory: each level before the last '/' is a valid file name; the part after
-// it is not examined.
+// A destination directory: the levels that already exist as directories are the user's and are
+// not examined; every level that would be made must be a valid file name.
 bool IsValidPath(const std::string& path);
 // A file or directory exists at path.
 bool PathExists(const std::string& path);
