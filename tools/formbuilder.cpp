@@ -188,6 +188,11 @@ FORMOBJ* FORMBUILDER::Picture(RECT r, Frame frame, IMAGELIST& images, uint32_t i
 
 FORMOBJ* FORMBUILDER::Group(std::initializer_list<FORMOBJ*> members)
 {
+    return Group(std::vector<FORMOBJ*>(members));
+}
+
+FORMOBJ* FORMBUILDER::Group(const std::vector<FORMOBJ*>& members)
+{
     FGROUP* group = Make<FGROUP>();
     if (!group)
         return nullptr;

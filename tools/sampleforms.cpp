@@ -288,12 +288,12 @@ void AddSeal(FORMBUILDER& b, const Look& look, const Type& type, RECT r, std::st
         from = end + 1;
     }
     const int32_t size = std::clamp(int32_t((right - left) * 10 / (7 * int32_t(std::max<size_t>(longest, 1)))), 120, 200);
-    TextLook look2 = Label(type.heading, uint16_t(size), true, 3);
-    look2.color = look.frame.color;
+    TextLook lettering = Label(type.heading, uint16_t(size), true, 3);
+    lettering.color = look.frame.color;
     // The text is set from its top: its box is as tall as its lines, about the middle.
     const int32_t lines = 1 + int32_t(std::count(words.begin(), words.end(), '\n'));
     const int32_t half = lines * size * 5 / 4 / 2;
-    FORMOBJ* text = b.Text(RECT{left, cy - half, right, cy + half}, words, look2);
+    FORMOBJ* text = b.Text(RECT{left, cy - half, right, cy + half}, words, lettering);
     b.Group({outer, circle, text});
 }
 
@@ -318,18 +318,18 @@ void AddSurvey(FORMBUILDER& b, const Look& look, const Type& type, int32_t w, in
     FORMOBJ* q1 = b.Text(RECT{left, y, right, y + 300}, "1. How did you hear about us?", Label(body, 200, true));
     const char* sources[] = {"Newspaper", "Radio", "A friend", "Internet"};
     const int32_t step = (right - left) / 4;
-    std::vector<FORMOBJ*> ticks;
+    std::vector<FORMOBJ*> ticks{q1};
     for (int i = 0; i < 4; ++i) {
         const int32_t x = left + 200 + i * step;
         ticks.push_back(b.Box(RECT{x, y + 430, x + 240, y + 670}, look.rule));
         ticks.push_back(b.Text(RECT{x + 340, y + 400, x + step - 200, y + 700}, sources[i], Label(body, 200)));
     }
-    b.Group({q1, ticks[0], ticks[1], ticks[2], ticks[3], ticks[4], ticks[5], ticks[6], ticks[7]});
+    b.Group(ticks);
     y += 900;
 
     // 2: a rating from 1 to 5, each number in a circle.
     FORMOBJ* q2 = b.Text(RECT{left, y, right, y + 300}, "2. How would you rate our service?", Label(body, 200, true));
-    std::vector<FORMOBJ*> rating;
+    std::vector<FORMOBJ*> rating{q2};
     const char* digits[] = {"1", "2", "3", "4", "5"};
     for (int i = 0; i < 5; ++i) {
         const int32_t x = left + 1400 + i * 1200;
@@ -339,8 +339,7 @@ void AddSurvey(FORMBUILDER& b, const Look& look, const Type& type, int32_t w, in
     rating.push_back(b.Text(RECT{left + 200, y + 510, left + 1300, y + 780}, "Poor", Label(body, 180)));
     rating.push_back(b.Text(RECT{left + 1400 + 5 * 1200 - 500, y + 510, left + 1400 + 5 * 1200 + 1300, y + 780},
                             "Excellent", Label(body, 180)));
-    b.Group({q2, rating[0], rating[1], rating[2], rating[3], rating[4], rating[5], rating[6], rating[7], rating[8],
-             rating[9], rating[10], rating[11]});
+    b.Group(rating);
     y += 1100;
 
     // 3 and 4: answers on rules, the tie-breaker in a box.
@@ -411,7 +410,6 @@ bool WriteForm(const SampleForm& form, const std::string& style, const std::stri
         AddSeal(b, look, TypeOf(style), RECT{kMargin + 400, h - kMargin - 2000, kMargin + 1800, h - kMargin - 600},
                 form.name == "Invoice" ? "PAID" : "RECEIVED");
     if (stamped) {
-        int32_t h = layout->m_paperHeight;
         b.Picture(RECT{kMargin + 400, h - kMargin - 2000, kMargin + 1800, h - kMargin - 600}, Frame{0, 0, 0, 0},
                   doc.GetImageList(), kEmblemImageId, "Stamp");
     }
