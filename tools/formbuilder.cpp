@@ -188,6 +188,11 @@ FORMOBJ* FORMBUILDER::Picture(RECT r, Frame frame, IMAGELIST& images, uint32_t i
 
 FORMOBJ* FORMBUILDER::Group(std::initializer_list<FORMOBJ*> members)
 {
+    return Group(std::vector<FORMOBJ*>(members));
+}
+
+FORMOBJ* FORMBUILDER::Group(const std::vector<FORMOBJ*>& members)
+{
     FGROUP* group = Make<FGROUP>();
     if (!group)
         return nullptr;
@@ -212,7 +217,9 @@ std::unique_ptr<IMAGE> EmblemMetafile(uint32_t id)
     int hollow = w.CreateBrushIndirect(BS_NULL, 0);
     int band = w.CreateBrushIndirect(BS_HATCHED, RGB(0xB0, 0x20, 0x20), HS_BDIAGONAL);
     LOGFONT font;
-    font.lfHeight = -170;
+    // Arial Bold sets "APPROVED" about 5.6 ems wide: 120 units keep it inside the inner ring
+    // where the band crosses it.
+    font.lfHeight = -120;
     font.lfWeight = FW_BOLD;
     font.SetFaceName("Arial");
     int word = w.CreateFontIndirect(font);
@@ -223,10 +230,17 @@ std::unique_ptr<IMAGE> EmblemMetafile(uint32_t id)
     w.SelectObject(band);
     w.SetBkMode(TRANSPARENT);
     w.Rectangle(60, 400, 940, 600);
+    // The word on a plain label inside the inner ring, so that the hatching does not run
+    // through its letters.
+    int label = w.CreateBrushIndirect(BS_SOLID, RGB(0xFF, 0xFF, 0xFF));
+    int edge = w.CreatePenIndirect(PS_SOLID, 12, RGB(0xB0, 0x20, 0x20));
+    w.SelectObject(label);
+    w.SelectObject(edge);
+    w.Rectangle(150, 425, 850, 575);
     w.SelectObject(word);
     w.SetTextColor(RGB(0xB0, 0x20, 0x20));
     w.SetTextAlign(TA_CENTER | TA_BASELINE);
-    w.TextOut(500, 560, "APPROVED");
+    w.TextOut(500, 543, "APPROVED");
 
     QTemporaryDir dir;
     if (!dir.isValid())

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/fobjlist.h"
 #include "platform/drawing/geometry.h"
@@ -69,6 +70,7 @@ public:
                      Fill fill = {}, Shadow shadow = {});
     // Moves the given objects (already on the list) into a new group in their place.
     FORMOBJ* Group(std::initializer_list<FORMOBJ*> members);
+    FORMOBJ* Group(const std::vector<FORMOBJ*>& members);
 
 private:
     FORMOBJ* Place(FORMOBJ* object);

@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
+#include "database/datalink.h"
+#include "database/datalinklist.h"
 #include "document/fdocument.h"
 #include "document/flayout.h"
 #include "document/image.h"
@@ -24,6 +27,8 @@ const std::vector<SampleForm>& Catalogue()
         {"Office", "Memo", Paper::A4, false},
         {"Sales", "Quotation", Paper::Letter, false},
         {"Sales", "Order Form", Paper::Letter, true},
+        // The wizard's first page sends the user here ("Comp" is shown as COMPETITION).
+        {"Comp", "Competition Survey", Paper::A4, false},
     };
     return forms;
 }
@@ -119,6 +124,9 @@ TextLook Label(const char* face, uint16_t size = 180, bool bold = false, uint8_t
     return look;
 }
 
+// The bottom of the letterhead block, below the top margin.
+constexpr int32_t kPanelBottom = 1850;
+
 // The id of the logo image in every sample form.
 constexpr uint32_t kLogoImageId = 1;
 constexpr uint32_t kEmblemImageId = 2;
@@ -129,17 +137,19 @@ void AddCommonParts(FORMBUILDER& b, IMAGELIST& images, const Look& look, int32_t
 {
     const int32_t m = kMargin;
     b.Box(RECT{m, m, w - m, h - m}, look.frame);
-    FORMOBJ* panel = b.Box(RECT{m + 200, m + 200, m + 4200, m + 1700}, look.frame, Fill{}, look.shadow);
+    FORMOBJ* panel = b.Box(RECT{m + 200, m + 200, m + 4700, m + kPanelBottom}, look.frame, Fill{}, look.shadow);
     FORMOBJ* mark = b.Picture(RECT{m + 350, m + 350, m + 1350, m + 1350}, Frame{0, 0, 0, 0}, images, kLogoImageId,
                               "Logo");
-    FORMOBJ* underline = b.Rule(m + 1500, m + 1200, m + 4000, m + 1200, look.rule);
-    FORMOBJ* slash = b.Line(POINT{m + 1500, m + 1500}, POINT{m + 2500, m + 400}, look.rule);
-    // The user's details take the place of these tags when the form is customized.
-    FORMOBJ* name = b.Text(RECT{m + 1500, m + 280, m + 4100, m + 640}, "@Name", Label("Times New Roman", 280, true));
-    FORMOBJ* address = b.Text(RECT{m + 1500, m + 640, m + 4100, m + 1180}, "@Address", Label("Arial", 160));
-    FORMOBJ* tel = b.Text(RECT{m + 1500, m + 1230, m + 2800, m + 1440}, "@Tel", Label("Arial", 140));
-    FORMOBJ* fax = b.Text(RECT{m + 2800, m + 1230, m + 4100, m + 1440}, "@Fax", Label("Arial", 140));
-    FORMOBJ* email = b.Text(RECT{m + 1500, m + 1440, m + 4100, m + 1660}, "@EMail", Label("Courier New", 140));
+    // The details column starts at 1500: the slanted stroke stays under the logo, clear of it.
+    FORMOBJ* slash = b.Line(POINT{m + 350, m + 1700}, POINT{m + 1350, m + 1450}, look.rule);
+    // The user's details take the place of these tags when the form is customized. The
+    // address has room for three lines above the rule.
+    FORMOBJ* name = b.Text(RECT{m + 1500, m + 280, m + 4600, m + 640}, "@Name", Label("Times New Roman", 280, true));
+    FORMOBJ* address = b.Text(RECT{m + 1500, m + 640, m + 4600, m + 1280}, "@Address", Label("Arial", 160));
+    FORMOBJ* underline = b.Rule(m + 1500, m + 1320, m + 4500, m + 1320, look.rule);
+    FORMOBJ* tel = b.Text(RECT{m + 1500, m + 1360, m + 3050, m + 1570}, "@Tel", Label("Arial", 140));
+    FORMOBJ* fax = b.Text(RECT{m + 3050, m + 1360, m + 4600, m + 1570}, "@Fax", Label("Arial", 140));
+    FORMOBJ* email = b.Text(RECT{m + 1500, m + 1570, m + 4600, m + 1790}, "@EMail", Label("Courier New", 140));
     b.Group({panel, mark, underline, slash, name, address, tel, fax, email});
     b.Box(RECT{w / 2, m + 200, w - m - 200, m + 900}, look.frame, look.band, look.shadow);
 }
@@ -180,7 +190,7 @@ void AddBody(FORMBUILDER& b, const SampleForm& form, const Look& look, int32_t w
         for (int i = 0; i < 5; ++i)
             b.Rule(m + 1800, top + 300 + i * 450, w - m - 400, top + 300 + i * 450, look.rule);
         b.Box(RECT{m + 200, top + 2700, w - m - 200, h - m - 400}, look.frame, Fill{}, look.shadow);
-    } else {  // Letterhead: a footer band and a fold mark
+    } else if (n == "Letterhead") {  // a footer band and a fold mark
         b.Rule(m, h / 3, m + 300, h / 3, look.rule);
         b.Box(RECT{m + 200, h - m - 900, w - m - 200, h - m - 200}, look.rule, look.band);
     }
@@ -248,7 +258,7 @@ void AddTexts(FORMBUILDER& b, const SampleForm& form, const std::string& style, 
         if (fax)
             b.Text(RECT{w - m - 3400, top + 2800, w - m - 400, top + 3150}, "Pages (including this one):",
                    Label(body, 160, false, 1));
-    } else {  // Letterhead
+    } else if (n == "Letterhead") {
         b.Text(RECT{m + 300, top, m + 1700, top + 300}, "Date:", Label(body, 220, true));
         b.Text(RECT{m + 300, top + 450, m + 1700, top + 750}, "Subject:", Label(body, 220, true));
         // The footer changes slant and face inside its text.
@@ -258,6 +268,113 @@ void AddTexts(FORMBUILDER& b, const SampleForm& form, const std::string& style, 
                                    EncodeFormatCode(fmtcode::kFace, fmtcode::kUnchangedValue) + " \x95 Thank you";
         b.Text(RECT{m + 400, h - m - 700, w - m - 400, h - m - 400}, footer, Label("Arial", 160, false, 3));
     }
+}
+
+// A round seal: a double ring in the style's colour around a word or two ('\n' breaks lines).
+void AddSeal(FORMBUILDER& b, const Look& look, const Type& type, RECT r, std::string_view words)
+{
+    const Frame ring{1, 30, 2, look.frame.color};
+    const Frame inner{1, 15, 1, look.frame.color};
+    const int32_t inset = (r.right - r.left) / 10;
+    FORMOBJ* outer = b.Ellipse(r, ring);
+    FORMOBJ* circle = b.Ellipse(RECT{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset}, inner);
+    const int32_t cy = (r.top + r.bottom) / 2;
+    const int32_t left = r.left + inset + 60, right = r.right - inset - 60;
+    // The longest word fits the ring at about 0.7 em a letter, the widest of the faces.
+    size_t longest = 0;
+    for (size_t from = 0; from <= words.size();) {
+        const size_t end = std::min(words.find_first_of(" \n", from), words.size());
+        longest = std::max(longest, end - from);
+        from = end + 1;
+    }
+    const int32_t size = std::clamp(int32_t((right - left) * 10 / (7 * int32_t(std::max<size_t>(longest, 1)))), 120, 200);
+    TextLook lettering = Label(type.heading, uint16_t(size), true, 3);
+    lettering.color = look.frame.color;
+    // The text is set from its top: its box is as tall as its lines, about the middle.
+    const int32_t lines = 1 + int32_t(std::count(words.begin(), words.end(), '\n'));
+    const int32_t half = lines * size * 5 / 4 / 2;
+    FORMOBJ* text = b.Text(RECT{left, cy - half, right, cy + half}, words, lettering);
+    b.Group({outer, circle, text});
+}
+
+// The competition survey: tick boxes, a rating row of circles, ruled answers, the entrant's
+// details and the prize draw's seal.
+void AddSurvey(FORMBUILDER& b, const Look& look, const Type& type, int32_t w, int32_t h)
+{
+    const int32_t m = kMargin;
+    const int32_t left = m + 200, right = w - m - 200;
+    int32_t y = m + 2200;
+    const char* body = type.body;
+
+    // The small print stays off the band, whose fill may be a pattern.
+    b.Box(RECT{left, y, right, y + 480}, look.frame, look.band, look.shadow);
+    b.Text(RECT{left + 200, y + 60, right - 200, y + 420}, "Win a weekend for two in the country!",
+           Label(type.heading, 280, true, 3));
+    b.Text(RECT{left + 200, y + 540, right - 200, y + 780},
+           "Answer the questions below and send the form back to enter the prize draw.", Label(body, 160, false, 3));
+    y += 900;
+
+    // 1: tick boxes.
+    FORMOBJ* q1 = b.Text(RECT{left, y, right, y + 300}, "1. How did you hear about us?", Label(body, 200, true));
+    const char* sources[] = {"Newspaper", "Radio", "A friend", "Internet"};
+    const int32_t step = (right - left) / 4;
+    std::vector<FORMOBJ*> ticks{q1};
+    for (int i = 0; i < 4; ++i) {
+        const int32_t x = left + 200 + i * step;
+        ticks.push_back(b.Box(RECT{x, y + 430, x + 240, y + 670}, look.rule));
+        ticks.push_back(b.Text(RECT{x + 340, y + 400, x + step - 200, y + 700}, sources[i], Label(body, 200)));
+    }
+    b.Group(ticks);
+    y += 900;
+
+    // 2: a rating from 1 to 5, each number in a circle.
+    FORMOBJ* q2 = b.Text(RECT{left, y, right, y + 300}, "2. How would you rate our service?", Label(body, 200, true));
+    std::vector<FORMOBJ*> rating{q2};
+    const char* digits[] = {"1", "2", "3", "4", "5"};
+    for (int i = 0; i < 5; ++i) {
+        const int32_t x = left + 1400 + i * 1200;
+        rating.push_back(b.Ellipse(RECT{x, y + 400, x + 480, y + 880}, look.rule));
+        rating.push_back(b.Text(RECT{x, y + 510, x + 480, y + 780}, digits[i], Label(body, 200, true, 3)));
+    }
+    rating.push_back(b.Text(RECT{left + 200, y + 510, left + 1300, y + 780}, "Poor", Label(body, 180)));
+    rating.push_back(b.Text(RECT{left + 1400 + 5 * 1200 - 500, y + 510, left + 1400 + 5 * 1200 + 1300, y + 780},
+                            "Excellent", Label(body, 180)));
+    b.Group(rating);
+    y += 1100;
+
+    // 3 and 4: answers on rules, the tie-breaker in a box.
+    b.Text(RECT{left, y, right, y + 300}, "3. Which of our products or services do you use most?",
+           Label(body, 200, true));
+    b.Rule(left + 200, y + 750, right, y + 750, look.rule);
+    b.Rule(left + 200, y + 1200, right, y + 1200, look.rule);
+    y += 1450;
+    b.Text(RECT{left, y, right, y + 300}, "4. In twenty words or fewer, tell us why you would like to win.",
+           Label(body, 200, true));
+    b.Box(RECT{left, y + 400, right, y + 1800}, look.frame, Fill{}, look.shadow);
+    b.Rule(left + 200, y + 866, right - 200, y + 866, look.rule);
+    b.Rule(left + 200, y + 1333, right - 200, y + 1333, look.rule);
+    y += 2100;
+
+    // The entrant.
+    b.Box(RECT{left, y, right, y + 2700}, look.frame, Fill{}, look.shadow);
+    b.Box(RECT{left, y, right, y + 360}, look.rule, look.band);
+    b.Text(RECT{left + 100, y + 60, right - 100, y + 330}, "Your details", Label(body, 200, true));
+    const char* fields[] = {"Name:", "Address:", "", "Telephone:", "E-mail:"};
+    for (int i = 0; i < 5; ++i) {
+        const int32_t rule = y + 360 + 450 * (i + 1);
+        b.Rule(left + 1700, rule, right - 200, rule, look.rule);
+        if (fields[i][0])
+            b.Text(RECT{left + 200, rule - 320, left + 1650, rule - 40}, fields[i], Label(body, 200));
+    }
+    y += 2950;
+
+    b.Text(RECT{left, y + 100, right - 2600, y + 400}, "Closing date for entries: ______________",
+           Label(body, 200, true));
+    b.Text(RECT{left, y + 550, right - 2600, y + 1300},
+           "The winner is drawn from all entries received by the closing date and is told by post.",
+           Label(body, 160));
+    AddSeal(b, look, type, RECT{right - 2200, y, right - 200, y + 2000}, "PRIZE DRAW");
+    b.Text(RECT{left, h - m - 700, right, h - m - 400}, "Thank you for taking part", Label(type.heading, 240, true, 3));
 }
 
 bool WriteForm(const SampleForm& form, const std::string& style, const std::string& path)
@@ -282,11 +399,24 @@ bool WriteForm(const SampleForm& form, const std::string& style, const std::stri
     AddCommonParts(b, doc.GetImageList(), look, layout->m_paperWidth, layout->m_paperHeight);
     AddBody(b, form, look, layout->m_paperWidth, layout->m_paperHeight);
     AddTexts(b, form, style, layout->m_paperWidth, layout->m_paperHeight);
+    const int32_t w = layout->m_paperWidth, h = layout->m_paperHeight;
+    if (form.name == "Competition Survey")
+        AddSurvey(b, look, TypeOf(style), w, h);
+    // Seals where a form is signed or paid.
+    if (form.name == "Letterhead")
+        AddSeal(b, look, TypeOf(style), RECT{w - kMargin - 2400, h - kMargin - 3200, w - kMargin - 600, h - kMargin - 1400},
+                "COMPANY\nSEAL");
+    else if (form.name == "Invoice" || form.name == "Order Form")
+        AddSeal(b, look, TypeOf(style), RECT{kMargin + 400, h - kMargin - 2000, kMargin + 1800, h - kMargin - 600},
+                form.name == "Invoice" ? "PAID" : "RECEIVED");
     if (stamped) {
-        int32_t h = layout->m_paperHeight;
         b.Picture(RECT{kMargin + 400, h - kMargin - 2000, kMargin + 1800, h - kMargin - 600}, Frame{0, 0, 0, 0},
                   doc.GetImageList(), kEmblemImageId, "Stamp");
     }
+    // The pattern is kept with the form and used by no reader: a plain "*.mdb" rather than
+    // the folder the library happened to be built in.
+    for (DATALINK* link = doc.GetDataLinks().GetFirst(); link; link = link->GetNext())
+        link->SetDatabasePattern("*.mdb");
     return doc.SaveFormStorage(path);
 }
 

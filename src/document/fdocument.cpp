@@ -184,11 +184,14 @@ void FDOCUMENT::SerializeImages(RECORDARCHIVE& ra)
         // a load must not need to write.
     }
 
-    m_imageList.Serialize(ra, storing && !m_remember);
+    // A copy written over the document's own file is that file's save: the list must then
+    // match what the file holds.
+    const bool copyElsewhere = storing && !m_remember && !m_sameAsLoad;
+    m_imageList.Serialize(ra, copyElsewhere);
     if (!storing)
         LinkPictureImages(m_mainObjects);
 
-    if (storing && !m_remember) {
+    if (copyElsewhere) {
         m_imageList.ReleaseStorage();
         if (!openedHere && source) {
             uint32_t access = source->IsWritable() ? stg::STGM_READWRITE : stg::STGM_READ;

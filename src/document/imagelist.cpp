@@ -1,6 +1,7 @@
 #include "document/imagelist.h"
 
 #include <new>
+#include <string>
 #include <unordered_set>
 
 #include "document/core/cintexception.h"
@@ -163,10 +164,31 @@ void IMAGELIST::Save(RECORDARCHIVE& ra, bool saveCopy, uint8_t tag)
                 m_scratch->Commit();
         }
     }
+    // A copy starts from the whole "Images" storage of the document's file. Before the
+    // picture files come in: a stream of an unused image may have the name that a picture
+    // file of this run takes.
+    if (saveCopy)
+        DropUnlistedStreams();
     PictureFiles().CopyUsedImages(&ra, m_images.get(), this);
     if (m_images && m_images->Commit(STGC_ONLYIFCURRENT) != StgResult::Ok)
         throw CIntException(ids::ImageNotWritten);
     ra.EndGroup();
+}
+
+void IMAGELIST::DropUnlistedStreams()
+{
+    if (!m_images)
+        return;
+    // What no used image names would be dead weight in every copy.
+    std::unordered_set<std::string> named;
+    for (IMAGE* image = GetFirst(); image; image = image->GetNext()) {
+        if (image->GetRefCount() > 0)
+            named.insert(image->GetStreamName());
+    }
+    for (const ElementInfo& element : m_images->Elements()) {
+        if (named.count(element.name) == 0)
+            m_images->DestroyElement(element.name);
+    }
 }
 
 bool IMAGELIST::MoveToImages(IMAGE* image, bool saveCopy)

@@ -68,7 +68,8 @@ public:
     // Reads from the group tag on; false when the tag is not 42 or an image id is 0.
     bool Load(RECORDARCHIVE& ra);
     // Needs an images storage. A stream that cannot be moved or copied into the form (or
-    // out of it) raises CIntException(ids::ImageNotWritten).
+    // out of it) raises CIntException(ids::ImageNotWritten). A copy's storage keeps only the
+    // streams that the written list names; the document's images stay as they are.
     void Save(RECORDARCHIVE& ra, bool saveCopy, uint8_t tag);
 
     // Moves (saveCopy: copies) the image's stream from the scratch storage into "Images";
@@ -81,6 +82,9 @@ public:
     bool DestroyImage(IMAGE* image);
 
 private:
+    // Destroys every element of "Images" that names no image with references (a copy's).
+    void DropUnlistedStreams();
+
     IntrusiveList<IMAGE> m_list;
     std::unique_ptr<stg::Storage> m_scratch;
     std::unique_ptr<stg::Storage> m_images;

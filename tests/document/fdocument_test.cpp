@@ -17,7 +17,9 @@
 #include "document/core/recordarchive.h"
 #include "document/flayout.h"
 #include "document/fpage.h"
+#include "document/formobj.h"
 #include "document/image.h"
+#include "document/imagelist.h"
 #include "formbuilder.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
@@ -378,6 +380,33 @@ TEST(FormDocument, ASaveToAnotherPathMakesItTheDocumentsFileUnlessACopy)
         EXPECT_TRUE(ImageStreamOf(target, "5") == imageBytes);
         EXPECT_TRUE(ui.shown.empty());
     }
+}
+
+// A copy written over the document's own file is that file's save: the image that no
+// picture shows any more leaves the file, and the document keeps its images storage.
+TEST(FormDocument, ACopyOverItsOwnFileSavesTheFile)
+{
+    TempDir dir;
+    RecordingUi ui;
+    const std::string path = dir.File("own.qvm");
+    WritePictureForm(path, 5);
+    FDOCUMENT doc;
+    ASSERT_TRUE(doc.LoadFormStorage(path));
+    FORMOBJ* picture = doc.GetMainObjects().GetHead();
+    ASSERT_TRUE(picture);
+    doc.GetMainObjects().Remove(picture);
+    delete picture;
+    doc.SetRemember(false);
+    ASSERT_TRUE(doc.SaveFormStorage(path));
+    ASSERT_TRUE(doc.GetImageList().GetStorage());
+    EXPECT_EQ(doc.GetImageList().GetCount(), 0);
+    ASSERT_TRUE(doc.SaveFormStorage(path));
+    doc.CloseFormStorage();
+    EXPECT_EQ(ImageStreamOf(path, "5"), "<missing>");
+    FDOCUMENT again;
+    ASSERT_TRUE(again.LoadFormStorage(path));
+    EXPECT_EQ(again.GetImageList().GetCount(), 0);
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST(FormDocument, FormsKeptForExcelAreSavedWithoutImages)

@@ -204,6 +204,7 @@ TEST_F(ImageListTest, SavingACopyCopiesStreamsAndLeavesTheDocumentsImagesAlone)
     Add(2, true, 1);
     IMAGE* unused = Add(3, true, 0);
     IMAGE* kept = Add(4, true, 0, true);
+    ASSERT_TRUE(images->CreateStream("9", STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE));
 
     EXPECT_EQ(SaveBytes(list, true), Bytes({42}) + Leaf(160, 1) + Leaf(160, 2) + Bytes({0xFF}));
 
@@ -213,8 +214,12 @@ TEST_F(ImageListTest, SavingACopyCopiesStreamsAndLeavesTheDocumentsImagesAlone)
     EXPECT_TRUE(kept->IsInImages());
     EXPECT_EQ(StreamBytes(*images, "1"), FakeBody("body1"));
     EXPECT_EQ(StreamBytes(*list.GetScratchStorage(), "1"), FakeBody("body1"));
-    EXPECT_TRUE(images->HasElement("3"));
-    EXPECT_TRUE(images->HasElement("4"));
+    // The copy's storage holds what its list names, and nothing that a copy of the
+    // document's storage brought along.
+    EXPECT_EQ(StreamBytes(*images, "2"), FakeBody("body2"));
+    EXPECT_FALSE(images->HasElement("3"));
+    EXPECT_FALSE(images->HasElement("4"));
+    EXPECT_FALSE(images->HasElement("9"));
     EXPECT_FALSE(list.GetScratchStorage()->HasElement("4"));
 }
 

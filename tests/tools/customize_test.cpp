@@ -12,9 +12,13 @@
 #include "app/model/wizardstrings.h"
 #include "document/fdocument.h"
 #include "document/formobj.h"
+#include "document/image.h"
+#include "document/imagelist.h"
 #include "document/userdetails.h"
 #include "objects/ftextobj.h"
+#include "platform/storage/compoundstorage.h"
 #include "support/formcontents.h"
+#include "support/picturefixtures.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
@@ -50,6 +54,36 @@ USERDETAILS Details()
     EXPECT_TRUE(details.SetText(detailids::Fax, kFax));
     EXPECT_TRUE(details.SetText(detailids::EMail, kEMail));
     return details;
+}
+
+// The names of the elements under "Images" of a form file, as the storage layer reads them.
+std::vector<std::string> ImagesElements(const std::string& path)
+{
+    std::vector<std::string> names;
+    std::unique_ptr<stg::Storage> root = stg::Storage::Open(path, stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READ);
+    if (!root)
+        return {"(no file)"};
+    std::unique_ptr<stg::Storage> images = root->OpenStorage("Images", stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READ);
+    if (!images)
+        return {"(no Images)"};
+    for (const stg::ElementInfo& element : images->Elements())
+        names.push_back(element.isStorage ? element.name + "/" : element.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The stream names that a form's image list names, sorted.
+std::vector<std::string> ListedStreams(const std::string& path)
+{
+    FDOCUMENT doc;
+    if (!doc.LoadFormStorage(path))
+        return {"(not loaded)"};
+    std::vector<std::string> names;
+    for (const IMAGELIST::Entry& entry : doc.GetImageList().Entries())
+        names.push_back(IMAGE::StreamName(entry.id));
+    std::sort(names.begin(), names.end());
+    doc.CloseFormStorage();
+    return names;
 }
 
 }  // namespace
@@ -142,5 +176,51 @@ TEST(Customize, EmptyDetailsEmptyTheirTexts)
     EXPECT_EQ(Count(texts, kName), 1u);
     EXPECT_EQ(Count(texts, ""), 4u);
     reloaded.CloseFormStorage();
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// The wizard writes a copy of each customized library form; a copy and a form saved under a
+// new name hold the streams their image lists name and no other: the library logo that the
+// user's logo replaced stays behind, the stamp goes with the form.
+TEST(Customize, AWrittenFormHoldsExactlyTheImagesItsListNames)
+{
+    RecordingUi ui;
+    TempDir dir;
+    USERDETAILS details = Details();
+    details.SetImage(detailids::Logo, WriteFixture(dir, "logo.bmp", "BMP", Pattern::TrueColor, 48, 32));
+    struct Case {
+        const char* what;
+        bool copy;  // the document keeps its library file, as the merge has it
+    };
+    const Case cases[] = {{"copy", true}, {"save as", false}};
+    for (const auto& form : sampleforms::Catalogue()) {
+        const fs::path source = fs::path(LibraryDir()) / form.category / (form.name + ".pro");
+        ASSERT_EQ(ImagesElements(source.string()), ListedStreams(source.string())) << source;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(source.string() + ", " + c.what);
+            const std::string target = dir.File(form.name + "." + c.what + ".qvm");
+            const std::string before = FileBytes(source);
+            {
+                FDOCUMENT doc;
+                ASSERT_TRUE(doc.LoadFormStorage(source.string()));
+                for (FORMOBJ* o = doc.GetMainObjects().GetHead(); o; o = o->GetNext())
+                    EXPECT_TRUE(o->Customize(&details));
+                doc.SetRemember(!c.copy);
+                ASSERT_TRUE(doc.SaveFormStorage(target));
+                // A copy leaves the document with its library file and the library's logo.
+                if (c.copy) {
+                    EXPECT_TRUE(doc.GetImageList().GetStorage() && doc.GetImageList().GetStorage()->HasElement("1"));
+                }
+                doc.CloseFormStorage();
+            }
+            EXPECT_EQ(FileBytes(source), before);
+            const std::vector<std::string> listed = ListedStreams(target);
+            EXPECT_EQ(ImagesElements(target), listed);
+            // The user's logo (an imported picture file, a negative id) in place of the library's.
+            EXPECT_EQ(std::count(listed.begin(), listed.end(), "1"), 0);
+            EXPECT_EQ(std::count_if(listed.begin(), listed.end(), [](const std::string& n) { return n[0] == '-'; }),
+                      1);
+        }
+    }
     EXPECT_TRUE(ui.shown.empty());
 }

@@ -165,11 +165,11 @@ TEST_F(WizardRunTest, FromTheDetailsToTheWrittenForms)
         });
         script.Then([](WIZARDDIALOG* page) {
             EXPECT_EQ(page->window()->windowTitle().toStdString(), "Step 2 - Select your required forms");
-            EXPECT_EQ(Rows(page, CategoryList), (std::vector<std::string>{"Accounting", "Office", "Sales"}));
+            EXPECT_EQ(Rows(page, CategoryList), (std::vector<std::string>{"Accounting", "COMPETITION", "Office", "Sales"}));
             // Invoice from Accounting, Letterhead from Office.
             QTest::mouseClick(page->Item(Preview0), Qt::LeftButton);
             PAGESCRIPT::Click(page, AddButton);
-            ClickRow(page, CategoryList, 1);
+            ClickRow(page, CategoryList, 2);
             QTest::mouseClick(page->Item(Preview1), Qt::LeftButton);
             PAGESCRIPT::Click(page, AddButton);
             EXPECT_EQ(Rows(page, SelectedList), (std::vector<std::string>{"Invoice", "Letterhead"}));
@@ -242,7 +242,7 @@ TEST_F(WizardRunTest, FromTheDetailsToTheWrittenForms)
             PAGESCRIPT::Click(page, RenameButton);
             ReplaceText(page, NameEdit, "My Invoice");
             QTest::keyClick(page->Item(NameEdit), Qt::Key_Tab);
-            ClickRow(page, CategoryList, 1);
+            ClickRow(page, CategoryList, 2);
             QTest::mouseClick(page->Item(Preview1), Qt::LeftButton);
             PAGESCRIPT::Click(page, AddButton);
             EXPECT_EQ(Rows(page, SelectedList), (std::vector<std::string>{"My Invoice", "Letterhead"}));
