@@ -61,6 +61,11 @@ constexpr StringEntry kWizardStrings[] = {
     MakeStringEntry(3004, "A directory of this name is in the way."),
     MakeStringEntry(3005, "The library form could not be read."),
     MakeStringEntry(3006, "The form could not be saved."),
+    // Library forms and logo files that cannot be used.
+    MakeStringEntry(3100, "from the library form %s"),
+    MakeStringEntry(3101, "This form cannot be opened"),
+    MakeStringEntry(3102, "This form cannot be used:"),
+    MakeStringEntry(3103, "This picture file cannot be used as your logo."),
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "formbuilder.h"
 #include "objects/ftextobj.h"
 #include "platform/strings/stringtable.h"
+#include "support/brokenforms.h"
+#include "support/formcontents.h"
 #include "support/picturefixtures.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -200,6 +204,32 @@ TEST_F(FormCacheTest, ALogoThatCannotBeImportedIsRememberedWithTheCachedForm)
         EXPECT_EQ(selection.CustomizeFailed(path), c.failed);
         EXPECT_EQ(AnyLogoFailed(*doc), false);
         EXPECT_FALSE(selection.CustomizeFailed(plain));
+    }
+    // Forms are opened while previews paint: the picture's message is not shown.
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(FormCacheTest, BrokenLibraryFilesFailWithAReasonAndAreLeftAsTheyWere)
+{
+    const std::string good = Form("good.cla");
+    for (BrokenForm kind : kBrokenForms) {
+        SCOPED_TRACE(Describe(kind));
+        const std::string path = Form("broken.cla", {"@Name", "A text long enough to be cut"});
+        BreakForm(kind, path);
+        const std::map<std::string, std::string> before = TreeBytes(dir.Path());
+        FDOCUMENT* doc = reinterpret_cast<FDOCUMENT*>(&doc);
+        EXPECT_FALSE(selection.OpenSourceForm(path, &details, &doc));
+        EXPECT_EQ(doc, nullptr);
+        EXPECT_NE(selection.LastOpenFailure(), "");
+        // Tried again, it fails again: a failure is not cached.
+        EXPECT_FALSE(selection.OpenSourceForm(path, &details, &doc));
+        EXPECT_NE(selection.LastOpenFailure(), "");
+        ASSERT_TRUE(selection.OpenSourceForm(good, &details, &doc));
+        EXPECT_EQ(selection.CachedPaths(), std::vector<std::string>{good});
+        EXPECT_EQ(TreeBytes(dir.Path()), before);
+        EXPECT_EQ(std::filesystem::is_directory(path), kind == BrokenForm::Directory);
+        EXPECT_TRUE(ui.shown.empty());
+        std::filesystem::remove_all(path);
     }
 }
 

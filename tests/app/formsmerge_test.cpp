@@ -24,6 +24,7 @@
 #include "objects/fpicture.h"
 #include "objects/ftextobj.h"
 #include "platform/strings/stringtable.h"
+#include "support/brokenforms.h"
 #include "support/formcontents.h"
 #include "support/picturefixtures.h"
 #include "support/recordingui.h"
@@ -279,11 +280,13 @@ TEST_F(FormsMergeTest, FormsThatCannotBeWrittenAreNamedWithTheReason)
     EXPECT_EQ(result.failed[0].reason, Text(3004));
     EXPECT_EQ(result.failed[1].name, "Broken.qvm");
     EXPECT_EQ(result.failed[1].reason, EngineStrings().Load(ids::OpenFailed));
+    EXPECT_EQ(result.failed[0].source, "");
+    EXPECT_EQ(result.failed[1].source, library + "/Broken.cla");
     EXPECT_TRUE(progress.asked.empty());
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(Report(result, 3001), "2 of 4 forms were written.\n\nThese forms could not be written:\n"
-                                    "Statement.qvm: " + Text(3004) + "\nBroken.qvm: " +
-                                        EngineStrings().Load(ids::OpenFailed));
+                                    "Statement.qvm: " + Text(3004) + "\nBroken.qvm from the library form " +
+                                        library + "/Broken.cla: " + EngineStrings().Load(ids::OpenFailed));
     EXPECT_EQ(Names(out), (std::vector<std::string>{"Invoice.qvm", "Order.qvm", "Statement.qvm"}));
     EXPECT_TRUE(fs::is_empty(Target("Statement")));
 
@@ -298,6 +301,37 @@ TEST_F(FormsMergeTest, FormsThatCannotBeWrittenAreNamedWithTheReason)
     EXPECT_EQ(Report(none, 3001).substr(0, 26), "0 of 4 forms were written.");
     EXPECT_FALSE(fs::exists(gone));
     EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(FormsMergeTest, ALibraryFormThatCannotBeReadIsNamedWithTheReasonAndLeftAlone)
+{
+    for (BrokenForm kind : kBrokenForms) {
+        SCOPED_TRACE(Describe(kind));
+        progress = FAKEPROGRESS();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        FORMSELECTION chosen;
+        ASSERT_TRUE(chosen.AddForm(Form("Invoice")));
+        const std::string broken = Form("Broken");
+        BreakForm(kind, broken);
+        ASSERT_TRUE(chosen.AddForm(broken));
+        const std::map<std::string, std::string> before = TreeBytes(library);
+
+        const MERGERESULT result = MergeForms(chosen, &details, out, progress);
+        EXPECT_EQ(result.written, std::vector<std::string>{"Invoice.qvm"});
+        ASSERT_EQ(result.failed.size(), 1u);
+        const MERGEFAILURE& failure = result.failed[0];
+        EXPECT_EQ(failure.name, "Broken.qvm");
+        EXPECT_EQ(failure.source, broken);
+        EXPECT_NE(failure.reason, "");
+        EXPECT_EQ(Report(result, 3001), "1 of 2 forms were written.\n\nThese forms could not be written:\n"
+                                        "Broken.qvm from the library form " + broken + ": " + failure.reason);
+        EXPECT_EQ(Names(out), std::vector<std::string>{"Invoice.qvm"});
+        EXPECT_EQ(TreeBytes(library), before);
+        EXPECT_EQ(fs::is_directory(broken), kind == BrokenForm::Directory);
+        EXPECT_TRUE(ui.shown.empty());
+        fs::remove_all(broken);
+    }
 }
 
 TEST_F(FormsMergeTest, AFailedSaveLeavesTheOldTargetAndNoTemporaryFile)
@@ -324,17 +358,26 @@ TEST_F(FormsMergeTest, AFailedSaveLeavesTheOldTargetAndNoTemporaryFile)
 TEST_F(FormsMergeTest, FormsThatKeepTheLibraryLogoAreNamed)
 {
     Select({"Invoice", "Order"});
-    details.SetImage(detailids::Logo, dir.File("no such logo.bmp"));
-    const MERGERESULT result = Merge();
-    EXPECT_EQ(result.written, (std::vector<std::string>{"Invoice.qvm", "Order.qvm"}));
-    EXPECT_EQ(result.logoFailed, (std::vector<std::string>{"Invoice.qvm", "Order.qvm"}));
-    EXPECT_FALSE(result.Succeeded());
-    EXPECT_EQ(Report(result, 3001), "2 of 2 forms were written.\n\n" + Text(3003) + "\nInvoice.qvm\nOrder.qvm");
-    // The document's own message is kept back for the closing message.
-    EXPECT_TRUE(ui.shown.empty());
-    FDOCUMENT doc;
-    ASSERT_TRUE(doc.LoadFormStorage(Target("Order")));
-    EXPECT_EQ(DeepTexts(doc).front(), "Ann Smith");
+    const std::string jpeg = FileBytes(WriteFixture(dir, "whole.jpg", "JPEG", Pattern::TrueColor, 64, 48));
+    WriteFileBytes(dir.File("truncated.jpg"), jpeg.substr(0, jpeg.size() / 2));
+    for (const std::string& bad : {dir.File("no such logo.bmp"), dir.File("truncated.jpg")}) {
+        SCOPED_TRACE(bad);
+        selection.EmptyCache();
+        fs::remove_all(out);
+        fs::create_directories(out);
+        details.SetImage(detailids::Logo, bad);
+        const MERGERESULT result = Merge();
+        EXPECT_EQ(result.written, (std::vector<std::string>{"Invoice.qvm", "Order.qvm"}));
+        EXPECT_EQ(result.logoFailed, (std::vector<std::string>{"Invoice.qvm", "Order.qvm"}));
+        EXPECT_FALSE(result.Succeeded());
+        EXPECT_EQ(Report(result, 3001),
+                  "2 of 2 forms were written.\n\n" + Text(3003) + "\nInvoice.qvm\nOrder.qvm");
+        // The picture's own message is kept back for the closing message.
+        EXPECT_TRUE(ui.shown.empty());
+        FDOCUMENT doc;
+        ASSERT_TRUE(doc.LoadFormStorage(Target("Order")));
+        EXPECT_EQ(DeepTexts(doc).front(), "Ann Smith");
+    }
 }
 
 TEST_F(FormsMergeTest, NoFormSelected)

@@ -36,7 +36,8 @@ std::vector<unsigned> WizardIds()
                                  mergeids::LogoList,
                                  mergeids::TargetIsDirectory,
                                  mergeids::CannotRead,
-                                 mergeids::CannotWrite};
+                                 mergeids::CannotWrite,
+                                 mergeids::FromLibraryForm};
     for (unsigned i = 0; i < 5; ++i)
         ids.push_back(libraryids::FirstStyleName + i);
     for (unsigned i = 0; i < 4; ++i)

@@ -8,6 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <vector>
 
 #include "app/model/formselection.h"
 #include "app/model/namechecks.h"
@@ -17,10 +20,14 @@
 #include "app/ui/wizardframe.h"
 #include "document/fdocument.h"
 #include "document/flayout.h"
+#include "document/image.h"
 #include "document/userdetails.h"
 #include "formbuilder.h"
 #include "pagescript.h"
 #include "platform/paths/programpaths.h"
+#include "support/brokenforms.h"
+#include "support/formcontents.h"
+#include "support/picturefixtures.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
@@ -659,7 +666,8 @@ TEST_F(FormsPageTest, APreviewWithNoFormToDrawShowsOnlyItsFrame)
     Run([&](FORMSPAGE& p) {
         ASSERT_EQ(Grid(p), (std::vector<std::string>{"Broken", "Good", "", ""}));
         const QColor face = p.Item(Previews[0])->palette().color(QPalette::Button);
-        // Slot 0 cannot be opened, slot 2 is empty, and nothing is selected for the large one.
+        // Slot 0 cannot be opened: its frame holds a line saying so. Slot 2 is empty, and
+        // nothing is selected for the large one.
         for (int id : {Previews[0], Previews[2], LargePreview}) {
             SCOPED_TRACE(id);
             const QImage image = Grab(p.Item(id));
@@ -675,7 +683,10 @@ TEST_F(FormsPageTest, APreviewWithNoFormToDrawShowsOnlyItsFrame)
                     else
                         ++other;
                 }
-            EXPECT_EQ(other, 0);
+            if (id == Previews[0])
+                EXPECT_GT(other, 20);
+            else
+                EXPECT_EQ(other, 0);
             EXPECT_EQ(frame, 2 * (image.width() + image.height()) - 4);
         }
         // The good one draws its black page.
@@ -791,4 +802,99 @@ TEST_F(FormsPageTest, EachVisitOpensItsFormsAfreshAndTheButtonsEndIt)
                   end);
     }
     EXPECT_EQ(selection.GetCount(), 1);
+}
+
+TEST_F(FormsPageTest, PreviewsShowNoMessageWhileTheyPaint)
+{
+    // The "Logo" picture, as the library forms have it; the user's logo a truncated JPEG.
+    fs::create_directories(Library() + "/Accounts");
+    const std::string letter = Library() + "/Accounts/Letter.cla";
+    {
+        FDOCUMENT doc;
+        ASSERT_TRUE(doc.GetImageList().AddNew(sampleforms::PlaceholderLogo(1)));
+        sampleforms::FORMBUILDER b(doc.GetMainObjects(), 1);
+        b.Picture(RECT{200, 200, 1300, 1300}, sampleforms::Frame{}, doc.GetImageList(), 1, "Logo");
+        ASSERT_TRUE(doc.SaveFormStorage(letter));
+    }
+    const std::string jpeg = FileBytes(WriteFixture(dir, "whole.jpg", "JPEG", Pattern::TrueColor, 64, 48));
+    WriteFileBytes(dir.File("truncated.jpg"), jpeg.substr(0, jpeg.size() / 2));
+    details.SetImage(detailids::Logo, dir.File("truncated.jpg"));
+    ASSERT_TRUE(selection.AddForm(letter));
+    ASSERT_TRUE(library.Init());
+
+    Run([&](FORMSPAGE& p) {
+        for (int16_t slot : {int16_t(0), int16_t(-1)}) {
+            auto* preview = qobject_cast<PREVIEWBUTTON*>(p.Item(slot < 0 ? LargePreview : Previews[slot]));
+            ASSERT_TRUE(preview);
+            preview->Invalidate();
+            Grab(preview);
+            EXPECT_GE(preview->DrawCount(), 1) << slot;
+        }
+        // The logo was tried, and failed, while the form entered the cache.
+        EXPECT_TRUE(selection.CustomizeFailed(letter));
+    });
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(FormsPageTest, ALibraryFormThatCannotBeOpenedSaysSoAndIsNotAdded)
+{
+    // Sorted by name: the working form first, then one of each broken kind that is listed.
+    const std::string good = Form("Accounts", "A Good.cla");
+    const std::vector<BrokenForm> kinds(std::begin(kBrokenForms), std::end(kBrokenForms));
+    std::vector<std::string> broken;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const std::string path = Form("Accounts", std::string(1, char('B' + i)) + " Broken.cla");
+        BreakForm(kinds[i], path);
+        broken.push_back(path);
+    }
+    ASSERT_TRUE(library.Init());
+    const std::map<std::string, std::string> before = TreeBytes(Library());
+
+    // Dark pixels inside the frame: the text, or the page of the working form.
+    const auto darkInside = [](const QImage& image) {
+        int dark = 0;
+        for (int y = 2; y < image.height() - 2; ++y)
+            for (int x = 2; x < image.width() - 2; ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        return dark;
+    };
+    Run([&](FORMSPAGE& p) {
+        const uint16_t listed = uint16_t(p.FormFiles().GetCount());
+        ASSERT_GE(listed, 4);  // the working form and the three broken files at least
+        std::vector<QImage> cannotOpen;
+        for (int16_t slot = 1; slot < 4; ++slot) {
+            std::string path;
+            ASSERT_TRUE(p.GetSlotSourcePath(slot, path));
+            SCOPED_TRACE(path);
+            const QImage shown = Grab(p.Item(Previews[slot]));
+            EXPECT_GT(darkInside(shown), 20);
+            cannotOpen.push_back(shown);
+
+            ui.shown.clear();
+            ClickWidget(p.Item(Previews[slot]));
+            ASSERT_EQ(p.GetCurrentForm(), path);
+            EXPECT_TRUE(p.Item(Add)->isEnabled());
+            PAGESCRIPT::Click(&p, Add);
+            EXPECT_EQ(selection.GetCount(), 0);
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].stringId, formspagestrings::CannotUse);
+            const std::string head = WizardStrings().Load(formspagestrings::CannotUse) + "\n";
+            EXPECT_EQ(ui.shown[0].text.substr(0, head.size()), head);
+            EXPECT_GT(ui.shown[0].text.size(), head.size());  // the reason follows
+        }
+        // Whatever the kind, the preview is the same empty frame with the same text.
+        EXPECT_EQ(cannotOpen[0], cannotOpen[1]);
+        EXPECT_EQ(cannotOpen[0], cannotOpen[2]);
+        EXPECT_NE(Grab(p.Item(Previews[0])), cannotOpen[0]);
+
+        // The working form is added without a word.
+        ui.shown.clear();
+        ClickWidget(p.Item(Previews[0]));
+        PAGESCRIPT::Click(&p, Add);
+        EXPECT_EQ(selection.GetCount(), 1);
+        EXPECT_TRUE(ui.shown.empty());
+    });
+    EXPECT_EQ(TreeBytes(Library()), before);
+    EXPECT_TRUE(fs::is_directory(broken[3]));
+    EXPECT_EQ(WizardStrings().Load(formspagestrings::CannotOpen), "This form cannot be opened");
 }

@@ -3,7 +3,9 @@
 #include <iterator>
 
 #include "app/model/formslibrary.h"
+#include "app/model/formsmerge.h"
 #include "app/model/messagecapture.h"
+#include "app/model/wizardstrings.h"
 #include "document/fdocument.h"
 #include "document/formobj.h"
 #include "objects/fpicture.h"
@@ -137,18 +139,22 @@ bool FORMSELECTION::OpenSourceForm(const std::string& path, const USERDETAILS* d
     // Library forms are only read: another user's wizard may have the same form open.
     entry.document->SetShareRead(true);
     {
-        // Callers show a form that cannot be opened as an empty preview, or report it later;
-        // the user is not told now.
+        // Forms are opened while previews paint and while the merge runs: nothing is shown now.
+        // A form that cannot be opened is shown as such or reported later; a logo that cannot
+        // be imported is told by the pictures (LogoFailed) and reported by the merge.
         MESSAGECAPTURE quiet;
         if (!entry.document->LoadFormStorage(path)) {
             m_lastOpenFailure = quiet.FirstText();
+            if (m_lastOpenFailure.empty())
+                m_lastOpenFailure = WizardStrings().Load(mergeids::CannotRead);
             return false;
         }
+        // The customization pass: the top-level objects; groups hand the details to their
+        // members.
+        if (details)
+            for (FORMOBJ* object = entry.document->GetMainObjects().GetHead(); object; object = object->GetNext())
+                object->Customize(details);
     }
-    // The customization pass: the top-level objects; groups hand the details to their members.
-    if (details)
-        for (FORMOBJ* object = entry.document->GetMainObjects().GetHead(); object; object = object->GetNext())
-            object->Customize(details);
     entry.path = path;
     m_cache.push_front(std::move(entry));
     *out = m_cache.front().document.get();

@@ -72,7 +72,9 @@ public:
     // recently used) or loaded, customized and put first, the least recently used of a full
     // cache closed first. False and a null document when the form cannot be loaded.
     bool OpenSourceForm(const std::string& path, const USERDETAILS* details, FDOCUMENT** out);
-    // What the last failed OpenSourceForm would have told the user; empty after a success.
+    // Why the last OpenSourceForm failed: what the document would have told the user, or a text
+    // of the wizard's own when it said nothing; empty after a success. Nothing is shown while
+    // a form is opened or customized.
     const std::string& LastOpenFailure() const { return m_lastOpenFailure; }
     // Whether the cached form at path kept the library logo because the user's could not be
     // imported; false for a form that is not cached.

@@ -45,11 +45,20 @@ std::string FormatCounts(std::string text, std::initializer_list<int> numbers)
     return text;
 }
 
+// The text with its "%s" replaced by value.
+std::string FormatText(std::string text, const std::string& value)
+{
+    if (const size_t at = text.find("%s"); at != std::string::npos)
+        text.replace(at, 2, value);
+    return text;
+}
+
 // One form: opened (or taken from the cache) customized, then saved to target. The reason is
 // what the document said, else a text of our own.
 bool WriteForm(FORMSELECTION& selection, const USERDETAILS* details, const std::string& source,
-               const std::string& target, bool cacheOnly, std::string* reason, bool* logoFailed)
+               const std::string& target, bool cacheOnly, MERGEFAILURE* failure, bool* logoFailed)
 {
+    std::string* reason = &failure->reason;
     MESSAGECAPTURE capture;
     FDOCUMENT* document = nullptr;
     if (!selection.OpenSourceForm(source, details, &document) || !document) {
@@ -58,6 +67,7 @@ bool WriteForm(FORMSELECTION& selection, const USERDETAILS* details, const std::
             *reason = capture.FirstText();
         if (reason->empty())
             *reason = WizardStrings().Load(mergeids::CannotRead);
+        failure->source = source;
         return false;
     }
     // A copy: the cached document stays with its library file, so the written file is free
@@ -87,7 +97,7 @@ void ForgetUnsynced(const std::vector<size_t>& unsynced, MERGERESULT* result)
         if (next < unsynced.size() && unsynced[next] == i) {
             ++next;
             std::erase(result->logoFailed, name);
-            result->failed.push_back(MERGEFAILURE{std::move(name), reason});
+            result->failed.push_back(MERGEFAILURE{std::move(name), reason, {}});
         } else {
             kept.push_back(std::move(name));
         }
@@ -135,7 +145,7 @@ MERGERESULT MergeForms(FORMSELECTION& selection, const USERDETAILS* details, con
         // Whatever is there is asked about, compound file or not; a directory cannot be replaced.
         const TARGETKIND kind = KindOf(target);
         if (kind == TARGETKIND::Directory) {
-            result.failed.push_back(MERGEFAILURE{name, WizardStrings().Load(mergeids::TargetIsDirectory)});
+            result.failed.push_back(MERGEFAILURE{name, WizardStrings().Load(mergeids::TargetIsDirectory), {}});
             continue;
         }
         if (kind == TARGETKIND::File) {
@@ -150,11 +160,11 @@ MERGERESULT MergeForms(FORMSELECTION& selection, const USERDETAILS* details, con
             }
         }
 
-        std::string reason;
+        MERGEFAILURE failure{name, {}, {}};
         bool logoFailed = false;
         const bool cacheOnly = kind == TARGETKIND::Missing && destination.IsOpen();
-        if (!WriteForm(selection, details, source, target, cacheOnly, &reason, &logoFailed)) {
-            result.failed.push_back(MERGEFAILURE{name, reason});
+        if (!WriteForm(selection, details, source, target, cacheOnly, &failure, &logoFailed)) {
+            result.failed.push_back(std::move(failure));
             continue;
         }
         if (cacheOnly)
@@ -185,8 +195,16 @@ std::string MergeReport(const MERGERESULT& result, unsigned* stringId)
         text += FormatCounts(strings.Load(mergeids::WrittenCount), {int(result.written.size()), result.total});
         if (!result.failed.empty()) {
             text += "\n\n" + strings.Load(mergeids::FailedList);
-            for (const MERGEFAILURE& failure : result.failed)
-                text += "\n" + failure.name + ": " + failure.reason;
+            for (const MERGEFAILURE& failure : result.failed) {
+                text += '\n';
+                text += failure.name;
+                if (!failure.source.empty()) {
+                    text += ' ';
+                    text += FormatText(strings.Load(mergeids::FromLibraryForm), failure.source);
+                }
+                text += ": ";
+                text += failure.reason;
+            }
         }
         if (!result.logoFailed.empty()) {
             text += "\n\n" + strings.Load(mergeids::LogoList);

@@ -26,6 +26,7 @@ public:
 struct MERGEFAILURE {
     std::string name;    // the target's file name
     std::string reason;  // what the document would have told the user
+    std::string source;  // the library form when it is the one at fault, else empty
 };
 
 struct MERGERESULT {
@@ -49,7 +50,8 @@ MERGERESULT MergeForms(FORMSELECTION& selection, const USERDETAILS* details, con
 
 // The closing message and its string id: "The merge operation was successful" only when every
 // form was written; otherwise how many were written, and which failed and why or kept the
-// library's logo. Empty (id 0) after a cancel, which ends the merge without a message.
+// library's logo; a library form that could not be read is named beside its target. Empty
+// (id 0) after a cancel, which ends the merge without a message.
 std::string MergeReport(const MERGERESULT& result, unsigned* stringId);
 
 namespace mergeids {
@@ -67,4 +69,5 @@ constexpr unsigned LogoList = 3003;
 constexpr unsigned TargetIsDirectory = 3004;
 constexpr unsigned CannotRead = 3005;
 constexpr unsigned CannotWrite = 3006;
+constexpr unsigned FromLibraryForm = 3100;  // "from the library form %s"
 }  // namespace mergeids

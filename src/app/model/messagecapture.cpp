@@ -6,8 +6,14 @@ MESSAGECAPTURE::~MESSAGECAPTURE() = default;
 
 int MESSAGECAPTURE::MessageBox(const std::string& text, unsigned type, unsigned stringId)
 {
-    m_messages.push_back(Message{text, stringId});
+    m_messages.push_back(Message{text, type, stringId});
     return ui::FirstButton(type);
+}
+
+void MESSAGECAPTURE::ShowOnOuter() const
+{
+    for (const Message& message : m_messages)
+        m_outer.MessageBox(message.text, message.type, message.stringId);
 }
 
 bool MESSAGECAPTURE::GetOpenFileName(const std::string& title, const std::string& directory,

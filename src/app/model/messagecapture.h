@@ -14,6 +14,7 @@ class MESSAGECAPTURE : public ui::UiServices {
 public:
     struct Message {
         std::string text;
+        unsigned type;
         unsigned stringId;
     };
 
@@ -35,6 +36,8 @@ public:
     const std::vector<Message>& Messages() const { return m_messages; }
     // The first text captured, empty when nothing was said.
     std::string FirstText() const { return m_messages.empty() ? std::string() : m_messages.front().text; }
+    // Shows the captured messages on the services that were installed before, in order.
+    void ShowOnOuter() const;
 
 private:
     ui::UiServices& m_outer;

@@ -1,10 +1,14 @@
 #include "app/ui/detailspage.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 
+#include "app/model/wizardstrings.h"
 #include "document/browseimagefile.h"
+#include "document/picturefilelist.h"
 #include "document/userdetails.h"
+#include "platform/uiservices/uiservices.h"
 
 using namespace detailspageids;
 
@@ -128,10 +132,46 @@ void DETAILSPAGE::OnBrowse()
     }
 }
 
+bool DETAILSPAGE::LogoImports()
+{
+    std::string logo;
+    if (!m_details || !m_details->GetImage(detailids::Logo, logo) || logo.empty())
+        return true;
+    // Tried here, while the user can still change it: the previews and the merge show nothing.
+    bool imported = false;
+    std::vector<MESSAGECAPTURE::Message> said;
+    {
+        MESSAGECAPTURE capture;
+        imported = PictureFiles().FindOrImport(logo) != nullptr;
+        said = capture.Messages();
+    }
+    if (!imported && said.empty())
+        if (const auto it = m_logoFailures.find(logo); it != m_logoFailures.end())
+            said = it->second;
+    if (!imported && said.empty()) {
+        const std::string text = WizardStrings().Load(detailspagestrings::LogoUnusable);
+        said.push_back(MESSAGECAPTURE::Message{text, ui::MB_OK, detailspagestrings::LogoUnusable});
+    }
+    // A picture that imports with a warning shows it too.
+    for (const MESSAGECAPTURE::Message& message : said)
+        ui::Services().MessageBox(message.text, message.type, message.stringId);
+    if (imported)
+        return true;
+    m_logoFailures[logo] = std::move(said);
+    FocusItem(Logo);
+    if (auto* edit = ItemAs<QLineEdit>(Logo))
+        edit->selectAll();
+    return false;
+}
+
 void DETAILSPAGE::OnCommand(int id)
 {
     switch (id) {
     case pageids::Next:
+        StoreDetails();
+        if (LogoImports())
+            EndDialog(id);
+        break;
     case pageids::Back:
         StoreDetails();
         EndDialog(id);

@@ -1,7 +1,13 @@
 // Page 1 of the wizard: the user's name, address, telephone, fax, e-mail and logo file, read
-// from and stored into the user's details.
+// from and stored into the user's details. Next goes on only with a logo file that can be
+// imported, or none.
 #pragma once
 
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/model/messagecapture.h"
 #include "app/ui/wizardpage.h"
 
 class USERDETAILS;
@@ -23,8 +29,14 @@ protected:
 
 private:
     void OnBrowse();
+    // Imports the stored logo file, once for the run; when it cannot be imported, shows the
+    // picture's own messages, selects the logo edit and answers false. No logo is accepted.
+    bool LogoImports();
 
     USERDETAILS* m_details = nullptr;
+    // What the import of a logo file said when it failed: a failed import is not tried again
+    // in the run, so a second Next with the same name shows the same messages.
+    std::map<std::string, std::vector<MESSAGECAPTURE::Message>> m_logoFailures;
 };
 
 namespace detailspageids {
@@ -37,3 +49,8 @@ constexpr int Logo = 1009;
 constexpr int Browse = 1031;
 constexpr int Picture = 1036;
 }  // namespace detailspageids
+
+namespace detailspagestrings {
+// A logo file that could not be imported and said nothing (an extension of no picture kind).
+constexpr unsigned LogoUnusable = 3103;
+}  // namespace detailspagestrings

@@ -581,6 +581,14 @@ void FORMSPAGE::OnAdd()
         ui::WizardMessageBox(formspagestrings::DestNameTaken);
         return;
     }
+    // A form that cannot be opened could not be merged either: the user is told why now.
+    FDOCUMENT* document = nullptr;
+    if (!OpenSlotDocument(m_currentForm, &document) || !document) {
+        ui::Services().MessageBox(WizardStrings().Load(formspagestrings::CannotUse) + "\n" +
+                                      m_selection->LastOpenFailure(),
+                                  ui::MB_OK, formspagestrings::CannotUse);
+        return;
+    }
     if (!m_selection->AddForm(m_currentForm))
         return;
     std::string destName;

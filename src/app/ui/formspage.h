@@ -42,7 +42,8 @@ public:
     void RefreshForms();
     void OnSlotClicked(int16_t slot);
     // Adds the current form under its file name; a name already selected is refused (message
-    // 124), since two forms with one destination name would be written to one file.
+    // 124), since two forms with one destination name would be written to one file, and so is
+    // a form that cannot be opened (message 3102 with the reason).
     void OnAdd();
     void OnRemove();
     // Rename mode: the name edit and OK are enabled until the rename is committed or cancelled.
@@ -142,4 +143,6 @@ constexpr int EndScroll = 8;
 namespace formspagestrings {
 constexpr unsigned Caption = 126;
 constexpr unsigned DestNameTaken = 124;
+constexpr unsigned CannotOpen = 3101;  // "This form cannot be opened", in its preview
+constexpr unsigned CannotUse = 3102;   // before the reason a form is not added
 }  // namespace formspagestrings

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/model/messagecapture.h"
+#include "app/model/wizardstrings.h"
 #include "app/ui/formspage.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
@@ -92,9 +94,12 @@ void PREVIEWBUTTON::PaintPreview(CDC* dc)
 
     std::string path;
     FDOCUMENT* document = nullptr;
-    if (!m_page || !m_page->GetSlotSourcePath(m_slot, path) || !m_page->OpenSlotDocument(path, &document) ||
-        !document)
+    if (!m_page || !m_page->GetSlotSourcePath(m_slot, path))
         return;
+    if (!m_page->OpenSlotDocument(path, &document) || !document) {
+        PaintCannotOpen(dc);
+        return;
+    }
     const FLAYOUT* layout = document->GetLayouts().GetFirstLayout();
     if (!layout)
         return;
@@ -141,6 +146,19 @@ void PREVIEWBUTTON::PaintPreview(CDC* dc)
     dc->SelectClipRgn(nullptr);
 }
 
+void PREVIEWBUTTON::PaintCannotOpen(CDC* dc)
+{
+    QPainter* painter = dc->Painter();
+    if (!painter)
+        return;
+    painter->save();
+    painter->setFont(font());
+    painter->setPen(palette().color(QPalette::ButtonText));
+    painter->drawText(QRect(2, 2, width() - 4, height() - 4), Qt::AlignCenter | Qt::TextWordWrap,
+                      cp1252::ToQString(WizardStrings().Load(formspagestrings::CannotOpen)));
+    painter->restore();
+}
+
 void PREVIEWBUTTON::Invalidate()
 {
     m_valid = false;
@@ -165,6 +183,8 @@ void PREVIEWBUTTON::paintEvent(QPaintEvent*)
         m_pixels = QImage(size(), QImage::Format_RGB32);
         m_pixels.fill(Qt::white);
         {
+            // Nothing is shown while painting: whatever the form would say is kept back.
+            const MESSAGECAPTURE quiet;
             QPainter painter(&m_pixels);
             CDC dc(&painter, DeviceKind::Display, logicalDpiX(), logicalDpiY());
             PaintPreview(&dc);

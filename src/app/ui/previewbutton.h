@@ -21,7 +21,7 @@ public:
     int16_t Slot() const { return m_slot; }
 
     // Paints the preview on dc, whose device units are the button's pixels: the frame, and the
-    // page with its objects when the slot's form opens.
+    // page with its objects when the slot's form opens, or a line saying that it cannot.
     void PaintPreview(CDC* dc);
 
     // The kept pixels are stale: the preview is drawn afresh at its next paint.
@@ -42,6 +42,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void PaintCannotOpen(CDC* dc);
+
     int16_t m_slot = 0;
     FORMSPAGE* m_page = nullptr;
     QImage m_pixels;
