@@ -1,0 +1,188 @@
+// What importing a picture file costs in memory: an 8000 x 8000 JPEG logo is imported by the
+// picture-file list within one and a half times its decoded size, and a small file whose frame
+// header claims 8000 x 8000 is refused with its message before anything is decoded.
+//
+// Each import runs in a child process (fork), which measures itself: its resident peak (VmHWM,
+// reset through /proc/self/clear_refs) against its resident size before the import. Without
+// AddressSanitizer the child also runs under an address-space limit (RLIMIT_AS) of its size before
+// plus the bound, so that any allocation past the bound fails the import; AddressSanitizer
+// reserves terabytes of address space, so there the resident peak alone is the measure.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "platform/strings/stringtable.h"
+#include "document/picturefilelist.h"
+#include "document/vicimage.h"
+#include "support/recordingui.h"
+#include "support/tempdir.h"
+
+namespace {
+
+constexpr int kSide = 8000;
+// The decoded logo: a 24-bit DIB.
+constexpr uint64_t kDecodedBytes = 40 + uint64_t(kSide) * kSide * 3;
+
+// A JPEG of width x height written row by row; row(y, out) fills one row of RGB.
+template <class Row>
+bool WriteJpeg(const std::string& path, int width, int height, int quality, Row row)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> line(size_t(width) * 3);
+    while (info.next_scanline < info.image_height) {
+        row(int(info.next_scanline), line.data());
+        JSAMPROW rows[1] = {line.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+// A logo: white, with a red disk and a blue band.
+void LogoRow(int y, uint8_t* out)
+{
+    const int64_t dy = y - kSide / 2;
+    for (int x = 0; x < kSide; ++x) {
+        const int64_t dx = x - kSide / 2;
+        const bool disk = dx * dx + dy * dy < int64_t(2500) * 2500;
+        const bool band = y > 6500 && y < 7200;
+        out[3 * x] = disk ? 200 : band ? 20 : 255;
+        out[3 * x + 1] = disk ? 30 : band ? 40 : 255;
+        out[3 * x + 2] = disk ? 40 : band ? 180 : 255;
+    }
+}
+
+// A small picture of noise, which compresses badly: plenty of bytes, far too few for 8000 x 8000.
+void NoiseRow(int y, uint8_t* out)
+{
+    for (int x = 0; x < 3 * 160; ++x)
+        out[x] = uint8_t((x * 7919 + y * 104729) >> 3);
+}
+
+uint64_t StatusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stoull(line.substr(key.size()));
+    }
+    return 0;
+}
+
+struct ChildReport {
+    int exitCode = -1;
+    uint64_t growth = 0;  // bytes the resident size grew by at its peak
+};
+
+enum ChildExit { kImported = 0, kRefused = 1, kNoProc = 2 };
+
+// Imports the file in a child limited to bound bytes more than it had, and reports.
+ChildReport ImportInChild(const std::string& path, uint64_t bound, std::vector<unsigned>* shownIds)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeEnds[0]);
+        RecordingUi ui;
+        PICTUREFILELIST list;
+        // Resets VmHWM to the present resident size.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const uint64_t before = StatusKb("VmRSS") * 1024;
+        if (before == 0)
+            _exit(kNoProc);
+#if !defined(__SANITIZE_ADDRESS__)
+        const rlimit limit{StatusKb("VmSize") * 1024 + bound, RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &limit);
+#endif
+        const bool imported = list.FindOrImport(path, false) != nullptr;
+        const uint64_t growth = StatusKb("VmHWM") * 1024 - before;
+        std::vector<unsigned> ids = ui.Ids();
+        uint64_t words[2] = {growth, ids.size()};
+        (void)!write(pipeEnds[1], words, sizeof words);
+        (void)!write(pipeEnds[1], ids.data(), ids.size() * sizeof(unsigned));
+        _exit(imported ? kImported : kRefused);
+    }
+    close(pipeEnds[1]);
+    ChildReport report;
+    uint64_t words[2] = {0, 0};
+    if (read(pipeEnds[0], words, sizeof words) == sizeof words) {
+        report.growth = words[0];
+        shownIds->resize(size_t(words[1]));
+        (void)!read(pipeEnds[0], shownIds->data(), shownIds->size() * sizeof(unsigned));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        report.exitCode = WEXITSTATUS(status);
+    return report;
+}
+
+}  // namespace
+
+TEST(PictureImportMemory, ALargeLogoImportsWithinItsBoundAndALyingHeaderIsRefused)
+{
+    TempDir dir;
+    const std::string logo = dir.File("logo.jpg");
+    ASSERT_TRUE(WriteJpeg(logo, kSide, kSide, 75, LogoRow));
+
+    // The frame header of a small JPEG made to claim 8000 x 8000.
+    const std::string small = dir.File("small.jpg");
+    ASSERT_TRUE(WriteJpeg(small, 160, 160, 95, NoiseRow));
+    std::vector<char> bytes;
+    {
+        std::ifstream in(small, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    size_t sof = 2;
+    while (sof + 9 < bytes.size() && !(uint8_t(bytes[sof]) == 0xFF && uint8_t(bytes[sof + 1]) == 0xC0))
+        ++sof;
+    ASSERT_LT(sof + 9, bytes.size());
+    bytes[sof + 5] = char(kSide >> 8), bytes[sof + 6] = char(kSide & 0xFF);
+    bytes[sof + 7] = char(kSide >> 8), bytes[sof + 8] = char(kSide & 0xFF);
+    const std::string lying = dir.File("lying.jpg");
+    std::ofstream(lying, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+
+    const uint64_t bound = kDecodedBytes * 3 / 2;
+    std::vector<unsigned> ids;
+    const ChildReport imported = ImportInChild(logo, bound, &ids);
+    EXPECT_EQ(imported.exitCode, kImported);
+    EXPECT_LE(imported.growth, bound);
+    EXPECT_GE(imported.growth, kDecodedBytes / 2) << "the picture was never in memory";
+    EXPECT_TRUE(ids.empty());
+
+    // Refused from its header: a few megabytes are all it may take.
+    const uint64_t header = uint64_t(8) << 20;
+    const ChildReport refused = ImportInChild(lying, header, &ids);
+    EXPECT_EQ(refused.exitCode, kRefused);
+    EXPECT_LE(refused.growth, header);
+    EXPECT_EQ(ids, std::vector<unsigned>{329});
+    EXPECT_FALSE(EngineStrings().Load(329).empty());
+}
