@@ -113,13 +113,21 @@ bool IMAGE::LoadFromStorage(stg::Storage* storage)
     return IsLoaded();
 }
 
+namespace {
+
+std::unique_ptr<stg::Stream> NewStream(stg::Storage* storage, const std::string& name)
+{
+    return storage->CreateStream(name, stg::STGM_CREATE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE);
+}
+
+}  // namespace
+
 bool IMAGE::SaveToStorage(stg::Storage* storage)
 {
     if (!storage)
         return false;
     const std::string name = GetStreamName();
-    std::unique_ptr<stg::Stream> stream =
-        storage->CreateStream(name, stg::STGM_CREATE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE);
+    std::unique_ptr<stg::Stream> stream = NewStream(storage, name);
     if (!stream)
         return false;
     try {
@@ -139,22 +147,21 @@ bool IMAGE::MoveToStorage(stg::Storage* storage)
     if (!storage || !IsLoaded())
         return false;
     const std::string name = GetStreamName();
-    std::unique_ptr<stg::Stream> stream =
-        storage->CreateStream(name, stg::STGM_CREATE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE);
+    std::unique_ptr<stg::Stream> stream = NewStream(storage, name);
     if (!stream)
         return false;
     std::vector<uint8_t> body = TakeStreamBody();
+    bool saved = false;
     if (body.empty()) {
         stream.reset();
-        if (!SaveToStorage(storage))
-            return false;
-    } else if (!stream->TakeBytes(std::move(body))) {
+        saved = SaveToStorage(storage);
+    } else if (!(saved = stream->TakeBytes(std::move(body)))) {
         stream.reset();
         storage->DestroyElement(name);
-        return false;
     }
-    DropData();
-    return true;
+    if (saved)
+        DropData();
+    return saved;
 }
 
 void IMAGE::WriteListEntry(RECORDARCHIVE* ra, uint8_t kind) const

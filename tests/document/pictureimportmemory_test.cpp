@@ -118,7 +118,9 @@ ChildReport ImportInChild(const std::string& path, uint64_t bound, std::vector<u
         const uint64_t before = StatusKb("VmRSS") * 1024;
         if (before == 0)
             _exit(kNoProc);
-#if !defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__)
+        static_cast<void>(bound);
+#else
         const rlimit limit{StatusKb("VmSize") * 1024 + bound, RLIM_INFINITY};
         setrlimit(RLIMIT_AS, &limit);
 #endif
