@@ -1,6 +1,7 @@
-// What importing a picture file costs in memory: an 8000 x 8000 JPEG logo is imported by the
-// picture-file list within one and a half times its decoded size, and a small file whose frame
-// header claims 8000 x 8000 is refused with its message before anything is decoded.
+// What importing a picture file costs in memory: large logos (an 8000 x 8000 JPEG and an
+// uncompressed bitmap) are imported by the picture-file list within one and a half times their
+// decoded size, and a small JPEG whose frame header claims 8000 x 8000 is refused with its message before anything
+// is decoded.
 //
 // Each import runs in a child process (fork), which measures itself: its resident peak (VmHWM,
 // reset through /proc/self/clear_refs) against its resident size before the import. Without
@@ -29,8 +30,6 @@
 namespace {
 
 constexpr int kSide = 8000;
-// The decoded logo: a 24-bit DIB.
-constexpr uint64_t kDecodedBytes = 40 + uint64_t(kSide) * kSide * 3;
 
 // A JPEG of width x height written row by row; row(y, out) fills one row of RGB.
 template <class Row>
@@ -62,18 +61,50 @@ bool WriteJpeg(const std::string& path, int width, int height, int quality, Row 
     return std::fclose(file) == 0;
 }
 
-// A logo: white, with a red disk and a blue band.
-void LogoRow(int y, uint8_t* out)
+// A logo side pixels square: white, with a red disk and a blue band; one row as RGB.
+void LogoRow(int side, int y, uint8_t* out)
 {
-    const int64_t dy = y - kSide / 2;
-    for (int x = 0; x < kSide; ++x) {
-        const int64_t dx = x - kSide / 2;
-        const bool disk = dx * dx + dy * dy < int64_t(2500) * 2500;
-        const bool band = y > 6500 && y < 7200;
+    const int64_t dy = y - side / 2, r = side * 5 / 16;
+    for (int x = 0; x < side; ++x) {
+        const int64_t dx = x - side / 2;
+        const bool disk = dx * dx + dy * dy < r * r;
+        const bool band = y > side * 13 / 16 && y < side * 9 / 10;
         out[3 * x] = disk ? 200 : band ? 20 : 255;
         out[3 * x + 1] = disk ? 30 : band ? 40 : 255;
         out[3 * x + 2] = disk ? 40 : band ? 180 : 255;
     }
+}
+
+void PutLe(std::vector<uint8_t>& b, size_t at, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+// The logo as an uncompressed 24-bit bitmap file.
+bool WriteBmpLogo(const std::string& path, int side)
+{
+    const uint32_t rowBytes = (uint32_t(side) * 3 + 3) & ~3u;
+    std::vector<uint8_t> header(54, 0);
+    header[0] = 'B', header[1] = 'M';
+    PutLe(header, 2, 54 + rowBytes * uint32_t(side), 4);
+    PutLe(header, 10, 54, 4);
+    PutLe(header, 14, 40, 4);
+    PutLe(header, 18, uint32_t(side), 4);
+    PutLe(header, 22, uint32_t(side), 4);
+    PutLe(header, 26, 1, 2);
+    PutLe(header, 28, 24, 2);
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header.data()), 54);
+    std::vector<uint8_t> rgb(size_t(side) * 3), row(rowBytes, 0);
+    for (int y = side - 1; y >= 0; --y) {
+        LogoRow(side, y, rgb.data());
+        for (int x = 0; x < side; ++x)
+            row[3 * size_t(x)] = rgb[3 * size_t(x) + 2], row[3 * size_t(x) + 1] = rgb[3 * size_t(x) + 1],
+                             row[3 * size_t(x) + 2] = rgb[3 * size_t(x)];
+        out.write(reinterpret_cast<const char*>(row.data()), rowBytes);
+    }
+    return bool(out);
 }
 
 // A small picture of noise, which compresses badly: plenty of bytes, far too few for 8000 x 8000.
@@ -149,11 +180,29 @@ ChildReport ImportInChild(const std::string& path, uint64_t bound, std::vector<u
 
 }  // namespace
 
-TEST(PictureImportMemory, ALargeLogoImportsWithinItsBoundAndALyingHeaderIsRefused)
+TEST(PictureImportMemory, LargeLogosImportWithinTheirBoundAndALyingHeaderIsRefused)
 {
     TempDir dir;
-    const std::string logo = dir.File("logo.jpg");
-    ASSERT_TRUE(WriteJpeg(logo, kSide, kSide, 75, LogoRow));
+    struct Case {
+        const char* name;
+        std::string path;
+        uint64_t decoded;  // bytes of the DIB
+    };
+    const std::vector<Case> cases = {
+        {"jpeg 8000 x 8000", dir.File("logo.jpg"), 40 + uint64_t(kSide) * kSide * 3},
+        {"bmp 4000 x 4000", dir.File("logo.bmp"), 40 + uint64_t(4000) * 4000 * 3},
+    };
+    ASSERT_TRUE(WriteJpeg(cases[0].path, kSide, kSide, 75, [](int y, uint8_t* out) { LogoRow(kSide, y, out); }));
+    ASSERT_TRUE(WriteBmpLogo(cases[1].path, 4000));
+    for (const Case& c : cases) {
+        const uint64_t bound = c.decoded * 3 / 2;
+        std::vector<unsigned> ids;
+        const ChildReport imported = ImportInChild(c.path, bound, &ids);
+        EXPECT_EQ(imported.exitCode, kImported) << c.name;
+        EXPECT_LE(imported.growth, bound) << c.name;
+        EXPECT_GE(imported.growth, c.decoded / 2) << c.name << ": the picture was never in memory";
+        EXPECT_EQ(ids, std::vector<unsigned>{}) << c.name;
+    }
 
     // The frame header of a small JPEG made to claim 8000 x 8000.
     const std::string small = dir.File("small.jpg");
@@ -171,17 +220,9 @@ TEST(PictureImportMemory, ALargeLogoImportsWithinItsBoundAndALyingHeaderIsRefuse
     bytes[sof + 7] = char(kSide >> 8), bytes[sof + 8] = char(kSide & 0xFF);
     const std::string lying = dir.File("lying.jpg");
     std::ofstream(lying, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-
-    const uint64_t bound = kDecodedBytes * 3 / 2;
-    std::vector<unsigned> ids;
-    const ChildReport imported = ImportInChild(logo, bound, &ids);
-    EXPECT_EQ(imported.exitCode, kImported);
-    EXPECT_LE(imported.growth, bound);
-    EXPECT_GE(imported.growth, kDecodedBytes / 2) << "the picture was never in memory";
-    EXPECT_TRUE(ids.empty());
-
     // Refused from its header: a few megabytes are all it may take.
     const uint64_t header = uint64_t(8) << 20;
+    std::vector<unsigned> ids;
     const ChildReport refused = ImportInChild(lying, header, &ids);
     EXPECT_EQ(refused.exitCode, kRefused);
     EXPECT_LE(refused.growth, header);

@@ -688,6 +688,10 @@ int32_t RasterFile::Decode(RasterDescriptor* picture)
     switch (m_format) {
     case Format::Bif: return DecodeBif(picture);
     case Format::Jpg: return DecodeJpeg(picture);
+    case Format::Bmp:
+        if (TakeBmpBits(picture))
+            return kOk;
+        return DecodeMagick(picture);
     default: return DecodeMagick(picture);
     }
 }
@@ -704,6 +708,43 @@ int32_t RasterFile::DecodeBif(RasterDescriptor* picture) const
     return picture->m_dib.empty() ? kNoMemory : kOk;
 }
 
+bool RasterFile::TakeBmpBits(RasterDescriptor* picture)
+{
+    // An uncompressed bottom-up bitmap of the picture's depth whose colour table and bits follow
+    // its 40-byte header is a packed DIB already, 14 bytes into the file.
+    constexpr size_t kFileHeader = 14;
+    const std::vector<uint8_t>& b = m_bytes;
+    if (b.size() < kFileHeader + dib::kInfoHeaderSize || Le32(&b[14]) != dib::kInfoHeaderSize)
+        return false;
+    BITMAPINFOHEADER h;
+    if (!dib::ReadHeader(&b[kFileHeader], b.size() - kFileHeader, &h))
+        return false;
+    if (h.biCompression != dib::BI_RGB || h.biHeight <= 0 || h.biBitCount != picture->m_bits ||
+        (h.biBitCount != 1 && h.biBitCount != 8 && h.biBitCount != 24))
+        return false;
+    const uint32_t most = h.biBitCount == 24 ? 0 : uint32_t(1) << h.biBitCount;
+    if (h.biClrUsed > most || h.biWidth != m_info.width || h.biHeight != m_info.height)
+        return false;
+    const uint32_t colors = h.biClrUsed ? h.biClrUsed : most;
+    if (Le32(&b[10]) != kFileHeader + dib::kInfoHeaderSize + colors * 4)
+        return false;
+    h.biClrUsed = colors;
+    h.biSizeImage = uint32_t(dib::RowBytes(h.biBitCount, h.biWidth) * uint64_t(h.biHeight));
+    h.biClrImportant = 0;
+    const uint64_t packed = dib::PackedSize(h);
+    if (packed > b.size() - kFileHeader)
+        return false;
+    // The file's bytes become the DIB in place.
+    std::vector<uint8_t> bits = std::move(m_bytes);
+    m_bytes = {};
+    m_read = false;
+    bits.erase(bits.begin(), bits.begin() + kFileHeader);
+    bits.resize(size_t(packed));
+    dib::WriteHeader(h, bits.data());
+    picture->m_dib = std::move(bits);
+    return true;
+}
+
 int32_t RasterFile::DecodeJpeg(RasterDescriptor* picture) const
 {
     try {
@@ -718,6 +759,14 @@ int32_t RasterFile::DecodeJpeg(RasterDescriptor* picture) const
 int32_t RasterFile::DecodeMagick(RasterDescriptor* picture) const
 {
     raster::InitializeMagick();
+    // GraphicsMagick holds a decoded picture at eight bytes a pixel. Above half the size of the
+    // picture's DIB (32 MB for small pictures) its pixel cache goes to a temporary file instead,
+    // which the conversion reads back a row at a time; the decoders' own buffers count against
+    // the same limit. Loads run one at a time, so the limit is set for each.
+    const uint64_t dibBytes = dib::RowBytes(picture->m_bits, m_info.width) * uint64_t(m_info.height);
+    const auto memory = MagickLib::magick_int64_t(std::max<uint64_t>(dibBytes / 2, uint64_t(32) << 20));
+    MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, memory);
+    MagickLib::SetMagickResourceLimit(MagickLib::MapResource, memory);
     const int32_t formatError = FormatError(m_format);
     try {
         Magick::Image image;

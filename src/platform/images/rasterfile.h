@@ -100,6 +100,9 @@ private:
     int32_t Probe(RasterInfo* info) const;
     int32_t DecodeBif(RasterDescriptor* picture) const;
     int32_t DecodeJpeg(RasterDescriptor* picture) const;
+    // An uncompressed bitmap of the picture's depth laid out as a packed DIB: the file's bytes
+    // become the picture's. False, nothing taken, for any other bitmap.
+    bool TakeBmpBits(RasterDescriptor* picture);
     int32_t DecodeMagick(RasterDescriptor* picture) const;
 
     std::string m_path;
