@@ -19,47 +19,15 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
-#include "platform/strings/stringtable.h"
 #include "document/picturefilelist.h"
-#include "document/vicimage.h"
+#include "platform/strings/stringtable.h"
+#include "support/picturefixtures.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
 namespace {
 
 constexpr int kSide = 8000;
-
-// A JPEG of width x height written row by row; row(y, out) fills one row of RGB.
-template <class Row>
-bool WriteJpeg(const std::string& path, int width, int height, int quality, Row row)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> line(size_t(width) * 3);
-    while (info.next_scanline < info.image_height) {
-        row(int(info.next_scanline), line.data());
-        JSAMPROW rows[1] = {line.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return std::fclose(file) == 0;
-}
 
 // A logo side pixels square: white, with a red disk and a blue band; one row as RGB.
 void LogoRow(int side, int y, uint8_t* out)
@@ -192,7 +160,7 @@ TEST(PictureImportMemory, LargeLogosImportWithinTheirBoundAndALyingHeaderIsRefus
         {"jpeg 8000 x 8000", dir.File("logo.jpg"), 40 + uint64_t(kSide) * kSide * 3},
         {"bmp 4000 x 4000", dir.File("logo.bmp"), 40 + uint64_t(4000) * 4000 * 3},
     };
-    ASSERT_TRUE(WriteJpeg(cases[0].path, kSide, kSide, 75, [](int y, uint8_t* out) { LogoRow(kSide, y, out); }));
+    ASSERT_TRUE(WriteJpegRows(cases[0].path, kSide, kSide, 3, 75, [](int y, uint8_t* out) { LogoRow(kSide, y, out); }));
     ASSERT_TRUE(WriteBmpLogo(cases[1].path, 4000));
     for (const Case& c : cases) {
         const uint64_t bound = c.decoded * 3 / 2;
@@ -206,7 +174,7 @@ TEST(PictureImportMemory, LargeLogosImportWithinTheirBoundAndALyingHeaderIsRefus
 
     // The frame header of a small JPEG made to claim 8000 x 8000.
     const std::string small = dir.File("small.jpg");
-    ASSERT_TRUE(WriteJpeg(small, 160, 160, 95, NoiseRow));
+    ASSERT_TRUE(WriteJpegRows(small, 160, 160, 3, 95, NoiseRow));
     std::vector<char> bytes;
     {
         std::ifstream in(small, std::ios::binary);

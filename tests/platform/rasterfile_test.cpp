@@ -480,6 +480,37 @@ TEST(RasterFile, MislabelledFilesFailAsTheFormatTheyClaim)
     EXPECT_EQ(Load(dir.Path(), Format::Gif).code, raster::kCannotOpen);  // a folder
 }
 
+TEST(RasterFile, CmykJpegTakesTheInksAsAdobeStoresThem)
+{
+    // Inverted inks (255 is none): cyan on the left half, black ink at half on the right.
+    TempDir dir;
+    const std::string path = dir.File("inks.jpg");
+    ASSERT_TRUE(WriteJpegRows(path, 32, 16, 4, 100, [](int, uint8_t* out) {
+        for (int x = 0; x < 32; ++x) {
+            const bool left = x < 16;
+            out[4 * x] = left ? 0 : 255;
+            out[4 * x + 1] = 255;
+            out[4 * x + 2] = 255;
+            out[4 * x + 3] = left ? 255 : 128;
+        }
+    }));
+    const Loaded loaded = Load(path, Format::Jpg);
+    ASSERT_EQ(loaded.code, 0);
+    DibView v;
+    ASSERT_TRUE(v.Parse(loaded.dib.data(), loaded.dib.size()));
+    EXPECT_EQ(v.BitsPerPixel(), 24);
+    const struct {
+        int x;
+        QRgb expected;
+    } probes[] = {{4, qRgb(0, 255, 255)}, {28, qRgb(128, 128, 128)}};
+    for (const auto& p : probes) {
+        const QRgb got = v.PixelAt(p.x, 8);
+        EXPECT_NEAR(qRed(got), qRed(p.expected), 4) << p.x;
+        EXPECT_NEAR(qGreen(got), qGreen(p.expected), 4) << p.x;
+        EXPECT_NEAR(qBlue(got), qBlue(p.expected), 4) << p.x;
+    }
+}
+
 TEST(RasterFile, HugeOrImpossibleClaimedSizesAreRefusedBeforeDecoding)
 {
     TempDir dir;

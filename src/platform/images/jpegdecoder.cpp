@@ -47,9 +47,9 @@ void Release(std::vector<uint8_t>* out)
     std::vector<uint8_t>().swap(*out);
 }
 
-uint8_t Ink(unsigned value, unsigned black)
+uint8_t Leaves(unsigned ink, unsigned black)
 {
-    return uint8_t((value * black + 127) / 255);
+    return uint8_t((ink * black + 127) / 255);
 }
 
 }  // namespace
@@ -119,11 +119,13 @@ int32_t DecodeToDib(const uint8_t* data, size_t size, int32_t width, int32_t hei
         jpeg_read_scanlines(&info, inks, 1);
         const uint8_t* px = inks[0];
         for (int32_t x = 0; x < width; ++x, px += 4) {
-            const unsigned c = inverted ? px[0] : 255u - px[0], m = inverted ? px[1] : 255u - px[1];
-            const unsigned y = inverted ? px[2] : 255u - px[2], k = inverted ? px[3] : 255u - px[3];
-            row[3 * x] = Ink(y, k);
-            row[3 * x + 1] = Ink(m, k);
-            row[3 * x + 2] = Ink(c, k);
+            // What each ink leaves of the light: red is what cyan and black leave of it.
+            unsigned left[4];
+            for (int i = 0; i < 4; ++i)
+                left[i] = inverted ? px[i] : 255u - px[i];
+            row[3 * x] = Leaves(left[2], left[3]);
+            row[3 * x + 1] = Leaves(left[1], left[3]);
+            row[3 * x + 2] = Leaves(left[0], left[3]);
         }
     }
     jpeg_finish_decompress(&info);
