@@ -1,5 +1,5 @@
 // Picture files decoded into packed DIBs, for the raster image: BIF through the project's own
-// reader; BMP, GIF, JPEG, PCX, TGA and TIFF through GraphicsMagick. A load runs in four steps: the
+// reader, JPEG through libjpeg, BMP, GIF, PCX, TGA and TIFF through GraphicsMagick. A load runs in four steps: the
 // size query reads the file's header (width, height, bits per pixel), an image is made for that
 // size, the file is decoded into it, and the picture is handed over as one packed DIB of 1, 4, 8
 // or 24 bits. Failures are the load codes below.
@@ -7,8 +7,10 @@
 // Files are outside input: the format's signature is checked before the decoder sees the file
 // (so a mislabelled file fails as the format it claims to be), the header's sizes are checked
 // against the least number of bytes the format needs for that many pixels before anything is
-// decoded, and only the first picture of a file is read. JPEG files are decoded straight into
-// the DIB; the other formats go through GraphicsMagick, one row at a time, on one thread.
+// decoded, and only the first picture of a file is read. JPEG files are decoded straight into the
+// DIB and an uncompressed bitmap laid out as one becomes it in place; the rest go through
+// GraphicsMagick on one thread, whose pixel cache beyond half the DIB's size (32 MB for small
+// pictures) lives in a temporary file that the conversion reads a row at a time.
 #pragma once
 
 #include <cstddef>
