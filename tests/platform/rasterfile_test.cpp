@@ -480,6 +480,30 @@ TEST(RasterFile, MislabelledFilesFailAsTheFormatTheyClaim)
     EXPECT_EQ(Load(dir.Path(), Format::Gif).code, raster::kCannotOpen);  // a folder
 }
 
+TEST(RasterFile, ABitmapDecodesAgainAfterItsBytesBecameThePicture)
+{
+    // An uncompressed bitmap hands its file's bytes over as the DIB; a second decode reads the
+    // file again and gives the same picture.
+    TempDir dir;
+    for (Pattern p : {Pattern::Bilevel, Pattern::Colors200, Pattern::TrueColor}) {
+        const std::string path = WriteFixture(dir, "twice.bmp", "BMP", p);
+        RasterFile file(path, Format::Bmp);
+        RasterInfo info;
+        ASSERT_EQ(file.QueryInfo(&info), 0);
+        ByteVector dibs[2];
+        for (ByteVector& dib : dibs) {
+            RasterDescriptor picture;
+            ASSERT_EQ(RasterFile::Allocate(&picture, info.width, info.height, info.bitsPerPixel), 0);
+            ASSERT_EQ(file.Decode(&picture), 0);
+            ASSERT_EQ(RasterFile::TakeDib(&picture, &dib), 0);
+        }
+        DibView v;
+        ASSERT_TRUE(v.Parse(dibs[0].data(), dibs[0].size())) << int(p);
+        EXPECT_EQ(dibs[0], dibs[1]) << int(p);
+        EXPECT_EQ(v.PixelAt(3, 5) & 0xFFFFFF, PatternPixel(p, 3, 5) & 0xFFFFFF) << int(p);
+    }
+}
+
 TEST(RasterFile, CmykJpegTakesTheInksAsAdobeStoresThem)
 {
     // Inverted inks (255 is none): cyan on the left half, black ink at half on the right.

@@ -685,6 +685,11 @@ int32_t RasterFile::Decode(RasterDescriptor* picture)
     }
     if (picture->m_width != m_info.width || picture->m_height != m_info.height)
         return kBadSize;
+    // A bitmap decoded before took the file's bytes with it.
+    if (m_format != Format::Bif) {
+        if (int32_t code = ReadFile())
+            return code;
+    }
     switch (m_format) {
     case Format::Bif: return DecodeBif(picture);
     case Format::Jpg: return DecodeJpeg(picture);
