@@ -8,7 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libqt6svg6
   libgsf-1-dev
-  libgraphicsmagick++1-dev
+  libgraphicsmagick++1-dev libjpeg-dev
   unixodbc-dev libsqliteodbc odbc-postgresql postgresql
   libhunspell-dev hunspell-en-us
   libzint-dev

@@ -113,13 +113,21 @@ bool IMAGE::LoadFromStorage(stg::Storage* storage)
     return IsLoaded();
 }
 
+namespace {
+
+std::unique_ptr<stg::Stream> NewStream(stg::Storage* storage, const std::string& name)
+{
+    return storage->CreateStream(name, stg::STGM_CREATE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE);
+}
+
+}  // namespace
+
 bool IMAGE::SaveToStorage(stg::Storage* storage)
 {
     if (!storage)
         return false;
     const std::string name = GetStreamName();
-    std::unique_ptr<stg::Stream> stream =
-        storage->CreateStream(name, stg::STGM_CREATE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE);
+    std::unique_ptr<stg::Stream> stream = NewStream(storage, name);
     if (!stream)
         return false;
     try {
@@ -132,6 +140,28 @@ bool IMAGE::SaveToStorage(stg::Storage* storage)
         return false;
     }
     return true;
+}
+
+bool IMAGE::MoveToStorage(stg::Storage* storage)
+{
+    if (!storage || !IsLoaded())
+        return false;
+    const std::string name = GetStreamName();
+    std::unique_ptr<stg::Stream> stream = NewStream(storage, name);
+    if (!stream)
+        return false;
+    std::vector<uint8_t> body = TakeStreamBody();
+    bool saved = false;
+    if (body.empty()) {
+        stream.reset();
+        saved = SaveToStorage(storage);
+    } else if (!(saved = stream->TakeBytes(std::move(body)))) {
+        stream.reset();
+        storage->DestroyElement(name);
+    }
+    if (saved)
+        DropData();
+    return saved;
 }
 
 void IMAGE::WriteListEntry(RECORDARCHIVE* ra, uint8_t kind) const
@@ -215,6 +245,23 @@ void BLOCK_IMAGE::SaveData(stg::CArchive* ar)
     ar->Write(m_data->data(), m_size);
     for (uint32_t word : TrailingWords())
         ar->WriteU16(uint16_t(word));
+}
+
+std::vector<uint8_t> BLOCK_IMAGE::TakeStreamBody()
+{
+    const std::span<uint32_t> trailing = TrailingWords();
+    if (!m_data || m_data->size() != m_size || m_data->capacity() - m_size < 4 + 2 * trailing.size())
+        return {};
+    std::vector<uint8_t> body = std::move(*m_data);
+    m_data.reset();
+    // Within the capacity: the bytes move up in place.
+    const uint8_t size[4] = {uint8_t(m_size), uint8_t(m_size >> 8), uint8_t(m_size >> 16), uint8_t(m_size >> 24)};
+    body.insert(body.begin(), size, size + 4);
+    for (uint32_t word : trailing) {
+        body.push_back(uint8_t(word));
+        body.push_back(uint8_t(word >> 8));
+    }
+    return body;
 }
 
 void BLOCK_IMAGE::LoadData(stg::CArchive* ar)

@@ -95,6 +95,9 @@ public:
     // Writes the stream body into a new stream of the storage, replacing one of that name;
     // false, and no stream left, when it cannot be made or written (nothing is thrown).
     bool SaveToStorage(stg::Storage* storage);
+    // SaveToStorage, then DropData. An image whose data can become its stream body in place
+    // hands it over without a copy, so that a large picture is not in memory twice.
+    bool MoveToStorage(stg::Storage* storage);
     // The image's leaf of the image list group: tag = kind, u16 length 4, u32 id.
     void WriteListEntry(RECORDARCHIVE* ra, uint8_t kind) const;
 
@@ -114,6 +117,9 @@ public:
 
 protected:
     explicit IMAGE(uint32_t id) : m_id(id) {}
+    // The stream body made from the data in place, the data gone; empty when it cannot be
+    // made without a copy (then the image still has its data).
+    virtual std::vector<uint8_t> TakeStreamBody() { return {}; }
 
 private:
     uint16_t m_refCount = 0;
@@ -142,6 +148,7 @@ public:
 
 protected:
     explicit BLOCK_IMAGE(uint32_t id) : IMAGE(id) {}
+    std::vector<uint8_t> TakeStreamBody() override;
     // The kind's words after the bytes, each kept in 32 bits; none unless a kind has some.
     virtual std::span<uint32_t> TrailingWords() { return {}; }
 

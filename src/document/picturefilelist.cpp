@@ -101,10 +101,9 @@ IMAGE* PICTUREFILELIST::Import(const std::string& path)
     }
 
     const std::string name = image->GetStreamName();
-    if (!image->SaveToStorage(m_scratch.get()))
-        return nullptr;
     // Read again from the scratch file when first drawn.
-    image->DropData();
+    if (!image->MoveToStorage(m_scratch.get()))
+        return nullptr;
     try {
         m_entries.push_back({path, std::move(image)});
     } catch (const std::bad_alloc&) {

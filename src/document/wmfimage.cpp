@@ -79,6 +79,9 @@ int32_t WMF_IMAGE::ReadPlaceableFile(const std::string& path)
         return kNoMetafile;
     if (parsed.type != 1 && parsed.type != 2)
         return kNotPlaceable;
+    // A record cut off by the end of the file would only draw part of the picture, or none.
+    if (!MetafilePlayer::RecordsFit(bits->data(), bits->size()))
+        return kTooShort;
     m_data = std::move(bits);
     m_size = uint32_t(n);
     return 0;

@@ -186,3 +186,34 @@ TEST(Image, DroppingTheDataLeavesItToBeReadAgain)
     EXPECT_FALSE(image->IsLoaded());
     EXPECT_EQ(image->GetSize(), 0u);
 }
+
+TEST(Image, MovingIntoAStorageWritesWhatSavingWritesAndDropsTheData)
+{
+    // Bits with room to spare are framed in place, others copied; the bodies are the same, with
+    // the metafile's trailing words.
+    for (uint8_t kind : {kImageKindRaster, kImageKindMetafile}) {
+        for (size_t spare : {size_t(0), size_t(16)}) {
+            auto bits = [spare] {
+                auto block = std::make_unique<ImageBlock>();
+                block->reserve(5 + spare);
+                block->assign({1, 2, 3, 4, 5});
+                return block;
+            };
+            std::unique_ptr<IMAGE> saved = IMAGE::Create(kind, 3), moved = IMAGE::Create(kind, 3);
+            ASSERT_TRUE(saved && moved);
+            saved->SetHandle(bits());
+            moved->SetHandle(bits());
+            std::unique_ptr<Storage> a = Storage::Create("", kElement), b = Storage::Create("", kElement);
+            ASSERT_TRUE(saved->SaveToStorage(a.get()));
+            ASSERT_TRUE(moved->MoveToStorage(b.get())) << int(kind) << " " << spare;
+            EXPECT_FALSE(moved->IsLoaded());
+            EXPECT_EQ(StreamBytes(*b, "3"), StreamBytes(*a, "3")) << int(kind) << " " << spare;
+            ASSERT_TRUE(moved->LoadFromStorage(b.get()));
+            EXPECT_EQ(*moved->GetHandle(), *bits());
+        }
+    }
+    std::unique_ptr<IMAGE> empty = IMAGE::Create(kImageKindRaster, 4);
+    std::unique_ptr<Storage> storage = Storage::Create("", kElement);
+    EXPECT_FALSE(empty->MoveToStorage(storage.get()));
+    EXPECT_EQ(storage->OpenStream("4", STGM_SHARE_EXCLUSIVE | STGM_READWRITE), nullptr);
+}

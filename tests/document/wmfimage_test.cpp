@@ -77,6 +77,14 @@ TEST(MetafileImage, LoadFromFileCodesAndMessages)
     Bytes zero = good;
     zero[28] = zero[29] = zero[30] = zero[31] = 0;
     cases.push_back({"a size of 0", zero, 201});
+    // The first record (after both headers) claims more words than the bits hold.
+    Bytes longRecord = good;
+    longRecord[40] = longRecord[41] = 0xFF;
+    cases.push_back({"a record past the end of the bits", longRecord, 205});
+    // The header's size cuts the end record short; the file itself goes on.
+    Bytes cut = good;
+    cut[28] = uint8_t(cut[28] - 1);
+    cases.push_back({"a record cut off by the header's size", cut, 205});
     Bytes disk = good;
     disk[22] = 2;
     cases.push_back({"a disk metafile", disk, 0});

@@ -463,6 +463,34 @@ TEST(MetafilePlayer, AFullObjectTableLosesTheObject)
     EXPECT_EQ(canvas.Count(kRed), 100);
 }
 
+TEST(MetafilePlayer, FreedSlotsAreTakenLowestFirstAcrossTheTable)
+{
+    // 130 slots span three words of the free-slot index; slots freed out of order come back
+    // lowest first, as the records' indices expect.
+    MetafileWriter w = Window100();
+    for (int i = 0; i < 130; ++i)
+        w.CreateBrushIndirect(BS_SOLID, kBlack);
+    for (int slot : {100, 3, 64, 129})
+        w.DeleteObject(slot);
+    const struct {
+        COLORREF color;
+        int slot;
+    } bands[] = {{kRed, 3}, {kGreen, 64}, {kBlue, 100}, {RGB(255, 255, 0), 129}};
+    for (const auto& band : bands)
+        EXPECT_EQ(w.CreateBrushIndirect(BS_SOLID, band.color), band.slot);
+    for (size_t i = 0; i < std::size(bands); ++i) {
+        w.SelectObject(bands[i].slot);
+        w.PatBlt(0, int(25 * i), 100, 25, PATCOPY);
+    }
+    std::vector<uint8_t> bits = w.Bits();
+    ASSERT_EQ(Word(bits, 10), 130);
+    ImageCanvas canvas(4, 4);
+    const auto result = PlayIn(canvas.Device(), bits, RECT{0, 0, 4, 4});
+    EXPECT_EQ(result.skipped, 0u);
+    for (size_t i = 0; i < std::size(bands); ++i)
+        EXPECT_EQ(canvas.Row(int(i), 0, 4, bands[i].color), "XXXX") << i;
+}
+
 TEST(MetafilePlayer, SavedLevelsStayWithinTheMetafile)
 {
     MetafileWriter w = Window100();

@@ -421,7 +421,7 @@ TEST(RasterFile, AnImageMadeShallowerThanThePictureTakesTrueColour)
         uint16_t bits;
         int32_t code;
     } bad[] = {{0, 5, 8, raster::kBadSize}, {5, -1, 8, raster::kBadSize}, {40000, 5, 8, raster::kBadSize},
-               {10000, 10000, 8, raster::kBadSize}, {5, 5, 0, raster::kBadDepth}, {5, 5, 33, raster::kBadDepth}};
+               {10001, 10000, 8, raster::kBadSize}, {5, 5, 0, raster::kBadDepth}, {5, 5, 33, raster::kBadDepth}};
     for (const Bad& b : bad) {
         RasterDescriptor d;
         EXPECT_EQ(RasterFile::Allocate(&d, b.w, b.h, b.bits), b.code) << b.w << "x" << b.h << "x" << b.bits;
@@ -480,6 +480,61 @@ TEST(RasterFile, MislabelledFilesFailAsTheFormatTheyClaim)
     EXPECT_EQ(Load(dir.Path(), Format::Gif).code, raster::kCannotOpen);  // a folder
 }
 
+TEST(RasterFile, ABitmapDecodesAgainAfterItsBytesBecameThePicture)
+{
+    // An uncompressed bitmap hands its file's bytes over as the DIB; a second decode reads the
+    // file again and gives the same picture.
+    TempDir dir;
+    for (Pattern p : {Pattern::Bilevel, Pattern::Colors200, Pattern::TrueColor}) {
+        const std::string path = WriteFixture(dir, "twice.bmp", "BMP", p);
+        RasterFile file(path, Format::Bmp);
+        RasterInfo info;
+        ASSERT_EQ(file.QueryInfo(&info), 0);
+        ByteVector dibs[2];
+        for (ByteVector& dib : dibs) {
+            RasterDescriptor picture;
+            ASSERT_EQ(RasterFile::Allocate(&picture, info.width, info.height, info.bitsPerPixel), 0);
+            ASSERT_EQ(file.Decode(&picture), 0);
+            ASSERT_EQ(RasterFile::TakeDib(&picture, &dib), 0);
+        }
+        DibView v;
+        ASSERT_TRUE(v.Parse(dibs[0].data(), dibs[0].size())) << int(p);
+        EXPECT_EQ(dibs[0], dibs[1]) << int(p);
+        EXPECT_EQ(v.PixelAt(3, 5) & 0xFFFFFF, PatternPixel(p, 3, 5) & 0xFFFFFF) << int(p);
+    }
+}
+
+TEST(RasterFile, CmykJpegTakesTheInksAsAdobeStoresThem)
+{
+    // Inverted inks (255 is none): cyan on the left half, black ink at half on the right.
+    TempDir dir;
+    const std::string path = dir.File("inks.jpg");
+    ASSERT_TRUE(WriteJpegRows(path, 32, 16, 4, 100, [](int, uint8_t* out) {
+        for (int x = 0; x < 32; ++x) {
+            const bool left = x < 16;
+            out[4 * x] = left ? 0 : 255;
+            out[4 * x + 1] = 255;
+            out[4 * x + 2] = 255;
+            out[4 * x + 3] = left ? 255 : 128;
+        }
+    }));
+    const Loaded loaded = Load(path, Format::Jpg);
+    ASSERT_EQ(loaded.code, 0);
+    DibView v;
+    ASSERT_TRUE(v.Parse(loaded.dib.data(), loaded.dib.size()));
+    EXPECT_EQ(v.BitsPerPixel(), 24);
+    const struct {
+        int x;
+        QRgb expected;
+    } probes[] = {{4, qRgb(0, 255, 255)}, {28, qRgb(128, 128, 128)}};
+    for (const auto& p : probes) {
+        const QRgb got = v.PixelAt(p.x, 8);
+        EXPECT_NEAR(qRed(got), qRed(p.expected), 4) << p.x;
+        EXPECT_NEAR(qGreen(got), qGreen(p.expected), 4) << p.x;
+        EXPECT_NEAR(qBlue(got), qBlue(p.expected), 4) << p.x;
+    }
+}
+
 TEST(RasterFile, HugeOrImpossibleClaimedSizesAreRefusedBeforeDecoding)
 {
     TempDir dir;
@@ -506,7 +561,7 @@ TEST(RasterFile, HugeOrImpossibleClaimedSizesAreRefusedBeforeDecoding)
         change(b);
         cases.push_back({name, b, f, code});
     };
-    edit("bmp 3000 x 3000 in a small file", bmp, Format::Bmp, raster::kDamaged,
+    edit("bmp 3000 x 3000 in a small file", bmp, Format::Bmp, raster::kBadSize,
          [](ByteVector& b) { PutLe32(b, 18, 3000), PutLe32(b, 22, 3000); });
     edit("bmp 30000 x 30000", bmp, Format::Bmp, raster::kBadSize, [](ByteVector& b) { PutLe32(b, 18, 30000), PutLe32(b, 22, 30000); });
     edit("bmp 100000 wide", bmp, Format::Bmp, raster::kBadSize, [](ByteVector& b) { PutLe32(b, 18, 100000); });
@@ -516,7 +571,7 @@ TEST(RasterFile, HugeOrImpossibleClaimedSizesAreRefusedBeforeDecoding)
     edit("bmp 7 bits", bmp, Format::Bmp, raster::kBadDepth, [](ByteVector& b) { PutLe16(b, 28, 7); });
     edit("bmp jpeg-coded", bmp, Format::Bmp, raster::kBadCompression, [](ByteVector& b) { PutLe32(b, 30, 4); });
     edit("bmp header size 100000", bmp, Format::Bmp, raster::kBadBmp, [](ByteVector& b) { PutLe32(b, 14, 100000); });
-    edit("gif 8000 x 8000 frame", gif, Format::Gif, raster::kDamaged, [](ByteVector& b) {
+    edit("gif 8000 x 8000 frame", gif, Format::Gif, raster::kBadSize, [](ByteVector& b) {
         const size_t at = 13 + (size_t(3) << ((b[10] & 7) + 1));
         for (size_t i = at; i + 9 < b.size(); ++i)
             if (b[i] == 0x2C) {
@@ -526,9 +581,9 @@ TEST(RasterFile, HugeOrImpossibleClaimedSizesAreRefusedBeforeDecoding)
     });
     edit("gif screen 65535 x 65535 only", gif, Format::Gif, 0, [](ByteVector& b) { PutLe16(b, 6, 65535), PutLe16(b, 8, 65535); });
     edit("tga 65535 x 65535", tga, Format::Tga, raster::kBadSize, [](ByteVector& b) { PutLe16(b, 12, 65535), PutLe16(b, 14, 65535); });
-    edit("tga 4000 x 4000 uncompressed", tga, Format::Tga, raster::kDamaged,
+    edit("tga 4000 x 4000 uncompressed", tga, Format::Tga, raster::kBadSize,
          [](ByteVector& b) { PutLe16(b, 12, 4000), PutLe16(b, 14, 4000); });
-    edit("tga 4000 x 4000 run-length", tga, Format::Tga, raster::kDamaged,
+    edit("tga 4000 x 4000 run-length", tga, Format::Tga, raster::kBadSize,
          [](ByteVector& b) { b[2] = 10, PutLe16(b, 12, 4000), PutLe16(b, 14, 4000); });
     edit("tga height 0", tga, Format::Tga, raster::kBadSize, [](ByteVector& b) { PutLe16(b, 14, 0); });
     edit("tga huffman-coded", tga, Format::Tga, raster::kBadCompression, [](ByteVector& b) { b[2] = 32; });
@@ -536,7 +591,7 @@ TEST(RasterFile, HugeOrImpossibleClaimedSizesAreRefusedBeforeDecoding)
          [](ByteVector& b) { b[1] = 1, b[2] = 1, b[16] = 8, PutLe16(b, 5, 60000), b[7] = 24; });
     edit("tga colour-mapped without a map", tga, Format::Tga, raster::kBadTga, [](ByteVector& b) { b[2] = 1, b[16] = 8; });
     edit("pcx 65535 x 65535", pcx, Format::Pcx, raster::kBadSize, [](ByteVector& b) { PutLe16(b, 8, 65535), PutLe16(b, 10, 65535); });
-    edit("pcx 3000 x 3000 in a small file", pcx, Format::Pcx, raster::kDamaged,
+    edit("pcx 3000 x 3000 in a small file", pcx, Format::Pcx, raster::kBadSize,
          [](ByteVector& b) { PutLe16(b, 8, 2999), PutLe16(b, 10, 2999), PutLe16(b, 66, 3000); });
     edit("pcx reversed", pcx, Format::Pcx, raster::kBadSize, [](ByteVector& b) { PutLe16(b, 4, 50); });
     edit("pcx 3 bits", pcx, Format::Pcx, raster::kBadDepth, [](ByteVector& b) { b[3] = 3; });
@@ -545,12 +600,14 @@ TEST(RasterFile, HugeOrImpossibleClaimedSizesAreRefusedBeforeDecoding)
     edit("jpeg 60000 x 60000", jpg, Format::Jpg, raster::kBadSize, [&](ByteVector& b) {
         b[sof + 5] = 0xEA, b[sof + 6] = 0x60, b[sof + 7] = 0xEA, b[sof + 8] = 0x60;
     });
-    edit("jpeg 5000 x 5000", jpg, Format::Jpg, raster::kDamaged, [&](ByteVector& b) {
+    edit("jpeg 5000 x 5000", jpg, Format::Jpg, raster::kBadSize, [&](ByteVector& b) {
         b[sof + 5] = 0x13, b[sof + 6] = 0x88, b[sof + 7] = 0x13, b[sof + 8] = 0x88;
     });
     edit("jpeg height 0", jpg, Format::Jpg, raster::kBadSize, [&](ByteVector& b) { b[sof + 5] = 0, b[sof + 6] = 0; });
     edit("jpeg 2 components", jpg, Format::Jpg, raster::kBadDepth, [&](ByteVector& b) { b[sof + 9] = 2; });
     edit("jpeg lossless", jpg, Format::Jpg, raster::kBadCompression, [&](ByteVector& b) { b[sof + 1] = 0xC3; });
+    edit("jpeg arithmetic-coded", jpg, Format::Jpg, raster::kBadCompression, [&](ByteVector& b) { b[sof + 1] = 0xC9; });
+    edit("jpeg sampling factor 0", jpg, Format::Jpg, raster::kBadSize, [&](ByteVector& b) { b[sof + 11] = 0x10; });
     edit("tiff directory past the end", tif, Format::Tif, raster::kDamaged, [](ByteVector& b) { PutLe32(b, 4, 0xFFFFFFF0u); });
     edit("tiff directory at 0", tif, Format::Tif, raster::kDamaged, [](ByteVector& b) { PutLe32(b, 4, 0); });
     for (const Case& c : cases) {

@@ -1,5 +1,10 @@
 #include "support/picturefixtures.h"
 
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
 #include "platform/images/rasterfile.h"
 #include "support/tempdir.h"
 
@@ -60,4 +65,33 @@ std::string WriteFixture(const TempDir& dir, const std::string& name, const char
     const std::string path = dir.File(name);
     image.write(path);
     return path;
+}
+
+bool WriteJpegRows(const std::string& path, int width, int height, int components, int quality,
+                   const std::function<void(int y, uint8_t* out)>& row)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    jpeg_compress_struct info;
+    jpeg_error_mgr errors;
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> line(size_t(width) * size_t(components));
+    while (info.next_scanline < info.image_height) {
+        row(int(info.next_scanline), line.data());
+        JSAMPROW rows[1] = {line.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
 }

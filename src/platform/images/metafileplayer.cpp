@@ -3,6 +3,7 @@
 #include <QImage>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <string_view>
 
 #include "platform/drawing/cdc.h"
@@ -69,6 +70,31 @@ bool MetafilePlayer::ReadHeader(const uint8_t* bits, size_t size, MetafileHeader
     return true;
 }
 
+size_t MetafilePlayer::RecordEnd(const uint8_t* bits, size_t size, size_t pos)
+{
+    if (size - pos < 6)
+        return 0;
+    const uint32_t words = Get32(bits + pos);
+    if (words < 3 || uint64_t(words) * 2 > size - pos)
+        return 0;
+    return pos + size_t(words) * 2;
+}
+
+bool MetafilePlayer::RecordsFit(const uint8_t* bits, size_t size)
+{
+    if (!bits || size < kHeaderBytes)
+        return false;
+    for (size_t pos = kHeaderBytes; pos < size;) {
+        const size_t end = RecordEnd(bits, size, pos);
+        if (end == 0)
+            return false;
+        if (Get16(bits + pos + 4) == META_EOF)
+            return true;
+        pos = end;
+    }
+    return true;
+}
+
 bool MetafilePlayer::Play(const uint8_t* bits, size_t size, Result* result)
 {
     Result local;
@@ -80,6 +106,7 @@ bool MetafilePlayer::Play(const uint8_t* bits, size_t size, Result* result)
 
     // No more slots than the records could fill: each create takes a record of six bytes or more.
     m_objects.assign(std::min<size_t>(header.objects, size / 6), Object());
+    m_free.Reset(m_objects.size());
     CRgn clip;
     m_baseClip.reset();
     if (m_dc.GetClipRgn(clip) == 1)
@@ -90,30 +117,67 @@ bool MetafilePlayer::Play(const uint8_t* bits, size_t size, Result* result)
     // Records only move forward, by at least their three header words, so any bits end.
     size_t pos = kHeaderBytes;
     while (size - pos >= 6) {
-        const uint32_t words = Get32(bits + pos);
-        const uint16_t function = Get16(bits + pos + 4);
-        if (words < 3 || uint64_t(words) * 2 > size - pos) {
+        const size_t end = RecordEnd(bits, size, pos);
+        if (end == 0) {
             r.damaged = true;
             break;
         }
+        const uint16_t function = Get16(bits + pos + 4);
         if (function == META_EOF) {
             r.ended = true;
             break;
         }
-        const Params p{bits + pos + 6, size_t(words) - 3};
+        const Params p{bits + pos + 6, (end - pos) / 2 - 3};
         const Handler play = HandlerFor(function);
         if (play && play(*this, function, p))
             ++r.played;
         else
             ++r.skipped;
-        pos += size_t(words) * 2;
+        pos = end;
     }
 
     if (m_baseLevel > 0)
         m_dc.RestoreDC(m_baseLevel);
     m_objects.clear();
+    m_free.Reset(0);
     m_baseClip.reset();
     return true;
+}
+
+void MetafilePlayer::FreeSlots::Reset(size_t slots)
+{
+    slots = std::min(slots, kMostSlots);
+    m_words.assign((slots + 63) / 64, 0);
+    m_summary.fill(0);
+    for (size_t w = 0; w < m_words.size(); ++w) {
+        const size_t inWord = std::min<size_t>(64, slots - 64 * w);
+        m_words[w] = inWord == 64 ? ~uint64_t(0) : (uint64_t(1) << inWord) - 1;
+        m_summary[w / 64] |= uint64_t(1) << (w % 64);
+    }
+}
+
+std::optional<size_t> MetafilePlayer::FreeSlots::Take()
+{
+    for (size_t s = 0; s < m_summary.size(); ++s) {
+        if (m_summary[s] == 0)
+            continue;
+        const size_t w = 64 * s + size_t(std::countr_zero(m_summary[s]));
+        const size_t bit = size_t(std::countr_zero(m_words[w]));
+        m_words[w] &= m_words[w] - 1;
+        if (m_words[w] == 0)
+            m_summary[s] &= ~(uint64_t(1) << (w % 64));
+        return 64 * w + bit;
+    }
+    return std::nullopt;
+}
+
+void MetafilePlayer::FreeSlots::Release(size_t slot)
+{
+    const size_t w = slot / 64;
+    if (w >= m_words.size())
+        return;
+    m_words[w] |= uint64_t(1) << (slot % 64);
+    m_summary[w / 64] |= uint64_t(1) << (w % 64);
 }
 
 MetafilePlayer::Handler MetafilePlayer::HandlerFor(uint16_t function)
@@ -336,13 +400,12 @@ bool MetafilePlayer::SelectClipRegion(const Params& p)
 
 bool MetafilePlayer::Create(Object object)
 {
-    for (Object& slot : m_objects) {
-        if (std::holds_alternative<std::monostate>(slot)) {
-            slot = std::move(object);
-            return true;
-        }
-    }
-    return false;  // the table is full: the object is lost, as playback loses it
+    // GDI gives a new object the lowest free slot; the records' indices count on it.
+    const std::optional<size_t> slot = m_free.Take();
+    if (!slot)
+        return false;  // the table is full: the object is lost, as playback loses it
+    m_objects[*slot] = std::move(object);
+    return true;
 }
 
 const MetafilePlayer::Object* MetafilePlayer::Find(int16_t index) const
@@ -375,6 +438,7 @@ bool MetafilePlayer::DeleteIndex(int16_t index)
     if (!Find(index))
         return false;
     m_objects[size_t(index)] = Object();
+    m_free.Release(size_t(index));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QRegion>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,9 @@ public:
     MetafilePlayer(const MetafilePlayer&) = delete;
     MetafilePlayer& operator=(const MetafilePlayer&) = delete;
 
+    // Whether every record lies whole in the bits, up to the end record or the end of the bits.
+    static bool RecordsFit(const uint8_t* bits, size_t size);
+
     // False (nothing drawn) when the bits make no metafile.
     bool Play(const uint8_t* bits, size_t size, Result* result = nullptr);
 
@@ -58,6 +62,25 @@ private:
         std::shared_ptr<const QRegion> area;
     };
     using Object = std::variant<std::monostate, CPen, CBrush, CFont, Region, Palette>;
+
+    // The free slots of the object table, lowest first in constant time: one bit per free slot,
+    // and one summary bit per word that has a free slot. The table has at most 0xFFFF slots, so
+    // the summary is 16 words.
+    class FreeSlots {
+    public:
+        void Reset(size_t slots);
+        // The lowest free slot, now taken; none when the table is full.
+        std::optional<size_t> Take();
+        void Release(size_t slot);
+
+    private:
+        static constexpr size_t kMostSlots = 0x10000;
+        std::vector<uint64_t> m_words;
+        std::array<uint64_t, kMostSlots / 64 / 64> m_summary{};
+    };
+
+    // The end of the record at pos, or 0 when its size is below its header or runs past the bits.
+    static size_t RecordEnd(const uint8_t* bits, size_t size, size_t pos);
 
     // The parameter words of one record.
     struct Params {
@@ -109,6 +132,7 @@ private:
 
     CDC& m_dc;
     std::vector<Object> m_objects;
+    FreeSlots m_free;
     std::optional<CRgn> m_baseClip;  // device units
     int m_baseLevel = 0;             // the context's saved level before playing
     int m_depth = 0;                 // the metafile's own saves

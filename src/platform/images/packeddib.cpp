@@ -129,7 +129,8 @@ uint64_t PackedSize(const BITMAPINFOHEADER& h)
     return uint64_t(h.biSize) + ColorTableSize(h) + BitsSize(h);
 }
 
-std::vector<uint8_t> Create(int32_t width, int32_t height, uint16_t bitsPerPixel, const std::vector<RGBQUAD>& palette)
+std::vector<uint8_t> Create(int32_t width, int32_t height, uint16_t bitsPerPixel, const std::vector<RGBQUAD>& palette,
+                            size_t spareBytes)
 {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide || int64_t(width) * height > kMaxPixels)
         return {};
@@ -156,6 +157,7 @@ std::vector<uint8_t> Create(int32_t width, int32_t height, uint16_t bitsPerPixel
     h.biClrUsed = uint32_t(table.size());
     h.biSizeImage = uint32_t(RowBytes(bitsPerPixel, width) * uint64_t(height));
     std::vector<uint8_t> out;
+    out.reserve(size_t(PackedSize(h)) + spareBytes);
     out.resize(size_t(PackedSize(h)));
     WriteHeader(h, out.data());
     uint8_t* p = out.data() + kInfoHeaderSize;

@@ -64,8 +64,9 @@ uint64_t PackedSize(const BITMAPINFOHEADER& header);
 
 // A new bottom-up DIB of 1, 4, 8 or 24 bits with a palette of 2^bits entries at most (the used-
 // colour count is the palette's size; 0 for 24 bits); the bits zeroed. Empty when the size is
-// refused.
-std::vector<uint8_t> Create(int32_t width, int32_t height, uint16_t bitsPerPixel, const std::vector<RGBQUAD>& palette);
+// refused. The block has room for spareBytes more without moving.
+std::vector<uint8_t> Create(int32_t width, int32_t height, uint16_t bitsPerPixel, const std::vector<RGBQUAD>& palette,
+                            size_t spareBytes = 0);
 
 // An image as a DIB: indexed images of up to 256 colours as 1, 4 or 8 bits, monochrome ones as
 // 1 bit, all others as 24 bits (alpha dropped).

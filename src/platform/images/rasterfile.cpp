@@ -9,9 +9,9 @@
 #include <mutex>
 #include <new>
 #include <system_error>
-#include <thread>
 
 #include "platform/images/bifreader.h"
+#include "platform/images/jpegdecoder.h"
 #include "platform/images/packeddib.h"
 
 using namespace raster;
@@ -97,7 +97,7 @@ int32_t ProbeBmp(const std::vector<uint8_t>& b, RasterInfo* info)
         return kDamaged;
     const uint64_t data = size - bitsOffset;
     if (rle ? !Plausible(width * height, data) : dib::RowBytes(bits, width) * uint64_t(height) > data)
-        return kDamaged;
+        return kBadSize;
     *info = RasterInfo{int32_t(width), int32_t(height), bits};
     return kOk;
 }
@@ -138,11 +138,34 @@ int32_t ProbeGif(const std::vector<uint8_t>& b, RasterInfo* info)
         if (int32_t code = CheckSize(width, height))
             return code;
         if (!Plausible(width * height, size - at))
-            return kDamaged;
+            return kBadSize;
         *info = RasterInfo{int32_t(width), int32_t(height), bits};
         return kOk;
     }
     return kDamaged;
+}
+
+// Every 8 x 8 block of every component costs at least one bit of Huffman-coded data in a
+// progressive file (its DC coefficient) and two in a sequential one (its DC coefficient and the
+// end of its block): the file must be that long at least. components points at the frame
+// header's component list (id, sampling factors, table, three bytes each).
+bool JpegDataFits(const uint8_t* components, unsigned count, int64_t width, int64_t height, bool progressive,
+                  uint64_t fileBytes)
+{
+    unsigned hMax = 1, vMax = 1;
+    for (unsigned i = 0; i < count; ++i) {
+        hMax = std::max(hMax, unsigned(components[3 * i + 1] >> 4));
+        vMax = std::max(vMax, unsigned(components[3 * i + 1] & 15));
+    }
+    uint64_t blocks = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        const unsigned h = components[3 * i + 1] >> 4, v = components[3 * i + 1] & 15;
+        if (h == 0 || v == 0 || h > 4 || v > 4)
+            return false;
+        const uint64_t w = (uint64_t(width) * h + hMax - 1) / hMax, ht = (uint64_t(height) * v + vMax - 1) / vMax;
+        blocks += ((w + 7) / 8) * ((ht + 7) / 8);
+    }
+    return blocks * (progressive ? 1 : 2) <= fileBytes * 8;
 }
 
 int32_t ProbeJpeg(const std::vector<uint8_t>& b, RasterInfo* info)
@@ -174,8 +197,10 @@ int32_t ProbeJpeg(const std::vector<uint8_t>& b, RasterInfo* info)
         if (frame) {
             if (length < 8 || size - at < 9)
                 return kDamaged;
-            if (marker == 0xC3 || (marker >= 0xC5 && marker <= 0xC7) || marker == 0xCB || marker >= 0xCD)
-                return kBadCompression;  // lossless and hierarchical coding
+            // Lossless and hierarchical coding; arithmetic coding too, whose data has no least
+            // size per block to check the frame's size against.
+            if (marker == 0xC3 || marker >= 0xC5)
+                return kBadCompression;
             const int64_t height = Be16(&b[at + 4]);
             const int64_t width = Be16(&b[at + 6]);
             const uint8_t components = b[at + 8];
@@ -183,8 +208,10 @@ int32_t ProbeJpeg(const std::vector<uint8_t>& b, RasterInfo* info)
                 return kBadDepth;
             if (int32_t code = CheckSize(width, height))
                 return code;
-            if (!Plausible(width * height, size))
+            if (length < 8 + 3 * components || size - at < 9 + 3 * size_t(components))
                 return kDamaged;
+            if (!JpegDataFits(&b[at + 9], components, width, height, marker == 0xC2, size))
+                return kBadSize;
             *info = RasterInfo{int32_t(width), int32_t(height), uint16_t(components == 1 ? 8 : 24)};
             return kOk;
         }
@@ -218,7 +245,7 @@ int32_t ProbePcx(const std::vector<uint8_t>& b, RasterInfo* info)
     // Run-length coding packs at most 63 bytes into two; then the runs must give every line.
     const uint64_t raw = uint64_t(bytesPerLine) * planes * uint64_t(height);
     if (raw > (size - 128) * 32)
-        return kDamaged;
+        return kBadSize;
     uint64_t produced = 0;
     for (size_t at = 128; produced < raw;) {
         if (at >= size)
@@ -278,11 +305,11 @@ int32_t ProbeTga(const std::vector<uint8_t>& b, RasterInfo* info)
     const uint64_t data = size - offset;
     if (type & 8) {
         if (!Plausible(width * height, data, 128))
-            return kDamaged;
+            return kBadSize;
     } else {
         const uint64_t row = depth == 1 ? uint64_t(width + 7) / 8 : uint64_t(width) * ((depth + 7) / 8);
         if (row * uint64_t(height) > data)
-            return kDamaged;
+            return kBadSize;
     }
     *info = RasterInfo{int32_t(width), int32_t(height), bits};
     return kOk;
@@ -383,9 +410,9 @@ int32_t ProbeTiff(const std::vector<uint8_t>& b, RasterInfo* info)
     const int64_t pixels = width * height;
     if (compression == 1) {
         if ((uint64_t(bits) * samples * uint64_t(width) + 7) / 8 * uint64_t(height) > size)
-            return kDamaged;
+            return kBadSize;
     } else if (!Plausible(pixels, size, bits == 1 ? kBilevelPixelsPerByte : kPixelsPerByte)) {
-        return kDamaged;
+        return kBadSize;
     }
     const bool colour = photometric == 2 || photometric >= 5 || samples > 1;
     *info = RasterInfo{int32_t(width), int32_t(height), uint16_t(colour ? 24 : bits)};
@@ -430,10 +457,16 @@ void PutIndex(uint8_t* row, int32_t x, uint16_t bits, uint32_t index)
         row[x >> 3] |= uint8_t(0x80 >> (x & 7));
 }
 
-// The picture's palette and, per pixel, its index, when its colours fit in 2^bits; gray
-// pictures at 8 bits keep their levels as indices.
-bool PaletteOf(const Magick::Image& image, const Magick::PixelPacket* pixels, uint16_t bits,
-               std::vector<RGBQUAD>* palette, bool* grayRamp)
+// The decoder's row y, read from its pixel cache one row at a time, so that the conversion never
+// asks the cache for the whole picture at once.
+const Magick::PixelPacket* RowOf(const Magick::Image& image, int32_t y)
+{
+    return image.getConstPixels(0, y, unsigned(image.columns()), 1);
+}
+
+// The picture's palette when its colours fit in 2^bits; gray pictures at 8 bits keep their
+// levels as indices.
+bool PaletteOf(const Magick::Image& image, uint16_t bits, std::vector<RGBQUAD>* palette, bool* grayRamp)
 {
     const MagickLib::Image* raw = image.constImage();
     const size_t most = size_t(1) << bits;
@@ -450,7 +483,9 @@ bool PaletteOf(const Magick::Image& image, const Magick::PixelPacket* pixels, ui
     const int32_t w = int32_t(image.columns()), h = int32_t(image.rows());
     uint32_t lastKey = 0xFFFFFFFF;
     for (int32_t y = 0; y < h; ++y) {
-        const Magick::PixelPacket* px = pixels + size_t(y) * size_t(w);
+        const Magick::PixelPacket* px = RowOf(image, y);
+        if (!px)
+            return false;
         for (int32_t x = 0; x < w; ++x) {
             const RGBQUAD q = ToQuad(px[x]);
             gray = gray && q.rgbRed == q.rgbGreen && q.rgbGreen == q.rgbBlue;
@@ -481,80 +516,52 @@ bool PaletteOf(const Magick::Image& image, const Magick::PixelPacket* pixels, ui
     return true;
 }
 
-// Runs fn over the rows [0, h) in a few slices at once for large pictures: converting them is
-// bound by reading the decoder's pixels, which more cores read faster. The slices touch
-// separate rows only.
-template <class Fn>
-void ForRows(int32_t w, int32_t h, const Fn& fn)
-{
-    constexpr int64_t kParallelPixels = int64_t(1) << 20;
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned slices = int64_t(w) * h >= kParallelPixels ? std::clamp(cores, 1u, 4u) : 1u;
-    std::vector<std::thread> workers;
-    unsigned started = 1;
-    try {
-        for (; started < slices; ++started)
-            workers.emplace_back(fn, int32_t(int64_t(h) * started / slices), int32_t(int64_t(h) * (started + 1) / slices));
-    } catch (const std::system_error&) {
-        // No more threads: this one does the rest.
-    }
-    fn(0, int32_t(int64_t(h) / slices));
-    if (started < slices)
-        fn(int32_t(int64_t(h) * started / slices), h);
-    for (std::thread& worker : workers)
-        worker.join();
-}
-
 // The decoded picture as a packed DIB of the depth (24 when its colours do not fit).
 std::vector<uint8_t> ToDib(const Magick::Image& image, uint16_t bits)
 {
     const int32_t w = int32_t(image.columns()), h = int32_t(image.rows());
-    // The whole picture at once: for a picture held in memory the decoder's own pixels.
-    const Magick::PixelPacket* pixels = image.getConstPixels(0, 0, unsigned(w), unsigned(h));
-    if (!pixels)
-        return {};
     const MagickLib::Image* raw = image.constImage();
-    const Magick::IndexPacket* indexes = raw->storage_class == MagickLib::PseudoClass ? image.getConstIndexes() : nullptr;
     std::vector<RGBQUAD> palette;
     bool grayRamp = false;
-    const bool indexed = bits <= 8 && PaletteOf(image, pixels, bits, &palette, &grayRamp);
+    const bool indexed = bits <= 8 && PaletteOf(image, bits, &palette, &grayRamp);
     if (!indexed)
         bits = 24;
-    std::vector<uint8_t> out = dib::Create(w, h, bits, palette);
+    std::vector<uint8_t> out = dib::Create(w, h, bits, palette, kSpareBytes);
     if (out.empty())
         return out;
     const uint64_t rowBytes = dib::RowBytes(bits, w);
     uint8_t* base = out.data() + dib::kInfoHeaderSize + palette.size() * 4;
-    const bool useIndexes = indexed && !grayRamp && indexes && raw->colors == palette.size();
-    ForRows(w, h, [&](int32_t y0, int32_t y1) {
-        for (int32_t y = y0; y < y1; ++y) {
-            const Magick::PixelPacket* px = pixels + size_t(y) * size_t(w);
-            uint8_t* row = base + uint64_t(h - 1 - y) * rowBytes;
-            if (bits == 24) {
-                for (int32_t x = 0; x < w; ++x) {
-                    row[3 * x] = ToByte(px[x].blue);
-                    row[3 * x + 1] = ToByte(px[x].green);
-                    row[3 * x + 2] = ToByte(px[x].red);
+    const bool useIndexes = indexed && !grayRamp && raw->storage_class == MagickLib::PseudoClass &&
+                            raw->colors == palette.size();
+    for (int32_t y = 0; y < h; ++y) {
+        const Magick::PixelPacket* px = RowOf(image, y);
+        const Magick::IndexPacket* ix = useIndexes && px ? image.getConstIndexes() : nullptr;
+        if (!px || (useIndexes && !ix))
+            return {};
+        uint8_t* row = base + uint64_t(h - 1 - y) * rowBytes;
+        if (bits == 24) {
+            for (int32_t x = 0; x < w; ++x) {
+                row[3 * x] = ToByte(px[x].blue);
+                row[3 * x + 1] = ToByte(px[x].green);
+                row[3 * x + 2] = ToByte(px[x].red);
+            }
+        } else if (useIndexes) {
+            for (int32_t x = 0; x < w; ++x)
+                PutIndex(row, x, bits, std::min<uint32_t>(ix[x], uint32_t(palette.size() - 1)));
+        } else {
+            for (int32_t x = 0; x < w; ++x) {
+                const RGBQUAD q = ToQuad(px[x]);
+                uint32_t index = q.rgbRed;
+                if (!grayRamp) {
+                    const uint32_t key = Key(q);
+                    index = uint32_t(std::find_if(palette.begin(), palette.end(),
+                                                  [&](const RGBQUAD& p) { return Key(p) == key; }) -
+                                     palette.begin());
                 }
-            } else if (useIndexes) {
-                const Magick::IndexPacket* ix = indexes + size_t(y) * size_t(w);
-                for (int32_t x = 0; x < w; ++x)
-                    PutIndex(row, x, bits, std::min<uint32_t>(ix[x], uint32_t(palette.size() - 1)));
-            } else {
-                for (int32_t x = 0; x < w; ++x) {
-                    const RGBQUAD q = ToQuad(px[x]);
-                    uint32_t index = q.rgbRed;
-                    if (!grayRamp) {
-                        const uint32_t key = Key(q);
-                        index = uint32_t(std::find_if(palette.begin(), palette.end(),
-                                                      [&](const RGBQUAD& p) { return Key(p) == key; }) -
-                                         palette.begin());
-                    }
-                    PutIndex(row, x, bits, index);
-                }
+                PutIndex(row, x, bits, index);
             }
         }
-    });
+    }
     return out;
 }
 
@@ -570,6 +577,7 @@ void InitializeMagick()
         MagickLib::SetMagickResourceLimit(MagickLib::PixelsResource, kMaxPixels);
         MagickLib::SetMagickResourceLimit(MagickLib::WidthResource, kMaxSide);
         MagickLib::SetMagickResourceLimit(MagickLib::HeightResource, kMaxSide);
+        MagickLib::SetMagickResourceLimit(MagickLib::ThreadsResource, 1);
     });
 }
 
@@ -677,7 +685,20 @@ int32_t RasterFile::Decode(RasterDescriptor* picture)
     }
     if (picture->m_width != m_info.width || picture->m_height != m_info.height)
         return kBadSize;
-    return m_format == Format::Bif ? DecodeBif(picture) : DecodeMagick(picture);
+    // A bitmap decoded before took the file's bytes with it.
+    if (m_format != Format::Bif) {
+        if (int32_t code = ReadFile())
+            return code;
+    }
+    switch (m_format) {
+    case Format::Bif: return DecodeBif(picture);
+    case Format::Jpg: return DecodeJpeg(picture);
+    case Format::Bmp:
+        if (TakeBmpBits(picture))
+            return kOk;
+        return DecodeMagick(picture);
+    default: return DecodeMagick(picture);
+    }
 }
 
 int32_t RasterFile::DecodeBif(RasterDescriptor* picture) const
@@ -692,9 +713,65 @@ int32_t RasterFile::DecodeBif(RasterDescriptor* picture) const
     return picture->m_dib.empty() ? kNoMemory : kOk;
 }
 
+bool RasterFile::TakeBmpBits(RasterDescriptor* picture)
+{
+    // An uncompressed bottom-up bitmap of the picture's depth whose colour table and bits follow
+    // its 40-byte header is a packed DIB already, 14 bytes into the file.
+    constexpr size_t kFileHeader = 14;
+    const std::vector<uint8_t>& b = m_bytes;
+    if (b.size() < kFileHeader + dib::kInfoHeaderSize || Le32(&b[14]) != dib::kInfoHeaderSize)
+        return false;
+    BITMAPINFOHEADER h;
+    if (!dib::ReadHeader(&b[kFileHeader], b.size() - kFileHeader, &h))
+        return false;
+    if (h.biCompression != dib::BI_RGB || h.biHeight <= 0 || h.biBitCount != picture->m_bits ||
+        (h.biBitCount != 1 && h.biBitCount != 8 && h.biBitCount != 24))
+        return false;
+    const uint32_t most = h.biBitCount == 24 ? 0 : uint32_t(1) << h.biBitCount;
+    if (h.biClrUsed > most || h.biWidth != m_info.width || h.biHeight != m_info.height)
+        return false;
+    const uint32_t colors = h.biClrUsed ? h.biClrUsed : most;
+    if (Le32(&b[10]) != kFileHeader + dib::kInfoHeaderSize + colors * 4)
+        return false;
+    h.biClrUsed = colors;
+    h.biSizeImage = uint32_t(dib::RowBytes(h.biBitCount, h.biWidth) * uint64_t(h.biHeight));
+    h.biClrImportant = 0;
+    const uint64_t packed = dib::PackedSize(h);
+    if (packed > b.size() - kFileHeader)
+        return false;
+    // The file's bytes become the DIB in place.
+    std::vector<uint8_t> bits = std::move(m_bytes);
+    m_bytes = {};
+    m_read = false;
+    bits.erase(bits.begin(), bits.begin() + kFileHeader);
+    bits.resize(size_t(packed));
+    dib::WriteHeader(h, bits.data());
+    picture->m_dib = std::move(bits);
+    return true;
+}
+
+int32_t RasterFile::DecodeJpeg(RasterDescriptor* picture) const
+{
+    try {
+        return jpeg::DecodeToDib(m_bytes.data(), m_bytes.size(), m_info.width, m_info.height, kSpareBytes,
+                                 &picture->m_dib);
+    } catch (const std::bad_alloc&) {
+        picture->m_dib = {};
+        return kNoMemory;
+    }
+}
+
 int32_t RasterFile::DecodeMagick(RasterDescriptor* picture) const
 {
     raster::InitializeMagick();
+    // GraphicsMagick holds a decoded picture at eight bytes a pixel. Above half the size of the
+    // picture's DIB (32 MB for small pictures) its pixel cache goes to a temporary file instead,
+    // which the conversion reads back a row at a time; the decoders' own buffers count against
+    // the same limit. Loads run one at a time, so the limit is set for each.
+    const uint64_t dibBytes = dib::RowBytes(picture->m_bits, m_info.width) * uint64_t(m_info.height);
+    const auto memory = MagickLib::magick_int64_t(std::max<uint64_t>(dibBytes / 2, uint64_t(32) << 20));
+    MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, memory);
+    MagickLib::SetMagickResourceLimit(MagickLib::MapResource, memory);
     const int32_t formatError = FormatError(m_format);
     try {
         Magick::Image image;

@@ -1,15 +1,19 @@
 // Picture files decoded into packed DIBs, for the raster image: BIF through the project's own
-// reader; BMP, GIF, JPEG, PCX, TGA and TIFF through GraphicsMagick. A load runs in four steps: the
+// reader, JPEG through libjpeg, BMP, GIF, PCX, TGA and TIFF through GraphicsMagick. A load runs in four steps: the
 // size query reads the file's header (width, height, bits per pixel), an image is made for that
 // size, the file is decoded into it, and the picture is handed over as one packed DIB of 1, 4, 8
 // or 24 bits. Failures are the load codes below.
 //
 // Files are outside input: the format's signature is checked before the decoder sees the file
 // (so a mislabelled file fails as the format it claims to be), the header's sizes are checked
-// against the file's length before anything is decoded, only the first picture of a file is
-// read, and the bits are allocated only once the decoding has succeeded.
+// against the least number of bytes the format needs for that many pixels before anything is
+// decoded, and only the first picture of a file is read. JPEG files are decoded straight into the
+// DIB and an uncompressed bitmap laid out as one becomes it in place; the rest go through
+// GraphicsMagick on one thread, whose pixel cache beyond half the DIB's size (32 MB for small
+// pictures) lives in a temporary file that the conversion reads a row at a time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,7 +23,7 @@ namespace raster {
 // Load codes (the raster image shows a message for most of them).
 enum : int32_t {
     kOk = 0,
-    kBadSize = -1,          // width or height 0, or a picture beyond the limits
+    kBadSize = -1,          // width or height 0, a picture beyond the limits, or more pixels than the file holds
     kNotDecoded = -2,       // no decoded picture to convert
     kCannotOpen = -4,       // the file does not exist or cannot be read
     kBadTiff = -6,          // not a TIFF file the decoder reads
@@ -38,9 +42,13 @@ enum class Format : uint8_t { None = 0, Bif = 1, Bmp = 2, Gif = 3, Jpg = 4, Pcx 
 
 // Pictures wider or higher than kMaxSide or of more pixels than kMaxPixels are refused.
 constexpr int32_t kMaxSide = 1 << 15;
-constexpr int64_t kMaxPixels = int64_t(1) << 26;
+constexpr int64_t kMaxPixels = 100'000'000;
+// Capacity a decoded DIB has beyond its size, so that its owner can frame it (a stream body's
+// size word) without moving it.
+constexpr size_t kSpareBytes = 16;
 
-// Starts GraphicsMagick once for the process, with its pixel limits set to the ones above. Call
+// Starts GraphicsMagick once for the process, with its pixel limits set to the ones above and one
+// worker thread, so that a load runs on the caller's thread alone. Call
 // it before using Magick++ directly (tests, benchmarks); the loads call it themselves.
 void InitializeMagick();
 
@@ -93,6 +101,10 @@ private:
     int32_t ReadFile();
     int32_t Probe(RasterInfo* info) const;
     int32_t DecodeBif(RasterDescriptor* picture) const;
+    int32_t DecodeJpeg(RasterDescriptor* picture) const;
+    // An uncompressed bitmap of the picture's depth laid out as a packed DIB: the file's bytes
+    // become the picture's. False, nothing taken, for any other bitmap.
+    bool TakeBmpBits(RasterDescriptor* picture);
     int32_t DecodeMagick(RasterDescriptor* picture) const;
 
     std::string m_path;

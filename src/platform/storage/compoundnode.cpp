@@ -15,6 +15,11 @@ std::vector<uint8_t>& SharedBytes::Mutable()
     return *m_data;
 }
 
+void SharedBytes::Replace(std::vector<uint8_t>&& bytes)
+{
+    m_data = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+}
+
 std::shared_ptr<StorageNode> StorageNode::MakeStorage(std::string name)
 {
     auto node = std::make_shared<StorageNode>();

@@ -25,6 +25,8 @@ public:
     const uint8_t* data() const { return m_data ? m_data->data() : nullptr; }
     // The bytes to change; copied first while another node shares them (may throw bad_alloc).
     std::vector<uint8_t>& Mutable();
+    // Takes the bytes as the new contents, without copying them (may throw bad_alloc).
+    void Replace(std::vector<uint8_t>&& bytes);
 
 private:
     std::shared_ptr<std::vector<uint8_t>> m_data;

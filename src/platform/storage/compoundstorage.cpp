@@ -295,6 +295,21 @@ bool Stream::Write(const void* data, size_t count)
     return true;
 }
 
+bool Stream::TakeBytes(std::vector<uint8_t>&& bytes)
+{
+    if (!m_writable || bytes.size() > kMaxStreamSize)
+        return false;
+    const uint64_t size = bytes.size();
+    try {
+        m_node->bytes.Replace(std::move(bytes));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_position = size;
+    m_mark->changed = true;
+    return true;
+}
+
 bool Stream::Seek(int64_t offset, SeekOrigin origin)
 {
     return ResolveSeek(m_position, m_node->bytes.size(), offset, origin, &m_position);

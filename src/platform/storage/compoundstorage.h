@@ -77,6 +77,9 @@ public:
     uint64_t Position() const override;
     uint64_t Size() const override;
     bool SetSize(uint64_t size);
+    // Replaces the contents with the bytes, taken without a copy (a large body is never in
+    // memory twice); the position goes to the end. The vector is left empty.
+    bool TakeBytes(std::vector<uint8_t>&& bytes);
     bool IsWritable() const { return m_writable; }
     const std::string& Name() const;
 
