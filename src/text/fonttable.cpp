@@ -3,6 +3,7 @@
 #include <mutex>
 #include <optional>
 
+#include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "platform/codepage/cp1252.h"
@@ -130,53 +131,85 @@ void FONTTABLE::EnsureFirstEntry()
                                            faces::kAnsiCharset));
 }
 
-void FONTTABLE::Append(std::unique_ptr<FONTENTRY> entry)
+int16_t FONTTABLE::Append(std::unique_ptr<FONTENTRY> entry)
 {
-    m_entries.push_back(std::move(entry));
+    if (m_entries.size() >= kMaxEntries)
+        return 0;
+    const auto index = int16_t(m_entries.size());
+    std::vector<int16_t>& same = m_byName[cp1252::Upper(entry->Face())];
+    same.push_back(index);
+    try {
+        m_entries.push_back(std::move(entry));
+    } catch (...) {
+        same.pop_back();
+        throw;
+    }
+    return index;
+}
+
+int16_t FONTTABLE::FindEntry(const FONTENTRY& entry)
+{
+    const auto same = m_byName.find(cp1252::Upper(entry.Face()));
+    if (same == m_byName.end())
+        return -1;
+    for (int16_t i : same->second) {
+        FONTENTRY& e = *m_entries[size_t(i)];
+        if (e.Charset() == entry.Charset() && (e.PitchAndFamily() & 0xF0) == (entry.PitchAndFamily() & 0xF0) &&
+            e.Face() == entry.Face()) {
+            e.SetPitchAndFamily(entry.PitchAndFamily());
+            return i;
+        }
+    }
+    return -1;
 }
 
 int16_t FONTTABLE::FindOrAddFace(const FONTENTRY& entry)
 {
     if (entry.IsPlaceholder())
         return 0;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        FONTENTRY& e = *m_entries[i];
-        if (e.Charset() == entry.Charset() && (e.PitchAndFamily() & 0xF0) == (entry.PitchAndFamily() & 0xF0) &&
-            e.Face() == entry.Face()) {
-            e.SetPitchAndFamily(entry.PitchAndFamily());
-            return int16_t(i);
-        }
-    }
-    if (m_entries.size() >= kMaxEntries)
-        return 0;
+    const int16_t found = FindEntry(entry);
     // Copied before the vector grows: entry may be one of ours.
-    Append(std::make_unique<FONTENTRY>(entry));
-    return int16_t(m_entries.size() - 1);
+    return found >= 0 ? found : Append(std::make_unique<FONTENTRY>(entry));
+}
+
+void FONTTABLE::RefuseWhenFull() const
+{
+    // A stored table that this one cannot take whole would give formats the wrong faces, and
+    // the next save would lose the rest: the load fails instead.
+    if (m_entries.size() >= kMaxEntries)
+        throw CIntException(ids::DamagedRecord);
+}
+
+int16_t FONTTABLE::AddStoredFace(const FONTENTRY& entry)
+{
+    if (entry.IsPlaceholder())
+        return 0;
+    const int16_t found = FindEntry(entry);
+    if (found >= 0)
+        return found;
+    RefuseWhenFull();
+    return Append(std::make_unique<FONTENTRY>(entry));
 }
 
 int16_t FONTTABLE::AddPlaceholderFace()
 {
-    if (m_entries.size() >= kMaxEntries)
-        return 0;
-    Append(std::make_unique<FONTENTRY>(FONTENTRY::kPlaceholderFace, 0, faces::kAnsiCharset));
-    return int16_t(m_entries.size() - 1);
+    return Append(std::make_unique<FONTENTRY>(FONTENTRY::kPlaceholderFace, 0, faces::kAnsiCharset));
 }
 
-FONTENTRY* FONTTABLE::GetEntry(int16_t index) const
+const FONTENTRY* FONTTABLE::GetEntry(int16_t index) const
 {
     if (index < 0 || size_t(index) >= m_entries.size())
         return nullptr;
     return m_entries[size_t(index)].get();
 }
 
-bool FONTTABLE::FindFace(std::string_view face, FONTENTRY** out) const
+bool FONTTABLE::FindFace(std::string_view face, const FONTENTRY** out) const
 {
-    for (const auto& entry : m_entries) {
-        if (cp1252::EqualsNoCase(entry->Face(), face)) {
-            if (out)
-                *out = entry.get();
-            return true;
-        }
+    const auto same = m_byName.find(cp1252::Upper(face));
+    if (same != m_byName.end() && !same->second.empty()) {
+        if (out)
+            *out = m_entries[size_t(same->second.front())].get();
+        return true;
     }
     if (out)
         *out = GetEntry(0);
@@ -250,14 +283,14 @@ void FONTTABLE::Load(RECORDARCHIVE& ra)
         if (tag == FONTENTRY::kFaceRecord) {
             FONTENTRY entry;
             entry.Load(ra);
-            loaded.FindOrAddFace(entry);
+            loaded.AddStoredFace(entry);
         } else {
             SkipRecord(ra, tag);
         }
     }
     loaded.AddStandardFaces(faces::ScreenFaces());
     loaded.EnsureFirstEntry();
-    m_entries.swap(loaded.m_entries);
+    *this = std::move(loaded);
 }
 
 void FONTTABLE::LoadAndMatchFaces(RECORDARCHIVE& ra)
@@ -288,14 +321,16 @@ void FONTTABLE::LoadAndMatchFaces(RECORDARCHIVE& ra)
             if (!face)
                 face = printer.FirstWithPrefix(name);
         }
-        if (face)
-            loaded.FindOrAddFace(FONTENTRY(*face));
-        else
+        if (face) {
+            loaded.AddStoredFace(FONTENTRY(*face));
+        } else {
+            loaded.RefuseWhenFull();
             loaded.AddPlaceholderFace();
+        }
     }
     loaded.AddStandardFaces(faces::ScreenFaces());
     loaded.EnsureFirstEntry();
-    m_entries.swap(loaded.m_entries);
+    *this = std::move(loaded);
 }
 
 // ---- the system table ----

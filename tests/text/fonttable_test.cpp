@@ -156,7 +156,7 @@ TEST(FontTable, GetEntryAndFindFace)
     for (int16_t index : {int16_t(-1), int16_t(2), int16_t(0x7FFF), int16_t(-32768)})
         EXPECT_EQ(table.GetEntry(index), nullptr) << index;
 
-    FONTENTRY* found = nullptr;
+    const FONTENTRY* found = nullptr;
     EXPECT_TRUE(table.FindFace("ARIAL", &found));
     EXPECT_EQ(found, table.GetEntry(1));
     EXPECT_FALSE(table.FindFace("Zapf", &found));
