@@ -136,31 +136,44 @@ int16_t FONTTABLE::Append(std::unique_ptr<FONTENTRY> entry)
     if (m_entries.size() >= kMaxEntries)
         return 0;
     const auto index = int16_t(m_entries.size());
-    std::vector<int16_t>& same = m_byName[cp1252::Upper(entry->Face())];
-    same.push_back(index);
+    // Whatever throws, the indexes name only entries that are there.
+    const auto match = m_byMatch.try_emplace(MatchKey(*entry), index);
     try {
-        m_entries.push_back(std::move(entry));
+        if (m_namesIndexed) {
+            const auto name = m_byName.try_emplace(cp1252::Upper(entry->Face()), index);
+            try {
+                m_entries.push_back(std::move(entry));
+            } catch (...) {
+                if (name.second)
+                    m_byName.erase(name.first);
+                throw;
+            }
+        } else {
+            m_entries.push_back(std::move(entry));
+        }
     } catch (...) {
-        same.pop_back();
+        if (match.second)
+            m_byMatch.erase(match.first);
         throw;
     }
     return index;
 }
 
+std::string FONTTABLE::MatchKey(const FONTENTRY& entry)
+{
+    std::string key = entry.Face();
+    key += char(entry.Charset());
+    key += char(entry.PitchAndFamily() & 0xF0);
+    return key;
+}
+
 int16_t FONTTABLE::FindEntry(const FONTENTRY& entry)
 {
-    const auto same = m_byName.find(cp1252::Upper(entry.Face()));
-    if (same == m_byName.end())
+    const auto found = m_byMatch.find(MatchKey(entry));
+    if (found == m_byMatch.end())
         return -1;
-    for (int16_t i : same->second) {
-        FONTENTRY& e = *m_entries[size_t(i)];
-        if (e.Charset() == entry.Charset() && (e.PitchAndFamily() & 0xF0) == (entry.PitchAndFamily() & 0xF0) &&
-            e.Face() == entry.Face()) {
-            e.SetPitchAndFamily(entry.PitchAndFamily());
-            return i;
-        }
-    }
-    return -1;
+    m_entries[size_t(found->second)]->SetPitchAndFamily(entry.PitchAndFamily());
+    return found->second;
 }
 
 int16_t FONTTABLE::FindOrAddFace(const FONTENTRY& entry)
@@ -205,10 +218,16 @@ const FONTENTRY* FONTTABLE::GetEntry(int16_t index) const
 
 bool FONTTABLE::FindFace(std::string_view face, const FONTENTRY** out) const
 {
+    if (!m_namesIndexed) {
+        m_byName.clear();
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            m_byName.try_emplace(cp1252::Upper(m_entries[i]->Face()), int16_t(i));
+        m_namesIndexed = true;
+    }
     const auto same = m_byName.find(cp1252::Upper(face));
-    if (same != m_byName.end() && !same->second.empty()) {
+    if (same != m_byName.end()) {
         if (out)
-            *out = m_entries[size_t(same->second.front())].get();
+            *out = m_entries[size_t(same->second)].get();
         return true;
     }
     if (out)

@@ -116,10 +116,16 @@ private:
     // A stored face while a table is read: FindOrAddFace, refusing when full.
     int16_t AddStoredFace(const FONTENTRY& entry);
 
+    // What FindOrAddFace matches on: the exact name, the charset and the family nibble.
+    static std::string MatchKey(const FONTENTRY& entry);
+
     std::vector<std::unique_ptr<FONTENTRY>> m_entries;
-    // The indices of the entries of each face name upper-cased, ascending, so that lookups
-    // by name cost no walk over the table.
-    std::unordered_map<std::string, std::vector<int16_t>> m_byName;
+    // Lookups cost no walk over the table: the first entry of each match key, and of each
+    // name upper-cased. The names are indexed on the first FindFace, which the tables that
+    // documents read never need.
+    std::unordered_map<std::string, int16_t> m_byMatch;
+    mutable std::unordered_map<std::string, int16_t> m_byName;
+    mutable bool m_namesIndexed = false;
 };
 
 // While one lives on a thread, the standard faces that tables made there add are asked of a
