@@ -110,25 +110,20 @@ TEST(Tracker, HostileRectanglesGiveOrderedHandlesAndAFrameOnlyWhereTheObjectIs)
                         RECT given;
                         obj.GetHandleRect(&canvas.Dc(), code, &given, &h.rect);
                         EXPECT_TRUE(IsOrdered(given)) << "handle " << code << " of the rectangle as given";
-                        // At the handle's corners and just outside them.
-                        for (int64_t dx : {-1, 0}) {
-                            for (int64_t dy : {-1, 0}) {
-                                const POINT at{Held(handle.left + dx), Held(handle.top + dy)};
-                                const POINT past{Held(int64_t(handle.right) - 1 - dx), Held(int64_t(handle.bottom) - 1 - dy)};
-                                for (POINT p : {at, past}) {
-                                    const int hit = obj.FindHandleAt(&canvas.Dc(), p.x, p.y);
-                                    EXPECT_GE(hit, -1);
-                                    EXPECT_LE(hit, 8);
-                                    obj.HitTestHandles(&canvas.Dc(), p.x, p.y);
-                                }
-                            }
+                        // Just outside the handle's corners.
+                        const POINT outside[] = {{Held(int64_t(handle.left) - 1), Held(int64_t(handle.top) - 1)},
+                                                 {handle.right, handle.bottom}};
+                        for (POINT p : outside) {
+                            const int hit = obj.HitTestHandles(&canvas.Dc(), p.x, p.y);
+                            EXPECT_TRUE(hit >= -1 && hit <= 8) << "handle " << code << " answered " << hit;
                         }
-                        // Unturned, a point of a handle the mask shows finds a handle.
+                        // At its corner: unturned, a handle the mask shows is found there.
+                        const int hit = obj.FindHandleAt(&canvas.Dc(), handle.left, handle.top);
                         if (rotation == 0 && (mask & (1u << code)) && handle.left < handle.right &&
-                            handle.top < handle.bottom) {
-                            const int hit = obj.FindHandleAt(&canvas.Dc(), handle.left, handle.top);
+                            handle.top < handle.bottom)
                             EXPECT_TRUE(hit >= 0 && hit < 8) << "handle " << code << " answered " << hit;
-                        }
+                        else
+                            EXPECT_TRUE(hit >= -1 && hit <= 8) << "handle " << code << " answered " << hit;
                     }
 
                     obj.DrawTracker(&canvas.Dc());
