@@ -2,6 +2,7 @@
 // table, and a form whose every object names a style of a style list as long as its own.
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,22 +35,32 @@ stg::MemoryStream FaceTable(int records)
     return stream;
 }
 
-void LoadFaces(benchmark::State& state, int records)
+// Reads the stream from its start once per iteration; read answers false when what it read
+// back is wrong.
+void TimeReads(benchmark::State& state, stg::MemoryStream& stream, int items,
+               const std::function<bool(stg::CArchive&)>& read)
 {
-    stg::MemoryStream stream = FaceTable(records);
     for (auto _ : state) {
         stream.Seek(0, stg::SeekOrigin::Begin);
         stg::CArchive ar(stream, stg::CArchive::load);
+        if (!read(ar)) {
+            state.SkipWithError("what was read back is not what was written");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void LoadFaces(benchmark::State& state, int records)
+{
+    stg::MemoryStream stream = FaceTable(records);
+    TimeReads(state, stream, records, [&](stg::CArchive& ar) {
         RECORDARCHIVE ra(ar);
         ra.ReadTag();
         FONTTABLE table{FONTTABLE::Empty{}};
         table.Load(ra);
-        if (table.GetSize() < records / 2) {
-            state.SkipWithError("the table read back lacks faces");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * records);
+        return table.GetSize() >= records / 2;
+    });
 }
 
 void BM_LoadFaces4k(benchmark::State& state)
@@ -113,19 +124,13 @@ void StyleLookups(benchmark::State& state, int count)
         state.SkipWithError("a box's attributes could not be made");
         return;
     }
-    for (auto _ : state) {
-        stream.Seek(0, stg::SeekOrigin::Begin);
-        stg::CArchive ar(stream, stg::CArchive::load);
+    TimeReads(state, stream, count, [&](stg::CArchive& ar) {
         FDOCUMENT doc;
         RECORDARCHIVE ra(ar, &doc);
-        if (!doc.ReadContents(ra) || doc.GetMainObjects().GetCount() != count ||
-            !doc.GetMainObjects().GetHead()->GetStyleSource() ||
-            doc.GetMainObjects().GetHead()->GetStyleSource() != doc.GetStyleObjects().GetTail()) {
-            state.SkipWithError("the form read back lost its styles");
-            return;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * count);
+        return doc.ReadContents(ra) && doc.GetMainObjects().GetCount() == count &&
+               doc.GetMainObjects().GetHead()->GetStyleSource() &&
+               doc.GetMainObjects().GetHead()->GetStyleSource() == doc.GetStyleObjects().GetTail();
+    });
 }
 
 void BM_StyleLookups2k(benchmark::State& state)

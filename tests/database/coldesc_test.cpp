@@ -408,13 +408,7 @@ TEST(ColDescStoreTest, OversizedListFailsAtThePositionLimit)
     EXPECT_FALSE(list.Append(COLDESC()));
 
     in.raw(DescriptorBytes("late", 1, 1, 1, 1, 1)).u8(0xFF);
-    int32_t code = 0;
-    try {
-        LoadColumns(in.b, list);
-    } catch (const CIntException& e) {
-        code = e.code();
-    }
-    EXPECT_EQ(code, int32_t(ids::DamagedRecord));
+    EXPECT_EQ(IntExceptionCode([&] { LoadColumns(in.b, list); }), int32_t(ids::DamagedRecord));
     EXPECT_EQ(list.FindByName("late"), nullptr);
 }
 

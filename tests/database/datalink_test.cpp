@@ -476,13 +476,7 @@ TEST(DataLinkListLoadTest, AStoredListLongerThanItsCountCanHoldFailsTheLoad)
     // One link more would be dropped and lost on the next save: the list keeps what it held.
     in.u8(5).u8(0xFF).u8(0xFF);
     DATALINKLIST kept;
-    int32_t code = 0;
-    try {
-        LoadList(in.b, kept);
-    } catch (const CIntException& e) {
-        code = e.code();
-    }
-    EXPECT_EQ(code, int32_t(ids::DamagedRecord));
+    EXPECT_EQ(IntExceptionCode([&] { LoadList(in.b, kept); }), int32_t(ids::DamagedRecord));
     ASSERT_EQ(kept.GetCount(), 1);
     EXPECT_TRUE(kept.GetFirst()->IsNoDatabase());
 }

@@ -402,13 +402,7 @@ TEST(Layout, CountStopsAtItsLimit)
     in.u8(65).u8(0xFF).u8(0xFF).u8(0x11);
     FLAYLIST kept(printers.list);
     const uint16_t before = kept.GetCount();
-    int32_t code = 0;
-    try {
-        LoadList(in.b, kept);
-    } catch (const CIntException& e) {
-        code = e.code();
-    }
-    EXPECT_EQ(code, int32_t(ids::DamagedRecord));
+    EXPECT_EQ(IntExceptionCode([&] { LoadList(in.b, kept); }), int32_t(ids::DamagedRecord));
     EXPECT_EQ(kept.GetCount(), before);
 }
 

@@ -214,13 +214,7 @@ TEST(ObjectList, AStoredListLongerThanItsCountCanHoldFailsTheLoad)
     // One object more would be dropped and lost on the next save.
     FOBJLIST longer;
     longer.SetFactory(&TestFactory());
-    int32_t code = 0;
-    try {
-        Load(group + "\x13\xFF\xFF", longer);
-    } catch (const CIntException& e) {
-        code = e.code();
-    }
-    EXPECT_EQ(code, int32_t(ids::DamagedRecord));
+    EXPECT_EQ(IntExceptionCode([&] { Load(group + "\x13\xFF\xFF", longer); }), int32_t(ids::DamagedRecord));
     EXPECT_EQ(longer.GetCount(), FOBJLIST::kMaxObjects);
 }
 

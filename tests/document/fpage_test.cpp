@@ -307,12 +307,6 @@ TEST(PageList, CountStopsAtItsLimit)
     // load fails and the list keeps its pages.
     in.raw(PageGroup(1, 7)).u8(0xFF).u8(0x33);
     Fill(list, 2);
-    int32_t code = 0;
-    try {
-        Load(in.b, list);
-    } catch (const CIntException& e) {
-        code = e.code();
-    }
-    EXPECT_EQ(code, int32_t(ids::DamagedRecord));
+    EXPECT_EQ(IntExceptionCode([&] { Load(in.b, list); }), int32_t(ids::DamagedRecord));
     EXPECT_EQ(Pages(list), (PageRows{{1, 1}, {2, 2}}));
 }

@@ -368,12 +368,10 @@ TEST_F(FontTableTest, AStoredTableOfMoreFacesThanAnIndexReachesFailsTheLoad)
         SCOPED_TRACE(c.name);
         FONTTABLE table;
         const std::vector<FaceInfo> before = Entries(table);
-        try {
-            Read(c.bytes, [&](RECORDARCHIVE& ra) { c.older ? table.LoadAndMatchFaces(ra) : table.Load(ra); });
-            ADD_FAILURE() << "no exception";
-        } catch (const CIntException& e) {
-            EXPECT_EQ(e.code(), int32_t(ids::DamagedRecord));
-        }
+        EXPECT_EQ(IntExceptionCode([&] {
+                      Read(c.bytes, [&](RECORDARCHIVE& ra) { c.older ? table.LoadAndMatchFaces(ra) : table.Load(ra); });
+                  }),
+                  int32_t(ids::DamagedRecord));
         EXPECT_EQ(Entries(table), before);
     }
 }
