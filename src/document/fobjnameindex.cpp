@@ -1,21 +1,38 @@
 #include "document/fobjnameindex.h"
 
+#include <algorithm>
+
 #include "document/fobjlist.h"
 #include "document/formobj.h"
 #include "platform/codepage/cp1252.h"
 
-std::string FOBJNAMEINDEX::Key(uint8_t tag, std::string_view name)
+uint64_t FOBJNAMEINDEX::Hash(uint8_t tag, std::string_view name)
 {
-    std::string key(1, char(tag));
-    key += cp1252::Upper(name);
-    return key;
+    uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](uint8_t byte) { h = (h ^ byte) * 1099511628211ull; };
+    mix(tag);
+    for (char c : name)
+        mix(cp1252::ToUpper(uint8_t(c)));
+    return h;
+}
+
+FOBJNAMEINDEX::Slot& FOBJNAMEINDEX::Place(uint64_t hash, uint8_t tag, std::string_view name)
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t s = size_t(hash) & mask;; s = (s + 1) & mask) {
+        Slot& slot = m_slots[s];
+        if (!slot.object ||
+            (slot.hash == hash && slot.tag == tag && cp1252::EqualsNoCase(slot.object->GetStoredName(), name)))
+            return slot;
+    }
 }
 
 FORMOBJ* FOBJNAMEINDEX::Find(uint8_t tag, std::string_view name)
 {
     CatchUp();
-    const auto found = m_first.find(Key(tag, name));
-    return found == m_first.end() ? nullptr : found->second;
+    if (m_slots.empty())
+        return nullptr;
+    return Place(Hash(tag, name), tag, name).object;
 }
 
 void FOBJNAMEINDEX::CatchUp()
@@ -26,13 +43,37 @@ void FOBJNAMEINDEX::CatchUp()
     }
 }
 
+void FOBJNAMEINDEX::Grow()
+{
+    std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+    old.swap(m_slots);
+    // The objects taken in differ from each other: each goes to the first free slot.
+    const size_t mask = m_slots.size() - 1;
+    for (const Slot& slot : old) {
+        if (!slot.object)
+            continue;
+        size_t s = size_t(slot.hash) & mask;
+        while (m_slots[s].object)
+            s = (s + 1) & mask;
+        m_slots[s] = slot;
+    }
+}
+
 void FOBJNAMEINDEX::Add(FORMOBJ* object)
 {
+    if ((m_taken + 1) * 2 > m_slots.size())
+        Grow();
+    const uint8_t tag = object->GetTypeTag();
+    const uint64_t hash = Hash(tag, object->GetStoredName());
     // Appended objects come after every object taken in, so a name held already keeps its
     // object.
-    m_first.try_emplace(Key(object->GetTypeTag(), object->GetStoredName()), object);
+    Slot& slot = Place(hash, tag, object->GetStoredName());
+    if (!slot.object) {
+        slot = Slot{hash, object, tag};
+        ++m_taken;
+    }
     // Groups nest only as deep as their records could (the archive refuses deeper ones).
-    if (object->GetTypeTag() != objtag::Group || !object->GetMembers())
+    if (tag != objtag::Group || !object->GetMembers())
         return;
     for (FORMOBJ* m = object->GetMembers()->GetHead(); m; m = m->GetNext())
         Add(m);

@@ -6,9 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class FOBJLIST;
 class FORMOBJ;
@@ -22,12 +21,27 @@ public:
     FORMOBJ* Find(uint8_t tag, std::string_view name);
 
 private:
+    struct Slot {
+        uint64_t hash = 0;
+        FORMOBJ* object = nullptr;  // none: the slot is free
+        uint8_t tag = 0;            // the object's, kept here to spare a call per probe
+    };
+
     void CatchUp();
     // The object and, for a group, its members at any depth, in the walk's order.
     void Add(FORMOBJ* object);
-    static std::string Key(uint8_t tag, std::string_view name);
+    // Over the tag and the upper-cased name, as the names compare.
+    static uint64_t Hash(uint8_t tag, std::string_view name);
+    // The slot of the first object taken in with that tag and name, or the free slot where
+    // it would go.
+    Slot& Place(uint64_t hash, uint8_t tag, std::string_view name);
+    // Doubles the slots when they are half taken.
+    void Grow();
 
     const FOBJLIST& m_list;
     FORMOBJ* m_last = nullptr;  // the last object of the list taken in
-    std::unordered_map<std::string, FORMOBJ*> m_first;
+    // Open addressing, at most half the slots taken: lookups cost neither a walk nor an
+    // allocation.
+    std::vector<Slot> m_slots;
+    size_t m_taken = 0;
 };

@@ -1,5 +1,6 @@
 #include "text/fonttable.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -136,44 +137,83 @@ int16_t FONTTABLE::Append(std::unique_ptr<FONTENTRY> entry)
     if (m_entries.size() >= kMaxEntries)
         return 0;
     const auto index = int16_t(m_entries.size());
-    // Whatever throws, the indexes name only entries that are there.
-    const auto match = m_byMatch.try_emplace(MatchKey(*entry), index);
-    try {
-        if (m_namesIndexed) {
-            const auto name = m_byName.try_emplace(cp1252::Upper(entry->Face()), index);
-            try {
-                m_entries.push_back(std::move(entry));
-            } catch (...) {
-                if (name.second)
-                    m_byName.erase(name.first);
-                throw;
-            }
-        } else {
+    if (m_namesIndexed) {
+        // Whatever throws, the names index only entries that are there.
+        const auto name = m_byName.try_emplace(cp1252::Upper(entry->Face()), index);
+        try {
             m_entries.push_back(std::move(entry));
+        } catch (...) {
+            if (name.second)
+                m_byName.erase(name.first);
+            throw;
         }
-    } catch (...) {
-        if (match.second)
-            m_byMatch.erase(match.first);
-        throw;
+    } else {
+        m_entries.push_back(std::move(entry));
     }
+    // Growing the slots may throw; the entry is then found by none until they are made again.
+    if ((m_matchesIndexed + 1) * 2 > m_matchSlots.size()) {
+        std::vector<uint32_t> slots(std::max<size_t>(64, m_matchSlots.size() * 2), 0);
+        m_matchSlots.swap(slots);
+        m_matchesIndexed = 0;
+        for (size_t i = 0; i + 1 < m_entries.size(); ++i)
+            IndexMatch(int16_t(i));
+    }
+    IndexMatch(index);
     return index;
 }
 
-std::string FONTTABLE::MatchKey(const FONTENTRY& entry)
+uint32_t FONTTABLE::MatchHash(const FONTENTRY& entry)
 {
-    std::string key = entry.Face();
-    key += char(entry.Charset());
-    key += char(entry.PitchAndFamily() & 0xF0);
-    return key;
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint8_t byte) { h = (h ^ byte) * 16777619u; };
+    for (char c : entry.Face())
+        mix(uint8_t(c));
+    mix(entry.Charset());
+    mix(entry.PitchAndFamily() & 0xF0);
+    return h;
+}
+
+bool FONTTABLE::SameMatch(const FONTENTRY& a, const FONTENTRY& b)
+{
+    return a.Charset() == b.Charset() && (a.PitchAndFamily() & 0xF0) == (b.PitchAndFamily() & 0xF0) &&
+           a.Face() == b.Face();
+}
+
+void FONTTABLE::IndexMatch(int16_t index)
+{
+    const FONTENTRY& entry = *m_entries[size_t(index)];
+    const uint32_t hash = MatchHash(entry);
+    const size_t mask = m_matchSlots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const uint32_t slot = m_matchSlots[s];
+        if (slot == 0) {
+            m_matchSlots[s] = (hash & 0xFFFF0000u) | uint32_t(index + 1);
+            ++m_matchesIndexed;
+            return;
+        }
+        if ((slot & 0xFFFF0000u) == (hash & 0xFFFF0000u) && SameMatch(*m_entries[(slot & 0xFFFF) - 1], entry))
+            return;
+    }
 }
 
 int16_t FONTTABLE::FindEntry(const FONTENTRY& entry)
 {
-    const auto found = m_byMatch.find(MatchKey(entry));
-    if (found == m_byMatch.end())
+    if (m_matchSlots.empty())
         return -1;
-    m_entries[size_t(found->second)]->SetPitchAndFamily(entry.PitchAndFamily());
-    return found->second;
+    const uint32_t hash = MatchHash(entry);
+    const size_t mask = m_matchSlots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const uint32_t slot = m_matchSlots[s];
+        if (slot == 0)
+            return -1;
+        if ((slot & 0xFFFF0000u) != (hash & 0xFFFF0000u))
+            continue;
+        FONTENTRY& e = *m_entries[(slot & 0xFFFF) - 1];
+        if (SameMatch(e, entry)) {
+            e.SetPitchAndFamily(entry.PitchAndFamily());
+            return int16_t((slot & 0xFFFF) - 1);
+        }
+    }
 }
 
 int16_t FONTTABLE::FindOrAddFace(const FONTENTRY& entry)

@@ -117,13 +117,18 @@ private:
     int16_t AddStoredFace(const FONTENTRY& entry);
 
     // What FindOrAddFace matches on: the exact name, the charset and the family nibble.
-    static std::string MatchKey(const FONTENTRY& entry);
+    static uint32_t MatchHash(const FONTENTRY& entry);
+    static bool SameMatch(const FONTENTRY& a, const FONTENTRY& b);
+    // Takes the entry at index into the match slots unless an earlier one matches alike.
+    void IndexMatch(int16_t index);
 
     std::vector<std::unique_ptr<FONTENTRY>> m_entries;
-    // Lookups cost no walk over the table: the first entry of each match key, and of each
-    // name upper-cased. The names are indexed on the first FindFace, which the tables that
-    // documents read never need.
-    std::unordered_map<std::string, int16_t> m_byMatch;
+    // Lookups cost no walk over the table. Each entry's match is found through open
+    // addressing: a slot holds the entry's index + 1 in its low half (0 for none) and the
+    // high half of its hash; at most half the slots are taken. The names, upper-cased, are
+    // indexed on the first FindFace, which the tables that documents read never need.
+    std::vector<uint32_t> m_matchSlots;
+    size_t m_matchesIndexed = 0;
     mutable std::unordered_map<std::string, int16_t> m_byName;
     mutable bool m_namesIndexed = false;
 };
