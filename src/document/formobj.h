@@ -98,9 +98,6 @@ public:
     void GetTrueRect(VIEWDC* dc, RECT* out);
     int NormalizeHit(int code) const;
     int FindHandleAt(VIEWDC* dc, int32_t x, int32_t y);
-    // Whether a point in twips, less the context's origin and in device units, hits the
-    // object (HitTest); false without a context.
-    bool HitsBody(VIEWDC* dc, int32_t x, int32_t y);
 
     // Leaves of sub-group 1.
     void SaveBaseLeaf(RECORDARCHIVE& ra) const;
@@ -209,6 +206,10 @@ public:
 
 protected:
     FORMOBJ();
+
+    // Whether a point in twips, less the context's origin and in device units, hits the
+    // object (HitTest); false without a context.
+    bool HitsBody(VIEWDC* dc, int32_t x, int32_t y);
 
     uint16_t m_page = 0;
     uint16_t m_selected = 0;
