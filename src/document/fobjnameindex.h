@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,20 +22,23 @@ public:
     FORMOBJ* Find(uint8_t tag, std::string_view name);
 
 private:
+    // The object's tag and upper-cased name are kept in its slot, so that a lookup reads no
+    // object but the one it finds.
     struct Slot {
         uint64_t hash = 0;
         FORMOBJ* object = nullptr;  // none: the slot is free
-        uint8_t tag = 0;            // the object's, kept here to spare a call per probe
+        uint8_t tag = 0;
+        std::string name;
     };
 
     void CatchUp();
     // The object and, for a group, its members at any depth, in the walk's order.
     void Add(FORMOBJ* object);
-    // Over the tag and the upper-cased name, as the names compare.
-    static uint64_t Hash(uint8_t tag, std::string_view name);
-    // The slot of the first object taken in with that tag and name, or the free slot where
-    // it would go.
-    Slot& Place(uint64_t hash, uint8_t tag, std::string_view name);
+    // Over the tag and the upper-cased name.
+    static uint64_t Hash(uint8_t tag, std::string_view upperName);
+    // The slot of the first object taken in with that tag and upper-cased name, or the free
+    // slot where it would go.
+    Slot& Place(uint64_t hash, uint8_t tag, std::string_view upperName);
     // Doubles the slots when they are half taken.
     void Grow();
 
