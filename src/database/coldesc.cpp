@@ -5,6 +5,8 @@
 #include <new>
 
 #include "database/dsnrecord.h"
+#include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 
 // Stands in for the value holder until the value classes are built; a descriptor only
@@ -219,9 +221,10 @@ bool COLDESCLIST::Load(RECORDARCHIVE& ra)
         if (t == kColumnGroup) {
             auto column = std::make_unique<COLDESC>();
             column->Load(ra);
-            // A full list drops the rest and reads on.
-            if (GetCount() < kMaxCount)
-                m_columns.LinkTail(column.release());
+            // Columns past what the count can hold would be lost on the next save.
+            if (GetCount() >= kMaxCount)
+                throw CIntException(ids::DamagedRecord);
+            m_columns.LinkTail(column.release());
         } else {
             SkipRecord(ra, t);
         }

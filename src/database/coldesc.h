@@ -102,7 +102,8 @@ public:
     void Reorder();
 
     void Save(RECORDARCHIVE& ra, uint8_t tag) const;
-    // Empties the list and reads the group's content after its tag.
+    // Empties the list and reads the group's content after its tag; more columns than the
+    // count can hold fail it (CIntException, ids::DamagedRecord).
     bool Load(RECORDARCHIVE& ra);
 
     // Case does not count (ASCII letters).

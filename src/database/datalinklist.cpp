@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "platform/strings/stringtable.h"
@@ -69,9 +70,10 @@ bool DATALINKLIST::Load(RECORDARCHIVE& ra)
         if (t == kLinkGroup) {
             auto link = std::make_unique<DATALINK>(0);
             link->Load(ra);
-            // A full list drops the rest and reads on.
-            if (read.GetCount() < kMaxCount)
-                read.m_links.LinkTail(link.release());
+            // Links past what the count can hold would be lost on the next save.
+            if (read.GetCount() >= kMaxCount)
+                throw CIntException(ids::DamagedRecord);
+            read.m_links.LinkTail(link.release());
         } else {
             SkipRecord(ra, t);
         }

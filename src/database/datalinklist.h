@@ -34,7 +34,8 @@ public:
 
     void Save(RECORDARCHIVE& ra, uint8_t tag) const;
     // Replaces the list by the group's content after its tag; a group without links gives
-    // the no-database link. When reading fails the list keeps what it held.
+    // the no-database link. When reading fails the list keeps what it held; more links than
+    // the count can hold fail it (CIntException, ids::DamagedRecord).
     bool Load(RECORDARCHIVE& ra);
 
     DATALINK* FindDefaultLink() const;

@@ -9,6 +9,7 @@
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/flayout.h"
+#include "document/fobjnameindex.h"
 #include "document/formobj.h"
 #include "document/fpage.h"
 #include "document/imageinterface.h"
@@ -85,7 +86,7 @@ int16_t FDOCUMENT::GetPageCount() const
 
 FORMOBJ* FDOCUMENT::FindStyleObject(uint8_t tag, const std::string& name) const
 {
-    return m_styleObjects.FindByTagAndName(tag, name);
+    return m_styleIndex ? m_styleIndex->Find(tag, name) : m_styleObjects.FindByTagAndName(tag, name);
 }
 
 FORMOBJ* FDOCUMENT::FindFieldById(uint16_t) const
@@ -317,6 +318,13 @@ bool FDOCUMENT::ReadContents(RECORDARCHIVE& ra)
 void FDOCUMENT::ReadDocumentGroup(RECORDARCHIVE& ra)
 {
     RECORDARCHIVE::Nesting nest(ra);
+    // Every object read may name a style source: an index answers them while the style list
+    // only grows, so that a read costs no walk of the list per object.
+    m_styleIndex = std::make_unique<FOBJNAMEINDEX>(m_styleObjects);
+    struct DropIndex {
+        std::unique_ptr<FOBJNAMEINDEX>& index;
+        ~DropIndex() { index.reset(); }
+    } dropIndex{m_styleIndex};
     for (;;) {
         uint8_t tag = ra.ReadTag();
         switch (tag) {

@@ -17,6 +17,7 @@
 
 class DATALINKLIST;
 class FLAYLIST;
+class FOBJNAMEINDEX;
 class FONTTABLE;
 class FPAGELIST;
 class RECORDARCHIVE;
@@ -140,6 +141,8 @@ private:
     IMAGECACHE m_imageCache;
     CCINTERFACE m_formulas{this};
     std::unique_ptr<FONTTABLE> m_loadFaceTable;
+    // While the document group is read: the style objects by name.
+    std::unique_ptr<FOBJNAMEINDEX> m_styleIndex;
 
     uint16_t m_lastOleItemId = 0;
     uint16_t m_nextFieldId = 1;

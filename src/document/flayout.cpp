@@ -3,6 +3,7 @@
 #include <new>
 
 #include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/dc/fprinterlist.h"
 
@@ -176,8 +177,9 @@ bool FLAYLIST::Load(RECORDARCHIVE& ra)
                 ThrowOutOfMemory();
             }
             layout->Load(ra, Printers());
-            // A full list drops the rest and reads on.
-            read.AppendLayout(std::move(layout));
+            // Layouts past what the count can hold would be lost on the next save.
+            if (!read.AppendLayout(std::move(layout)))
+                throw CIntException(ids::DamagedRecord);
         } else {
             SkipRecord(ra, t);
         }

@@ -68,7 +68,8 @@ public:
 
     bool Save(RECORDARCHIVE& ra, uint8_t tag) const;
     // Replaces the layouts by the group's (after its tag); loaded layouts keep printer 991.
-    // When reading fails the list keeps what it held.
+    // When reading fails the list keeps what it held; more layouts than the count can hold
+    // fail it (CIntException, ids::DamagedRecord).
     bool Load(RECORDARCHIVE& ra);
 
     FLAYOUT* GetFirstLayout() const { return m_layouts.Head(); }

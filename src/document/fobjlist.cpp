@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/formobj.h"
 #include "platform/codepage/cp1252.h"
@@ -215,10 +216,13 @@ bool FOBJLIST::Load(RECORDARCHIVE& ra, FONTTABLE* faces)
         uint8_t tag = ra.ReadTag();
         if (tag == kGroupEnd)
             return true;
-        if (!factory.Makes(tag) || GetCount() == kMaxObjects) {
+        if (!factory.Makes(tag)) {
             SkipRecord(ra, tag);
             continue;
         }
+        // Objects past what the count can hold would be lost on the next save.
+        if (GetCount() == kMaxObjects)
+            throw CIntException(ids::DamagedRecord);
         std::unique_ptr<FORMOBJ> object(factory.Create(tag));
         if (!object)
             ThrowOutOfMemory();

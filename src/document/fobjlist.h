@@ -60,7 +60,8 @@ public:
     FORMOBJ* FindByTagAndName(uint8_t tag, const std::string& name) const;
 
     void Save(RECORDARCHIVE& ra, uint8_t tag, bool selectedOnly);
-    // Reads the group whose tag the caller has read.
+    // Reads the group whose tag the caller has read; more objects than the count can hold
+    // fail it (CIntException, ids::DamagedRecord), those read before staying in the list.
     bool Load(RECORDARCHIVE& ra, FONTTABLE* faces);
 
     virtual bool HasClientItem(COleClientItem* item);

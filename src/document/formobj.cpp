@@ -151,14 +151,17 @@ void FORMOBJ::GetHandleRect(VIEWDC* dc, int code, RECT* out, const RECT* rect)
         *out = RECT{};
         return;
     }
-    int32_t size = GetHandleSize(nullptr);
+    // A negative size (from the profile) would turn the handle inside out.
+    const int64_t size = std::max<int16_t>(GetHandleSize(nullptr), 0);
     if (m_tracker.style & kTrackResizeOutside)
-        Inflate(&r, size - 1);
+        Inflate(&r, int32_t(size - 1));
     const HandleInfo& h = kHandles[code];
-    // The handle's centring works in 16 bits, as the tracker always has.
-    int32_t x = (h.xRight ? r.right : r.left) + h.handleX * size + int16_t((r.right - r.left - size) * h.centreX) / 2;
-    int32_t y = (h.yBottom ? r.bottom : r.top) + h.handleY * size + int16_t((r.bottom - r.top - size) * h.centreY) / 2;
-    *out = RECT{x, y, x + size, y + size};
+    // The handle's centring keeps 16 bits, as the tracker always has; the rest is wide and
+    // held to 32 bits like every drawn coordinate.
+    const int64_t width = int64_t(r.right) - r.left - size, height = int64_t(r.bottom) - r.top - size;
+    const int64_t x = int64_t(h.xRight ? r.right : r.left) + h.handleX * size + int16_t(width * h.centreX) / 2;
+    const int64_t y = int64_t(h.yBottom ? r.bottom : r.top) + h.handleY * size + int16_t(height * h.centreY) / 2;
+    *out = RECT{Clamp32(x), Clamp32(y), Clamp32(x + size), Clamp32(y + size)};
 }
 
 void FORMOBJ::GetTrueRect(VIEWDC* dc, RECT* out)
@@ -166,12 +169,12 @@ void FORMOBJ::GetTrueRect(VIEWDC* dc, RECT* out)
     RECT r;
     GetBoundingRect(&r, dc);
     r = Normalized(r);
-    int32_t grow = 0;
+    int64_t grow = 0;
     if (m_tracker.style & (kTrackResizeOutside | kTrackHatchedBorder))
-        grow += m_tracker.handleSize - 1;
+        grow += int64_t(m_tracker.handleSize) - 1;
     if (m_tracker.style & (kTrackSolidLine | kTrackDottedLine))
         grow += 1;
-    Inflate(&r, grow);
+    Inflate(&r, Clamp32(grow));
     *out = r;
 }
 
@@ -190,11 +193,16 @@ int FORMOBJ::FindHandleAt(VIEWDC* dc, int32_t x, int32_t y)
         if (p.x >= h.left && p.x < h.right && p.y >= h.top && p.y < h.bottom)
             return code;
     }
+    return HitsBody(dc, x, y) ? 8 : -1;
+}
+
+bool FORMOBJ::HitsBody(VIEWDC* dc, int32_t x, int32_t y)
+{
     if (!dc)
-        return -1;
-    POINT d{x - dc->GetOriginX(), y - dc->GetOriginY()};
+        return false;
+    POINT d{Clamp32(int64_t(x) - dc->GetOriginX()), Clamp32(int64_t(y) - dc->GetOriginY())};
     dc->LPtoDP(&d, 1);
-    return HitTest(dc, d.x, d.y) ? 8 : -1;
+    return HitTest(dc, d.x, d.y);
 }
 
 // ---- records ----
@@ -412,7 +420,7 @@ void FORMOBJ::GetDeviceRect(RECT* out, VIEWDC* dc, bool withHandles)
                  Clamp32(int64_t(s.right) + shadow.GetOffsetX()), Clamp32(int64_t(s.bottom) + shadow.GetOffsetY())};
     }
     if (m_selected == 1 && withHandles)
-        Inflate(&b, m_tracker.handleSize + 1);
+        Inflate(&b, Clamp32(int64_t(m_tracker.handleSize) + 1));
     RECT u = CombineRects(b, s);
     ToDevice(dc, &u);
     *out = u;
@@ -680,22 +688,21 @@ void FORMOBJ::DrawTracker(VIEWDC* vdc)
     dc->DPtoLP(&unit, 1);
     dc->SetWindowOrg(windowOrg.x, windowOrg.y);
     dc->SetViewportOrg(viewportOrg.x, viewportOrg.y);
-    r.right += unit.x;
-    r.bottom += unit.y;
+    r.right = Clamp32(int64_t(r.right) + unit.x);
+    r.bottom = Clamp32(int64_t(r.bottom) + unit.y);
+    const int64_t ox = vdc->GetOriginX(), oy = vdc->GetOriginY();
 
     CPen pen = (m_tracker.style & kTrackDottedLine) ? CPen(PS_DOT, 0, 0) : CPen(CGdiObject::Stock(BLACK_PEN));
     CPen oldPen = dc->SelectObject(pen);
     CBrush oldBrush = dc->SelectObject(CBrush(CGdiObject::Stock(NULL_BRUSH)));
     int oldRop = dc->SetROP2(R2_COPYPEN);
     if (m_rotation == 0) {
-        dc->Rectangle(r.left - vdc->GetOriginX(), r.top - vdc->GetOriginY(), r.right - vdc->GetOriginX(),
-                      r.bottom - vdc->GetOriginY());
+        dc->Rectangle(Clamp32(r.left - ox), Clamp32(r.top - oy), Clamp32(r.right - ox), Clamp32(r.bottom - oy));
     } else {
         POINT p[5] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}, {}};
         for (int i = 0; i < 4; ++i) {
             m_logicalRotation.RotatePoint(&p[i]);
-            p[i].x -= vdc->GetOriginX();
-            p[i].y -= vdc->GetOriginY();
+            p[i] = POINT{Clamp32(p[i].x - ox), Clamp32(p[i].y - oy)};
         }
         p[4] = p[0];
         dc->Polyline(p, 5);
@@ -710,11 +717,7 @@ int FORMOBJ::HitTestHandles(VIEWDC* dc, int32_t x, int32_t y)
 {
     if (m_tracker.style & (kTrackResizeInside | kTrackResizeOutside))
         return FindHandleAt(dc, x, y);
-    if (!dc)
-        return -1;
-    POINT d{x - dc->GetOriginX(), y - dc->GetOriginY()};
-    dc->LPtoDP(&d, 1);
-    return HitTest(dc, d.x, d.y) ? 8 : -1;
+    return HitsBody(dc, x, y) ? 8 : -1;
 }
 
 uint32_t FORMOBJ::GetHandleMask()

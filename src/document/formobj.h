@@ -207,6 +207,10 @@ public:
 protected:
     FORMOBJ();
 
+    // Whether a point in twips, less the context's origin and in device units, hits the
+    // object (HitTest); false without a context.
+    bool HitsBody(VIEWDC* dc, int32_t x, int32_t y);
+
     uint16_t m_page = 0;
     uint16_t m_selected = 0;
     uint32_t m_highlight = 0;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 
 // ---- FPAGE ----
@@ -128,8 +129,10 @@ bool FPAGELIST::Load(RECORDARCHIVE& ra)
                 ThrowOutOfMemory();
             }
             page->Load(ra);
-            // Appending renumbers; a full list drops the rest and reads on.
-            read.AppendPage(std::move(page));
+            // Appending renumbers. Pages past what the count can hold would be lost on the
+            // next save.
+            if (!read.AppendPage(std::move(page)))
+                throw CIntException(ids::DamagedRecord);
         } else {
             SkipRecord(ra, t);
         }

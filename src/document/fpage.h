@@ -40,7 +40,8 @@ public:
     bool Save(RECORDARCHIVE& ra, uint8_t tag) const;
     // Replaces the pages by the group's (after its tag), numbered 1, 2, ... as read, whatever
     // numbers they hold; a group without pages leaves the list empty. When reading fails
-    // the list keeps what it held.
+    // the list keeps what it held; more pages than the count can hold fail it
+    // (CIntException, ids::DamagedRecord).
     bool Load(RECORDARCHIVE& ra);
 
     // The page's layout number: 0 for a page number outside 1 to the count, 1 when the list

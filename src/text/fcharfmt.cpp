@@ -94,7 +94,7 @@ uint8_t OutlinePitchAndFamily(uint8_t lfPitchAndFamily)
 const FONTENTRY* FirstFound(const FONTTABLE& table, std::initializer_list<unsigned> faceIds)
 {
     for (unsigned id : faceIds) {
-        FONTENTRY* found = nullptr;
+        const FONTENTRY* found = nullptr;
         const std::string name = EngineStrings().Load(id);
         if (!name.empty() && table.FindFace(name, &found))
             return found;

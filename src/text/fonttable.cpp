@@ -1,8 +1,10 @@
 #include "text/fonttable.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
+#include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "platform/codepage/cp1252.h"
@@ -130,53 +132,143 @@ void FONTTABLE::EnsureFirstEntry()
                                            faces::kAnsiCharset));
 }
 
-void FONTTABLE::Append(std::unique_ptr<FONTENTRY> entry)
+int16_t FONTTABLE::Append(std::unique_ptr<FONTENTRY> entry)
 {
-    m_entries.push_back(std::move(entry));
+    if (m_entries.size() >= kMaxEntries)
+        return 0;
+    const auto index = int16_t(m_entries.size());
+    if (m_namesIndexed) {
+        // Whatever throws, the names index only entries that are there.
+        const auto name = m_byName.try_emplace(cp1252::Upper(entry->Face()), index);
+        try {
+            m_entries.push_back(std::move(entry));
+        } catch (...) {
+            if (name.second)
+                m_byName.erase(name.first);
+            throw;
+        }
+    } else {
+        m_entries.push_back(std::move(entry));
+    }
+    // Growing the slots may throw; the entry is then found by none until they are made again.
+    if ((m_matchesIndexed + 1) * 2 > m_matchSlots.size()) {
+        std::vector<uint32_t> slots(std::max<size_t>(64, m_matchSlots.size() * 2), 0);
+        m_matchSlots.swap(slots);
+        m_matchesIndexed = 0;
+        for (size_t i = 0; i + 1 < m_entries.size(); ++i)
+            IndexMatch(int16_t(i));
+    }
+    IndexMatch(index);
+    return index;
+}
+
+uint32_t FONTTABLE::MatchHash(const FONTENTRY& entry)
+{
+    uint32_t h = 2166136261u;
+    auto mix = [&h](uint8_t byte) { h = (h ^ byte) * 16777619u; };
+    for (char c : entry.Face())
+        mix(uint8_t(c));
+    mix(entry.Charset());
+    mix(entry.PitchAndFamily() & 0xF0);
+    return h;
+}
+
+bool FONTTABLE::SameMatch(const FONTENTRY& a, const FONTENTRY& b)
+{
+    return a.Charset() == b.Charset() && (a.PitchAndFamily() & 0xF0) == (b.PitchAndFamily() & 0xF0) &&
+           a.Face() == b.Face();
+}
+
+void FONTTABLE::IndexMatch(int16_t index)
+{
+    const FONTENTRY& entry = *m_entries[size_t(index)];
+    const uint32_t hash = MatchHash(entry);
+    const size_t mask = m_matchSlots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const uint32_t slot = m_matchSlots[s];
+        if (slot == 0) {
+            m_matchSlots[s] = (hash & 0xFFFF0000u) | uint32_t(index + 1);
+            ++m_matchesIndexed;
+            return;
+        }
+        if ((slot & 0xFFFF0000u) == (hash & 0xFFFF0000u) && SameMatch(*m_entries[(slot & 0xFFFF) - 1], entry))
+            return;
+    }
+}
+
+int16_t FONTTABLE::FindEntry(const FONTENTRY& entry)
+{
+    if (m_matchSlots.empty())
+        return -1;
+    const uint32_t hash = MatchHash(entry);
+    const size_t mask = m_matchSlots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const uint32_t slot = m_matchSlots[s];
+        if (slot == 0)
+            return -1;
+        if ((slot & 0xFFFF0000u) != (hash & 0xFFFF0000u))
+            continue;
+        FONTENTRY& e = *m_entries[(slot & 0xFFFF) - 1];
+        if (SameMatch(e, entry)) {
+            e.SetPitchAndFamily(entry.PitchAndFamily());
+            return int16_t((slot & 0xFFFF) - 1);
+        }
+    }
 }
 
 int16_t FONTTABLE::FindOrAddFace(const FONTENTRY& entry)
 {
     if (entry.IsPlaceholder())
         return 0;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        FONTENTRY& e = *m_entries[i];
-        if (e.Charset() == entry.Charset() && (e.PitchAndFamily() & 0xF0) == (entry.PitchAndFamily() & 0xF0) &&
-            e.Face() == entry.Face()) {
-            e.SetPitchAndFamily(entry.PitchAndFamily());
-            return int16_t(i);
-        }
-    }
-    if (m_entries.size() >= kMaxEntries)
-        return 0;
+    const int16_t found = FindEntry(entry);
     // Copied before the vector grows: entry may be one of ours.
-    Append(std::make_unique<FONTENTRY>(entry));
-    return int16_t(m_entries.size() - 1);
+    return found >= 0 ? found : Append(std::make_unique<FONTENTRY>(entry));
+}
+
+void FONTTABLE::RefuseWhenFull() const
+{
+    // A stored table that this one cannot take whole would give formats the wrong faces, and
+    // the next save would lose the rest: the load fails instead.
+    if (m_entries.size() >= kMaxEntries)
+        throw CIntException(ids::DamagedRecord);
+}
+
+int16_t FONTTABLE::AddStoredFace(const FONTENTRY& entry)
+{
+    if (entry.IsPlaceholder())
+        return 0;
+    const int16_t found = FindEntry(entry);
+    if (found >= 0)
+        return found;
+    RefuseWhenFull();
+    return Append(std::make_unique<FONTENTRY>(entry));
 }
 
 int16_t FONTTABLE::AddPlaceholderFace()
 {
-    if (m_entries.size() >= kMaxEntries)
-        return 0;
-    Append(std::make_unique<FONTENTRY>(FONTENTRY::kPlaceholderFace, 0, faces::kAnsiCharset));
-    return int16_t(m_entries.size() - 1);
+    return Append(std::make_unique<FONTENTRY>(FONTENTRY::kPlaceholderFace, 0, faces::kAnsiCharset));
 }
 
-FONTENTRY* FONTTABLE::GetEntry(int16_t index) const
+const FONTENTRY* FONTTABLE::GetEntry(int16_t index) const
 {
     if (index < 0 || size_t(index) >= m_entries.size())
         return nullptr;
     return m_entries[size_t(index)].get();
 }
 
-bool FONTTABLE::FindFace(std::string_view face, FONTENTRY** out) const
+bool FONTTABLE::FindFace(std::string_view face, const FONTENTRY** out) const
 {
-    for (const auto& entry : m_entries) {
-        if (cp1252::EqualsNoCase(entry->Face(), face)) {
-            if (out)
-                *out = entry.get();
-            return true;
-        }
+    if (!m_namesIndexed) {
+        m_byName.clear();
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            m_byName.try_emplace(cp1252::Upper(m_entries[i]->Face()), int16_t(i));
+        m_namesIndexed = true;
+    }
+    const auto same = m_byName.find(cp1252::Upper(face));
+    if (same != m_byName.end()) {
+        if (out)
+            *out = m_entries[size_t(same->second)].get();
+        return true;
     }
     if (out)
         *out = GetEntry(0);
@@ -250,14 +342,14 @@ void FONTTABLE::Load(RECORDARCHIVE& ra)
         if (tag == FONTENTRY::kFaceRecord) {
             FONTENTRY entry;
             entry.Load(ra);
-            loaded.FindOrAddFace(entry);
+            loaded.AddStoredFace(entry);
         } else {
             SkipRecord(ra, tag);
         }
     }
     loaded.AddStandardFaces(faces::ScreenFaces());
     loaded.EnsureFirstEntry();
-    m_entries.swap(loaded.m_entries);
+    *this = std::move(loaded);
 }
 
 void FONTTABLE::LoadAndMatchFaces(RECORDARCHIVE& ra)
@@ -288,14 +380,16 @@ void FONTTABLE::LoadAndMatchFaces(RECORDARCHIVE& ra)
             if (!face)
                 face = printer.FirstWithPrefix(name);
         }
-        if (face)
-            loaded.FindOrAddFace(FONTENTRY(*face));
-        else
+        if (face) {
+            loaded.AddStoredFace(FONTENTRY(*face));
+        } else {
+            loaded.RefuseWhenFull();
             loaded.AddPlaceholderFace();
+        }
     }
     loaded.AddStandardFaces(faces::ScreenFaces());
     loaded.EnsureFirstEntry();
-    m_entries.swap(loaded.m_entries);
+    *this = std::move(loaded);
 }
 
 // ---- the system table ----

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class RECORDARCHIVE;
@@ -73,15 +74,15 @@ public:
 
     // The index of an entry with entry's charset, family nibble and exact face name (its pitch
     // byte then takes entry's), else of a copy appended. A placeholder answers 0, and so does
-    // any face when the table is full.
+    // any face when the table is full (reading a stored table refuses that instead).
     int16_t FindOrAddFace(const FONTENTRY& entry);
     // Appends an entry standing for a stored face that no device knows (0 when full).
     int16_t AddPlaceholderFace();
-    // Null outside the table.
-    FONTENTRY* GetEntry(int16_t index) const;
+    // Null outside the table. Entries change only through the table, which indexes their names.
+    const FONTENTRY* GetEntry(int16_t index) const;
     // The first entry whose face equals face ignoring case; when none, false and the entry at
     // index 0. out may be null.
-    bool FindFace(std::string_view face, FONTENTRY** out) const;
+    bool FindFace(std::string_view face, const FONTENTRY** out) const;
     // Indices of the three faces every system table starts with pass; any other gives 0.
     static int16_t GetStandardFaceIndex(int16_t index);
     // On the system table: the index here of other's face at index, added when absent; an
@@ -91,11 +92,13 @@ public:
     // The table as a group: tag, one face record per entry, 0xFF.
     void Save(RECORDARCHIVE& ra, uint8_t tag) const;
     // A group written by Save (tag read), then the screen's standard faces. The table is
-    // replaced only when the whole group was read.
+    // replaced only when the whole group was read; a group of more faces than an index can
+    // reach raises CIntException (ids::DamagedRecord).
     void Load(RECORDARCHIVE& ra);
     // The older face group (tag read): each stored name becomes the screen's face of that name,
     // else the printer's, else the first screen face and then printer face whose name begins
-    // with it, else a placeholder; the screen's standard faces follow.
+    // with it, else a placeholder; the screen's standard faces follow. Too many faces fail as
+    // in Load.
     void LoadAndMatchFaces(RECORDARCHIVE& ra);
     // Each standard face that source offers, in the standard order.
     void AddStandardFaces(const faces::FaceSource& source);
@@ -103,9 +106,31 @@ public:
 private:
     // The stored faces gave nothing and the screen has no standard face.
     void EnsureFirstEntry();
-    void Append(std::unique_ptr<FONTENTRY> entry);
+    // The new entry's index; 0 (and nothing added) when the table is full.
+    int16_t Append(std::unique_ptr<FONTENTRY> entry);
+    // The index of the entry matching entry as FindOrAddFace matches (its pitch byte then
+    // takes entry's), or -1.
+    int16_t FindEntry(const FONTENTRY& entry);
+    // Raises CIntException (ids::DamagedRecord) when no entry can be added.
+    void RefuseWhenFull() const;
+    // A stored face while a table is read: FindOrAddFace, refusing when full.
+    int16_t AddStoredFace(const FONTENTRY& entry);
+
+    // What FindOrAddFace matches on: the exact name, the charset and the family nibble.
+    static uint32_t MatchHash(const FONTENTRY& entry);
+    static bool SameMatch(const FONTENTRY& a, const FONTENTRY& b);
+    // Takes the entry at index into the match slots unless an earlier one matches alike.
+    void IndexMatch(int16_t index);
 
     std::vector<std::unique_ptr<FONTENTRY>> m_entries;
+    // Lookups cost no walk over the table. Each entry's match is found through open
+    // addressing: a slot holds the entry's index + 1 in its low half (0 for none) and the
+    // high half of its hash; at most half the slots are taken. The names, upper-cased, are
+    // indexed on the first FindFace, which the tables that documents read never need.
+    std::vector<uint32_t> m_matchSlots;
+    size_t m_matchesIndexed = 0;
+    mutable std::unordered_map<std::string, int16_t> m_byName;
+    mutable bool m_namesIndexed = false;
 };
 
 // While one lives on a thread, the standard faces that tables made there add are asked of a

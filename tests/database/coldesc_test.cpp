@@ -392,21 +392,24 @@ TEST(ColDescStoreTest, DamagedInputIsRefused)
     }
 }
 
-TEST(ColDescStoreTest, OversizedListStopsAtThePositionLimit)
+TEST(ColDescStoreTest, OversizedListFailsAtThePositionLimit)
 {
-    // Positions are i16 column numbers: entries past the limit are read and dropped.
+    // Positions are i16 column numbers: a list at the limit loads whole, and one column more
+    // fails the load instead of being dropped and lost on the next save.
     RecordBytes in;
     in.u8(4);
-    for (unsigned i = 0; i < unsigned(COLDESCLIST::kMaxCount) + 3; ++i)
+    for (unsigned i = 0; i + 1 < unsigned(COLDESCLIST::kMaxCount); ++i)
         in.u8(3).u8(0xFF);
-    in.raw(DescriptorBytes("late", 1, 1, 1, 1, 1));
-    in.u8(0xFF);
+    in.raw(DescriptorBytes("last", 1, 1, 1, 1, 1));
     COLDESCLIST list;
-    LoadColumns(in.b, list);
+    LoadColumns(RecordBytes(in).u8(0xFF).b, list);
     EXPECT_EQ(list.GetCount(), COLDESCLIST::kMaxCount);
-    EXPECT_EQ(list.GetPosition(list.GetLast()), int16_t(COLDESCLIST::kMaxCount));
-    EXPECT_EQ(list.FindByName("late"), nullptr);
+    EXPECT_EQ(list.GetPosition(list.FindByName("last")), int16_t(COLDESCLIST::kMaxCount));
     EXPECT_FALSE(list.Append(COLDESC()));
+
+    in.raw(DescriptorBytes("late", 1, 1, 1, 1, 1)).u8(0xFF);
+    EXPECT_EQ(IntExceptionCode([&] { LoadColumns(in.b, list); }), int32_t(ids::DamagedRecord));
+    EXPECT_EQ(list.FindByName("late"), nullptr);
 }
 
 }  // namespace

@@ -463,6 +463,24 @@ TEST(DataLinkListLoadTest, ListWithoutLinksReadsAsTheDefaultLink)
     }
 }
 
+TEST(DataLinkListLoadTest, AStoredListLongerThanItsCountCanHoldFailsTheLoad)
+{
+    RecordBytes in;
+    in.u8(43);
+    for (unsigned i = 0; i < DATALINKLIST::kMaxCount; ++i)
+        in.u8(5).u8(0xFF);
+    DATALINKLIST read;
+    LoadList(RecordBytes(in).u8(0xFF).b, read);
+    EXPECT_EQ(read.GetCount(), DATALINKLIST::kMaxCount);
+
+    // One link more would be dropped and lost on the next save: the list keeps what it held.
+    in.u8(5).u8(0xFF).u8(0xFF);
+    DATALINKLIST kept;
+    EXPECT_EQ(IntExceptionCode([&] { LoadList(in.b, kept); }), int32_t(ids::DamagedRecord));
+    ASSERT_EQ(kept.GetCount(), 1);
+    EXPECT_TRUE(kept.GetFirst()->IsNoDatabase());
+}
+
 TEST(DataLinkListLoadTest, SecondLinkWithoutUniqueKeyLeafHasNoUniqueKey)
 {
     RecordBytes first = TableLinkBytes();  // unique-key flag 1

@@ -662,6 +662,62 @@ TEST(FormDocument, ObjectsSaveAndLoadWithTheDocument)
     EXPECT_TRUE(ui.shown.empty());
 }
 
+TEST(FormDocument, StyleNamesFindTheFirstStyleOfThatTypeAndNameReadBefore)
+{
+    TempDir dir;
+    RecordingUi ui;
+    const std::string path = dir.File("styles.qvm");
+    auto named = [](const char* name, uint8_t tag = TESTOBJ::kTag) {
+        auto* o = new TESTOBJ(tag);
+        o->Place(1, RECT{0, 0, 100, 100});
+        o->SetStoredName(name);
+        return o;
+    };
+    {
+        FDOCUMENT doc;
+        doc.SetObjectFactory(&TestFactory());
+        FOBJLIST& styles = doc.GetStyleObjects();
+        TESTOBJ *plain = named("Plain"), *bold = named("Bold"), *again = named("PLAIN"), *early = named("Early"),
+                *later = named("Later");
+        auto* group = TestFactory().Create(objtag::Group);
+        group->GetMembers()->AddTail(bold);
+        styles.AddTail(plain);
+        styles.AddTail(group);
+        styles.AddTail(again);
+        styles.AddTail(early);
+        styles.AddTail(later);
+        again->SetStyleSource(bold);    // an earlier style, inside a group
+        early->SetStyleSource(later);   // not read yet when early is
+        TESTOBJ *first = named("First"), *second = named("Second"), *other = named("Other", 18);
+        first->SetStyleSource(again);   // "PLAIN": the first of that name is "Plain"
+        second->SetStyleSource(later);
+        other->SetStyleSource(plain);   // a style of another type
+        for (TESTOBJ* o : {first, second, other})
+            doc.GetMainObjects().AddTail(o);
+        ASSERT_TRUE(doc.SaveFormStorage(path));
+    }
+    FDOCUMENT doc;
+    doc.SetObjectFactory(&TestFactory());
+    ASSERT_TRUE(doc.LoadFormStorage(path));
+    FOBJLIST& styles = doc.GetStyleObjects();
+    ASSERT_EQ(styles.GetCount(), 5);
+    FORMOBJ* plain = styles.GetHead();
+    FORMOBJ* bold = plain->GetNext()->GetMembers()->GetHead();
+    FORMOBJ* again = plain->GetNext()->GetNext();
+    FORMOBJ* later = styles.GetTail();
+    EXPECT_EQ(again->GetStyleSource(), bold);
+    EXPECT_EQ(again->GetNext()->GetStyleSource(), nullptr);
+    FORMOBJ* first = doc.GetMainObjects().GetHead();
+    EXPECT_EQ(first->GetStyleSource(), plain);
+    EXPECT_EQ(first->GetNext()->GetStyleSource(), later);
+    EXPECT_EQ(doc.GetMainObjects().GetTail()->GetStyleSource(), nullptr);
+    // After the load, lookups see later changes.
+    plain->SetStoredName("Renamed");
+    EXPECT_EQ(doc.FindStyleObject(TESTOBJ::kTag, "renamed"), plain);
+    EXPECT_EQ(doc.FindStyleObject(TESTOBJ::kTag, "plain"), again);
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 TEST(FormDocument, PathsAreEngineTextAndReachTheFileSystemAsUtf8)
 {
     TempDir dir;

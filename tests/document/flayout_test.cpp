@@ -388,15 +388,22 @@ TEST(Layout, CountStopsAtItsLimit)
 {
     RecordBytes in;
     in.u8(kListTag);
-    for (int i = 0; i < FLAYLIST::kMaxCount + 2; ++i)
+    for (int i = 0; i < FLAYLIST::kMaxCount; ++i)
         in.u8(65).u8(0xFF);
-    in.u8(0xFF).u8(0x11);
+    const RecordBytes whole = RecordBytes(in).u8(0xFF).u8(0x11);
     Printers printers;
     FLAYLIST list(printers.list);
-    EXPECT_EQ(LoadList(in.b, list), 0x11);
+    EXPECT_EQ(LoadList(whole.b, list), 0x11);
     EXPECT_EQ(list.GetCount(), FLAYLIST::kMaxCount);
     EXPECT_NE(list.GetLayout(int16_t(FLAYLIST::kMaxCount)), nullptr);
     EXPECT_EQ(list.AppendLayout(std::make_unique<FLAYOUT>()), nullptr);
+
+    // One layout more than the count holds fails the load; the list keeps its layouts.
+    in.u8(65).u8(0xFF).u8(0xFF).u8(0x11);
+    FLAYLIST kept(printers.list);
+    const uint16_t before = kept.GetCount();
+    EXPECT_EQ(IntExceptionCode([&] { LoadList(in.b, kept); }), int32_t(ids::DamagedRecord));
+    EXPECT_EQ(kept.GetCount(), before);
 }
 
 // ---- the grid ----

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
+#include "document/fobjnameindex.h"
 #include "objects/fgroup.h"
 #include "platform/storage/bytearchive.h"
 #include "support/recordbytes.h"
@@ -169,6 +171,51 @@ TEST(ObjectList, FindByTagAndNameLooksIntoGroups)
     EXPECT_EQ(list.FindByTagAndName(18, "Total"), nullptr);
     FOBJLIST empty;
     EXPECT_EQ(empty.FindByTagAndName(TESTOBJ::kTag, "Total"), nullptr);
+}
+
+TEST(ObjectList, NameIndexAnswersAsTheWalkWhileTheListGrows)
+{
+    auto named = [](const char* name, uint8_t tag = TESTOBJ::kTag) {
+        TESTOBJ* o = Obj(1, 0, tag);
+        o->SetStoredName(name);
+        return o;
+    };
+    FOBJLIST list;
+    FOBJNAMEINDEX index(list);
+    auto sameAsTheWalk = [&] {
+        for (const char* name : {"Total", "tOTAL", "Sum", "Nothing", ""})
+            for (uint8_t tag : {TESTOBJ::kTag, uint8_t(18), uint8_t(33)})
+                EXPECT_EQ(index.Find(tag, name), list.FindByTagAndName(tag, name)) << name << " " << int(tag);
+    };
+    sameAsTheWalk();
+    list.AddTail(named("Sum", 18));
+    sameAsTheWalk();
+    // Members at any depth come right after their group; an empty group is passed by.
+    list.AddTail(Group({named("Sum"), Group({named("TOTAL", 18), named("Total")}), Group({})}));
+    list.AddTail(Group({}));
+    sameAsTheWalk();
+    // Later objects of a name already taken do not take its place.
+    list.AddTail(named("total"));
+    list.AddTail(named("SUM", 18));
+    sameAsTheWalk();
+    EXPECT_EQ(index.Find(18, "sum"), list.GetHead());
+}
+
+TEST(ObjectList, AStoredListLongerThanItsCountCanHoldFailsTheLoad)
+{
+    std::string group = "\x29";
+    for (unsigned i = 0; i < FOBJLIST::kMaxObjects; ++i)
+        group += "\x13\xFF";
+    FOBJLIST list;
+    list.SetFactory(&TestFactory());
+    Load(group + "\xFF", list);
+    EXPECT_EQ(list.GetCount(), FOBJLIST::kMaxObjects);
+
+    // One object more would be dropped and lost on the next save.
+    FOBJLIST longer;
+    longer.SetFactory(&TestFactory());
+    EXPECT_EQ(IntExceptionCode([&] { Load(group + "\x13\xFF\xFF", longer); }), int32_t(ids::DamagedRecord));
+    EXPECT_EQ(longer.GetCount(), FOBJLIST::kMaxObjects);
 }
 
 TEST(ObjectList, SaveLoadRoundTripWithGroupsAndSkippedRecords)

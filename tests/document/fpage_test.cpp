@@ -291,15 +291,22 @@ TEST(PageList, CountStopsAtItsLimit)
 {
     RecordBytes in;
     in.u8(kListTag);
-    for (int i = 0; i < FPAGELIST::kMaxCount + 2; ++i)
+    for (int i = 0; i < FPAGELIST::kMaxCount; ++i)
         in.raw(PageGroup(1, uint16_t(i)));
-    in.u8(0xFF).u8(0x33);
+    const RecordBytes whole = RecordBytes(in).u8(0xFF).u8(0x33);
     FPAGELIST list;
-    EXPECT_EQ(Load(in.b, list), 0x33);
+    EXPECT_EQ(Load(whole.b, list), 0x33);
     EXPECT_EQ(list.GetCount(), int16_t(FPAGELIST::kMaxCount));
     EXPECT_GT(list.GetCount(), 0);
     EXPECT_EQ(list.GetTail()->m_number, FPAGELIST::kMaxCount);
     EXPECT_EQ(list.GetPageLayout(int16_t(FPAGELIST::kMaxCount)), FPAGELIST::kMaxCount - 1);
     EXPECT_EQ(list.AppendPage(std::make_unique<FPAGE>()), nullptr);
     EXPECT_EQ(list.GetCount(), int16_t(FPAGELIST::kMaxCount));
+
+    // One page more than the count holds would be dropped, and lost on the next save: the
+    // load fails and the list keeps its pages.
+    in.raw(PageGroup(1, 7)).u8(0xFF).u8(0x33);
+    Fill(list, 2);
+    EXPECT_EQ(IntExceptionCode([&] { Load(in.b, list); }), int32_t(ids::DamagedRecord));
+    EXPECT_EQ(Pages(list), (PageRows{{1, 1}, {2, 2}}));
 }

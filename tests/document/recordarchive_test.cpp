@@ -24,16 +24,6 @@ auto Read(const std::string& bytes, F reader)
     return reader(r.ra);
 }
 
-int32_t CodeOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const CIntException& e) {
-        return e.code();
-    }
-    return 0;
-}
-
 }  // namespace
 
 TEST(RecordArchive, LeafFieldsAreStagedAndWrittenWithTheirLength)
@@ -84,8 +74,8 @@ TEST(RecordArchive, LeafOverStagingIsRefusedWholeAndWritesNothing)
     RECORDARCHIVE ra(ar);
     ra.StartLeaf();
     ra.PutBytes(std::string(500, 'x').data(), 500);
-    EXPECT_EQ(CodeOf([&] { ra.PutString(std::string(20, 'y')); }), int32_t(ids::ValueTooLong));
-    EXPECT_EQ(CodeOf([&] { ra.PutU32(1); ra.PutU32(2); ra.PutU32(3); ra.PutU32(4); }), int32_t(ids::ValueTooLong));
+    EXPECT_EQ(IntExceptionCode([&] { ra.PutString(std::string(20, 'y')); }), int32_t(ids::ValueTooLong));
+    EXPECT_EQ(IntExceptionCode([&] { ra.PutU32(1); ra.PutU32(2); ra.PutU32(3); ra.PutU32(4); }), int32_t(ids::ValueTooLong));
     ar.Close();
     EXPECT_EQ(stream.Size(), 0u);
 
@@ -120,10 +110,10 @@ TEST(RecordArchive, CountedStringsReadToTheirFirstZero)
 TEST(RecordArchive, ShortLeafFailsAndLongLeafIsSkippedPastItsSurplus)
 {
     // A leaf of 3 bytes read as a u32.
-    EXPECT_EQ(CodeOf([] { Read(Bytes({3, 0, 1, 2, 3, 0xFF}), [](RECORDARCHIVE& ra) { return ra.ReadLeaf().GetU32(); }); }),
+    EXPECT_EQ(IntExceptionCode([] { Read(Bytes({3, 0, 1, 2, 3, 0xFF}), [](RECORDARCHIVE& ra) { return ra.ReadLeaf().GetU32(); }); }),
               int32_t(ids::DamagedRecord));
     // A counted string whose count runs past the leaf.
-    EXPECT_EQ(CodeOf([] { Read(Bytes({4, 0, 9, 0, 'a', 'b'}), [](RECORDARCHIVE& ra) { return ra.ReadLeaf().GetString(); }); }),
+    EXPECT_EQ(IntExceptionCode([] { Read(Bytes({4, 0, 9, 0, 'a', 'b'}), [](RECORDARCHIVE& ra) { return ra.ReadLeaf().GetString(); }); }),
               int32_t(ids::DamagedRecord));
     // A leaf with 2 bytes more than its reader takes: the next tag is read in step.
     uint8_t next = Read(Bytes({4, 0, 7, 0, 9, 9, 0x42}), [](RECORDARCHIVE& ra) {
@@ -188,7 +178,7 @@ TEST(RecordArchive, NestingBeyondTheLimitIsRefused)
     CArchive ar(stream, CArchive::load);
     RECORDARCHIVE ra(ar);
     EXPECT_NO_THROW(descend(ra, RECORDARCHIVE::kMaxNesting - 1));
-    EXPECT_EQ(CodeOf([&] { descend(ra, RECORDARCHIVE::kMaxNesting); }), int32_t(ids::DamagedRecord));
+    EXPECT_EQ(IntExceptionCode([&] { descend(ra, RECORDARCHIVE::kMaxNesting); }), int32_t(ids::DamagedRecord));
     EXPECT_NO_THROW(descend(ra, 3));  // the count unwinds after a refusal
 }
 

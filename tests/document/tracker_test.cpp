@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "document/formobj.h"
+#include "support/hostilerects.h"
+#include "support/testcanvas.h"
 #include "support/testobject.h"
 
 TEST(Tracker, HandleMaskByWidthAndHeight)
@@ -65,4 +70,71 @@ TEST(Tracker, HandleSizeInsideIsAtMostHalfTheSmallerSide)
     EXPECT_EQ(obj.GetHandleSize(nullptr), 3);
     RECT wide{0, 0, 100, 100};
     EXPECT_EQ(obj.GetHandleSize(&wide), 4);
+}
+
+namespace {
+
+int32_t Held(int64_t v)
+{
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+// Handles, hit tests and the frame of objects whose rectangles lie at the limits of the
+// coordinates, seen through contexts whose origins lie there too.
+TEST(Tracker, HostileRectanglesGiveOrderedHandlesAndAFrameOnlyWhereTheObjectIs)
+{
+    const POINT origins[] = {{0, 0}, {-INT32_MAX, INT32_MAX}, {INT32_MAX, -INT32_MAX}};
+    for (const HostileRect& h : HostileRects()) {
+        for (uint16_t rotation : {uint16_t(0), uint16_t(900)}) {
+            for (int32_t handleSize : {4, 90, INT16_MAX}) {
+                for (POINT origin : origins) {
+                    SCOPED_TRACE(testing::Message() << h.what << ", rotation " << rotation << ", handles "
+                                                    << handleSize << ", origin " << origin.x << ", " << origin.y);
+                    TestCanvas canvas(60, 60);
+                    canvas.Dc().SetActiveView(1);
+                    canvas.Dc().SetOrigin(origin.x, origin.y);
+                    TESTOBJ obj;
+                    obj.InitTracker(RECT{}, 18);
+                    obj.SetStoredRotation(rotation);
+                    obj.Place(1, h.rect);
+                    obj.SetHandleSize(handleSize);
+                    obj.SetSelected(1);
+
+                    const uint32_t mask = obj.GetHandleMask();
+                    for (int code = 0; code < 8; ++code) {
+                        RECT handle;
+                        obj.GetHandleRect(&canvas.Dc(), code, &handle, nullptr);
+                        EXPECT_TRUE(IsOrdered(handle)) << "handle " << code;
+                        RECT given;
+                        obj.GetHandleRect(&canvas.Dc(), code, &given, &h.rect);
+                        EXPECT_TRUE(IsOrdered(given)) << "handle " << code << " of the rectangle as given";
+                        // Just outside the handle's corners.
+                        const POINT outside[] = {{Held(int64_t(handle.left) - 1), Held(int64_t(handle.top) - 1)},
+                                                 {handle.right, handle.bottom}};
+                        for (POINT p : outside) {
+                            const int hit = obj.HitTestHandles(&canvas.Dc(), p.x, p.y);
+                            EXPECT_TRUE(hit >= -1 && hit <= 8) << "handle " << code << " answered " << hit;
+                        }
+                        // At its corner: unturned, a handle the mask shows is found there.
+                        const int hit = obj.FindHandleAt(&canvas.Dc(), handle.left, handle.top);
+                        if (rotation == 0 && (mask & (1u << code)) && handle.left < handle.right &&
+                            handle.top < handle.bottom)
+                            EXPECT_TRUE(hit >= 0 && hit < 8) << "handle " << code << " answered " << hit;
+                        else
+                            EXPECT_TRUE(hit >= -1 && hit <= 8) << "handle " << code << " answered " << hit;
+                    }
+
+                    obj.DrawTracker(&canvas.Dc());
+                    // The frame is the (turned) tracker rectangle, a device unit wider, less
+                    // the origin: give or take a pixel of rounding.
+                    RECT frame;
+                    obj.GetRotatedRect(&frame);
+                    const RECT allowed = Grown(TwipsToPixels(Moved(frame, -origin.x, -origin.y)), 2);
+                    EXPECT_TRUE(canvas.InkWithin(allowed));
+                }
+            }
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "document/core/cintexception.h"
 #include "document/formobj.h"
 
 std::string Bytes(std::initializer_list<int> list)
@@ -143,6 +144,16 @@ void Read(const std::string& bytes, const std::function<void(RECORDARCHIVE&)>& r
 {
     RecordReader r(bytes);
     reader(r.ra);
+}
+
+int32_t IntExceptionCode(const std::function<void()>& read)
+{
+    try {
+        read();
+    } catch (const CIntException& e) {
+        return e.code();
+    }
+    return 0;
 }
 
 int ReadGroup(const std::string& bytes, const std::function<void(RECORDARCHIVE&)>& reader)

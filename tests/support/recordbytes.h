@@ -103,6 +103,9 @@ int ReadGroup(const std::string& bytes, const std::function<void(RECORDARCHIVE&)
 int ReadGroup(const std::vector<uint8_t>& bytes, uint8_t expectedTag,
               const std::function<void(RECORDARCHIVE&)>& reader);
 
+// The code of the CIntException that reading raises, 0 when it raises none.
+int32_t IntExceptionCode(const std::function<void()>& read);
+
 // An object's record, under its type tag.
 std::string Save(FORMOBJ& obj);
 // Reads an object's record, its tag first, with doc as the archive's document and faces as

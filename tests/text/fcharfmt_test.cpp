@@ -397,9 +397,9 @@ TEST_F(SystemFacesTest, FacePitchAndFamilyAsTheDevicesReportIt)
         const FONTENTRY* entry;
         uint8_t expected;
     };
-    FONTENTRY* times = nullptr;
-    FONTENTRY* arial = nullptr;
-    FONTENTRY* courier = nullptr;
+    const FONTENTRY* times = nullptr;
+    const FONTENTRY* arial = nullptr;
+    const FONTENTRY* courier = nullptr;
     ASSERT_TRUE(system.FindFace("Times New Roman", &times));
     ASSERT_TRUE(system.FindFace("Arial", &arial));
     ASSERT_TRUE(system.FindFace("Courier New", &courier));

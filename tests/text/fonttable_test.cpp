@@ -156,13 +156,21 @@ TEST(FontTable, GetEntryAndFindFace)
     for (int16_t index : {int16_t(-1), int16_t(2), int16_t(0x7FFF), int16_t(-32768)})
         EXPECT_EQ(table.GetEntry(index), nullptr) << index;
 
-    FONTENTRY* found = nullptr;
+    const FONTENTRY* found = nullptr;
     EXPECT_TRUE(table.FindFace("ARIAL", &found));
     EXPECT_EQ(found, table.GetEntry(1));
     EXPECT_FALSE(table.FindFace("Zapf", &found));
     EXPECT_EQ(found, table.GetEntry(0));
     EXPECT_FALSE(table.FindFace("Aria", nullptr));
     EXPECT_TRUE(table.FindFace("times new roman", nullptr));
+
+    // Of several entries whose names differ only in case, the first answers; a later one of
+    // the same name in another case does not take its place.
+    EXPECT_EQ(table.FindOrAddFace({"ZAPF", 0x52, 0}), 2);
+    EXPECT_EQ(table.FindOrAddFace({"Zapf", 0x52, 2}), 3);
+    EXPECT_EQ(table.FindOrAddFace({"zapf", 0x52, 0}), 4);
+    EXPECT_TRUE(table.FindFace("Zapf", &found));
+    EXPECT_EQ(found, table.GetEntry(2));
 }
 
 TEST(FontTable, GetStandardFaceIndexKeepsOnlyTheFirstThree)
@@ -315,6 +323,55 @@ TEST_F(FontTableTest, ADamagedGroupLeavesTheTableAsItWas)
         } else {
             EXPECT_THROW(Read(c.bytes, load), stg::CArchiveException);
         }
+        EXPECT_EQ(Entries(table), before);
+    }
+}
+
+namespace {
+
+// A group of count faces of distinct names, each stored repeats times.
+std::string ManyFaces(size_t count, int repeats = 1)
+{
+    std::string group;
+    for (int r = 0; r < repeats; ++r)
+        for (size_t i = 0; i < count; ++i)
+            group += FaceRecord("Face " + std::to_string(i), uint8_t(0x22 + r), 0);
+    return group + Bytes({0xFF});
+}
+
+}  // namespace
+
+TEST_F(FontTableTest, AStoredTableTakesAsManyFacesAsAnIndexReaches)
+{
+    // Faces stored again merge into their entries, however many records there are.
+    FONTTABLE table;
+    Read(ManyFaces(FONTTABLE::kMaxEntries, 2), [&](RECORDARCHIVE& ra) { table.Load(ra); });
+    ASSERT_EQ(size_t(table.GetSize()), FONTTABLE::kMaxEntries);
+    EXPECT_EQ(table.GetEntry(int16_t(FONTTABLE::kMaxEntries - 1))->Face(), "Face 32766");
+    EXPECT_EQ(table.GetEntry(int16_t(FONTTABLE::kMaxEntries - 1))->PitchAndFamily(), 0x23);
+}
+
+TEST_F(FontTableTest, AStoredTableOfMoreFacesThanAnIndexReachesFailsTheLoad)
+{
+    std::string older;
+    for (size_t i = 0; i <= FONTTABLE::kMaxEntries; ++i)
+        older += OlderFaceRecord("Unknown " + std::to_string(i));
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool older;
+    } cases[] = {
+        {"faces", ManyFaces(FONTTABLE::kMaxEntries + 1), false},
+        {"older faces that no device has", older + Bytes({0xFF}), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FONTTABLE table;
+        const std::vector<FaceInfo> before = Entries(table);
+        EXPECT_EQ(IntExceptionCode([&] {
+                      Read(c.bytes, [&](RECORDARCHIVE& ra) { c.older ? table.LoadAndMatchFaces(ra) : table.Load(ra); });
+                  }),
+                  int32_t(ids::DamagedRecord));
         EXPECT_EQ(Entries(table), before);
     }
 }
