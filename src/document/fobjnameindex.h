@@ -22,23 +22,23 @@ public:
     FORMOBJ* Find(uint8_t tag, std::string_view name);
 
 private:
-    // The object's tag and upper-cased name are kept in its slot, so that a lookup reads no
-    // object but the one it finds.
+    // The object's tag and the full hash of its upper-cased name are kept in its slot, so that
+    // a lookup reads no object but the ones whose hash it matches; small slots keep a large
+    // list's table in the cache.
     struct Slot {
         uint64_t hash = 0;
         FORMOBJ* object = nullptr;  // none: the slot is free
         uint8_t tag = 0;
-        std::string name;
     };
 
     void CatchUp();
     // The object and, for a group, its members at any depth, in the walk's order.
     void Add(FORMOBJ* object);
-    // Over the tag and the upper-cased name.
-    static uint64_t Hash(uint8_t tag, std::string_view upperName);
-    // The slot of the first object taken in with that tag and upper-cased name, or the free
+    // Over the tag and the name as upper case, so that names differing in case hash alike.
+    static uint64_t Hash(uint8_t tag, std::string_view name);
+    // The slot of the first object taken in with that tag and name (any case), or the free
     // slot where it would go.
-    Slot& Place(uint64_t hash, uint8_t tag, std::string_view upperName);
+    Slot& Place(uint64_t hash, uint8_t tag, std::string_view name);
     // Doubles the slots when they are half taken.
     void Grow();
 
