@@ -209,14 +209,10 @@ void FDOCUMENT::TakeSavedFile(const std::string& path, std::unique_ptr<Storage>&
     }
     if (!oldRoot)
         return;
-    if (!m_remember) {
-        // A copy: the document stays with its own file.
-        m_imageList.ReleaseStorage();
-        m_rootStorage = std::move(oldRoot);
-        m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
-    } else {
+    if (!m_remember)
+        ReturnToLoadedFile(std::move(oldRoot));  // a copy: the document stays with its own file
+    else
         oldRoot.reset();
-    }
 }
 
 void FDOCUMENT::ReturnToLoadedFile(std::unique_ptr<Storage> oldRoot)
@@ -224,8 +220,7 @@ void FDOCUMENT::ReturnToLoadedFile(std::unique_ptr<Storage> oldRoot)
     // Back to the old file, and to its images.
     m_imageList.ReleaseStorage();
     m_rootStorage = std::move(oldRoot);
-    if (m_rootStorage->HasElement("Images"))
-        m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
+    m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
 }
 
 void FDOCUMENT::ResetSaveOptions()

@@ -240,7 +240,7 @@ void BLOCK_IMAGE::SetHandle(ImageHandle data)
 void BLOCK_IMAGE::SaveData(stg::CArchive* ar)
 {
     if (!m_data || m_data->size() < m_size)
-        throw CIntException(kNoMemoryCode);
+        ThrowOutOfMemory();
     ar->WriteU32(m_size);
     ar->Write(m_data->data(), m_size);
     for (uint32_t word : TrailingWords())
@@ -270,7 +270,7 @@ void BLOCK_IMAGE::LoadData(stg::CArchive* ar)
     try {
         m_data = ReadImageBlock(ar, n);
     } catch (const std::bad_alloc&) {
-        throw CIntException(kNoMemoryCode);
+        ThrowOutOfMemory();
     }
     m_size = n;
     for (uint32_t& word : TrailingWords())
@@ -287,7 +287,7 @@ void BLOCK_IMAGE::ReadStream(stg::ByteStream* stream)
     try {
         m_data = ReadImageBlock(stream, n);
     } catch (const std::bad_alloc&) {
-        throw CIntException(kNoMemoryCode);
+        ThrowOutOfMemory();
     }
     m_size = uint32_t(m_data->size());
     bool whole = m_size >= n;

@@ -133,8 +133,6 @@ private:
 // size, the bytes, then the kind's own 16-bit words (the metafile's two reserved words).
 class BLOCK_IMAGE : public IMAGE {
 public:
-    // Raised by a save without data and when memory runs out; also the message's string id.
-    static constexpr int32_t kNoMemoryCode = 201;
     static constexpr unsigned kStreamReadFailedId = 600;
 
     void SetHandle(ImageHandle data) override;

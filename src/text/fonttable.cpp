@@ -179,20 +179,25 @@ bool FONTTABLE::SameMatch(const FONTENTRY& a, const FONTENTRY& b)
            a.Face() == b.Face();
 }
 
+uint32_t& FONTTABLE::MatchSlot(const FONTENTRY& entry, uint32_t hash)
+{
+    const size_t mask = m_matchSlots.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        uint32_t& slot = m_matchSlots[s];
+        if (slot == 0 ||
+            ((slot & 0xFFFF0000u) == (hash & 0xFFFF0000u) && SameMatch(*m_entries[(slot & 0xFFFF) - 1], entry)))
+            return slot;
+    }
+}
+
 void FONTTABLE::IndexMatch(int16_t index)
 {
     const FONTENTRY& entry = *m_entries[size_t(index)];
     const uint32_t hash = MatchHash(entry);
-    const size_t mask = m_matchSlots.size() - 1;
-    for (size_t s = hash & mask;; s = (s + 1) & mask) {
-        const uint32_t slot = m_matchSlots[s];
-        if (slot == 0) {
-            m_matchSlots[s] = (hash & 0xFFFF0000u) | uint32_t(index + 1);
-            ++m_matchesIndexed;
-            return;
-        }
-        if ((slot & 0xFFFF0000u) == (hash & 0xFFFF0000u) && SameMatch(*m_entries[(slot & 0xFFFF) - 1], entry))
-            return;
+    uint32_t& slot = MatchSlot(entry, hash);
+    if (slot == 0) {
+        slot = (hash & 0xFFFF0000u) | uint32_t(index + 1);
+        ++m_matchesIndexed;
     }
 }
 
@@ -200,20 +205,12 @@ int16_t FONTTABLE::FindEntry(const FONTENTRY& entry)
 {
     if (m_matchSlots.empty())
         return -1;
-    const uint32_t hash = MatchHash(entry);
-    const size_t mask = m_matchSlots.size() - 1;
-    for (size_t s = hash & mask;; s = (s + 1) & mask) {
-        const uint32_t slot = m_matchSlots[s];
-        if (slot == 0)
-            return -1;
-        if ((slot & 0xFFFF0000u) != (hash & 0xFFFF0000u))
-            continue;
-        FONTENTRY& e = *m_entries[(slot & 0xFFFF) - 1];
-        if (SameMatch(e, entry)) {
-            e.SetPitchAndFamily(entry.PitchAndFamily());
-            return int16_t((slot & 0xFFFF) - 1);
-        }
-    }
+    const uint32_t slot = MatchSlot(entry, MatchHash(entry));
+    if (slot == 0)
+        return -1;
+    const int16_t index = int16_t((slot & 0xFFFF) - 1);
+    m_entries[size_t(index)]->SetPitchAndFamily(entry.PitchAndFamily());
+    return index;
 }
 
 int16_t FONTTABLE::FindOrAddFace(const FONTENTRY& entry)

@@ -121,6 +121,9 @@ private:
     static bool SameMatch(const FONTENTRY& a, const FONTENTRY& b);
     // Takes the entry at index into the match slots unless an earlier one matches alike.
     void IndexMatch(int16_t index);
+    // The match slot of the first entry taken in that matches entry, or the free slot where
+    // it would go; the slots must not be empty.
+    uint32_t& MatchSlot(const FONTENTRY& entry, uint32_t hash);
 
     std::vector<std::unique_ptr<FONTENTRY>> m_entries;
     // Lookups cost no walk over the table. Each entry's match is found through open

@@ -213,12 +213,19 @@ void DistributeExtra(LINEBUFFER& buf, int32_t extra, int32_t inner, int32_t lead
     }
 }
 
+
+int64_t RunWidth(const LINEBUFFER& buf, size_t start, size_t end)
+{
+    int64_t width = 0;
+    for (size_t k = start; k < end; ++k)
+        width += buf.widths[k];
+    return width;
+}
+
+// The widths of the first characters, up to end or the buffer's end.
 int64_t SumWidths(const LINEBUFFER& buf, size_t end)
 {
-    int64_t sum = 0;
-    for (size_t i = 0; i < end && i < buf.widths.size(); ++i)
-        sum += buf.widths[i];
-    return sum;
+    return RunWidth(buf, 0, std::min(end, buf.widths.size()));
 }
 
 // A drawing context of the font cache's kind for the context's device.
@@ -240,13 +247,6 @@ size_t RunEnd(const LINEBUFFER& buf, size_t start, size_t& mark)
     return std::min(next, buf.chars.size());
 }
 
-int64_t RunWidth(const LINEBUFFER& buf, size_t start, size_t end)
-{
-    int64_t width = 0;
-    for (size_t k = start; k < end; ++k)
-        width += buf.widths[k];
-    return width;
-}
 
 }  // namespace
 

@@ -34,14 +34,6 @@ void OnMessage(j_common_ptr info, int level)
         reinterpret_cast<ErrorTrap*>(info->err)->warned = true;
 }
 
-// A progressive file keeps every coefficient until its last scan; libjpeg may use half the
-// picture's size for that (32 MB for small ones), so that a load never takes much more than the
-// picture. It has no backing store: past that the file is refused.
-size_t WorkingMemory(size_t dibBytes)
-{
-    return std::max(dibBytes / 2, size_t(32) << 20);
-}
-
 void Release(std::vector<uint8_t>* out)
 {
     std::vector<uint8_t>().swap(*out);
@@ -94,7 +86,9 @@ int32_t DecodeToDib(const uint8_t* data, size_t size, int32_t width, int32_t hei
         jpeg_destroy_decompress(&info);
         return raster::kNoMemory;
     }
-    info.mem->max_memory_to_use = long(WorkingMemory(out->size()));
+    // A progressive file keeps every coefficient until its last scan; libjpeg has no backing
+    // store, so past its working memory the file is refused.
+    info.mem->max_memory_to_use = long(raster::WorkingMemory(out->size()));
     jpeg_start_decompress(&info);
     if (info.output_width != JDIMENSION(width) || info.output_height != JDIMENSION(height)) {
         jpeg_destroy_decompress(&info);

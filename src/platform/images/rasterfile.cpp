@@ -752,13 +752,8 @@ bool RasterFile::TakeBmpBits(RasterDescriptor* picture)
 
 int32_t RasterFile::DecodeJpeg(RasterDescriptor* picture) const
 {
-    try {
-        return jpeg::DecodeToDib(m_bytes.data(), m_bytes.size(), m_info.width, m_info.height, kSpareBytes,
-                                 &picture->m_dib);
-    } catch (const std::bad_alloc&) {
-        picture->m_dib = {};
-        return kNoMemory;
-    }
+    return jpeg::DecodeToDib(m_bytes.data(), m_bytes.size(), m_info.width, m_info.height, kSpareBytes,
+                             &picture->m_dib);
 }
 
 int32_t RasterFile::DecodeMagick(RasterDescriptor* picture) const
@@ -769,7 +764,7 @@ int32_t RasterFile::DecodeMagick(RasterDescriptor* picture) const
     // which the conversion reads back a row at a time; the decoders' own buffers count against
     // the same limit. Loads run one at a time, so the limit is set for each.
     const uint64_t dibBytes = dib::RowBytes(picture->m_bits, m_info.width) * uint64_t(m_info.height);
-    const auto memory = MagickLib::magick_int64_t(std::max<uint64_t>(dibBytes / 2, uint64_t(32) << 20));
+    const auto memory = MagickLib::magick_int64_t(WorkingMemory(dibBytes));
     MagickLib::SetMagickResourceLimit(MagickLib::MemoryResource, memory);
     MagickLib::SetMagickResourceLimit(MagickLib::MapResource, memory);
     const int32_t formatError = FormatError(m_format);

@@ -47,6 +47,13 @@ constexpr int64_t kMaxPixels = 100'000'000;
 // size word) without moving it.
 constexpr size_t kSpareBytes = 16;
 
+// What a decoder may hold beside the DIB it fills: half the DIB's size, 32 MB for small pictures,
+// so that a load never takes much more than the picture.
+constexpr uint64_t WorkingMemory(uint64_t dibBytes)
+{
+    return dibBytes / 2 > (uint64_t(32) << 20) ? dibBytes / 2 : uint64_t(32) << 20;
+}
+
 // Starts GraphicsMagick once for the process, with its pixel limits set to the ones above and one
 // worker thread, so that a load runs on the caller's thread alone. Call
 // it before using Magick++ directly (tests, benchmarks); the loads call it themselves.
