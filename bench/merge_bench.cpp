@@ -15,7 +15,7 @@
 #include "app/model/formselection.h"
 #include "app/model/formsmerge.h"
 #include "app/model/wizardstrings.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "platform/paths/programpaths.h"
 #include "platform/uiservices/uiservices.h"
 #include "support/silentui.h"

@@ -9,7 +9,7 @@
 #include "app/model/formslibrary.h"
 #include "app/ui/wizardframe.h"
 #include "document/core/hostapp.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 
 class DETAILSPAGE;
 class FORMSPAGE;

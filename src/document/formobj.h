@@ -17,6 +17,7 @@ class CRgn;
 class CWnd;
 class COleClientItem;
 class FBASEVIEW;
+class FieldAccess;
 class FOBJLIST;
 struct FCHARFMT;
 class FONTTABLE;
@@ -203,6 +204,11 @@ public:
     virtual void SetOwnerList(FOBJLIST* owner) { (void)owner; }
     virtual int16_t DeleteMembersByTagPruning(uint8_t tag) { (void)tag; return 0; }
     virtual IMAGEINTERFACE* GetImageLink() const { return nullptr; }
+    // Fields and table cells answer their field part; tables find their cells by id and by
+    // name. Other objects answer null.
+    virtual FieldAccess* AsField() { return nullptr; }
+    virtual FieldAccess* FindCellById(uint16_t id) { (void)id; return nullptr; }
+    virtual FieldAccess* FindCellByName(const std::string& name) { (void)name; return nullptr; }
 
 protected:
     FORMOBJ();

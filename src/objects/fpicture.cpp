@@ -13,7 +13,7 @@
 #include "document/picturefilelist.h"
 #include "document/shade.h"
 #include "document/shadow.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 
 namespace {
 

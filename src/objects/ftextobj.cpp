@@ -10,8 +10,7 @@
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
-#include "document/userdetails.h"
-#include "platform/codepage/cp1252.h"
+#include "document/core/userdetails.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/crgn.h"
 #include "platform/drawing/gdidefs.h"
@@ -453,26 +452,10 @@ bool FTEXTOBJ::Customize(const USERDETAILS* details)
 {
     if (!details)
         return true;
-    const std::string text(m_text.View());
-    const std::vector<DETAILITEM>& items = details->TextItems();
-    const int count = std::min<int>(details->TextCount(), int(items.size()));
-    const DETAILITEM* match = nullptr;
-    for (int i = 0; i < count; ++i) {
-        const std::string& tag = items[size_t(i)].tag;
-        const size_t n = std::min(tag.size(), text.size());
-        // A text shorter than the tag compares all of itself with all of the tag, so it fails.
-        if (cp1252::EqualsNoCase(std::string_view(text).substr(0, n), tag)) {
-            match = &items[size_t(i)];
-            break;
-        }
-    }
+    const DETAILITEM* match = details->FindTagAtStart(m_text.View());
     if (!match)
         return true;
-    std::string value;
-    value.reserve(match->value.size());
-    for (char c : match->value)
-        if (c != '\r')
-            value.push_back(c);
+    const std::string value = USERDETAILS::ValueWithoutCarriageReturns(*match);
     m_text.Clear();
     m_text.Append(std::string_view(value));
     return true;

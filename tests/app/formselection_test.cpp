@@ -11,7 +11,7 @@
 #include "document/core/enginestrings.h"
 #include "document/fdocument.h"
 #include "document/image.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "formbuilder.h"
 #include "objects/ftextobj.h"
 #include "platform/strings/stringtable.h"

@@ -19,7 +19,7 @@
 #include "document/fdocument.h"
 #include "document/image.h"
 #include "document/imageinterface.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "formbuilder.h"
 #include "objects/fpicture.h"
 #include "objects/ftextobj.h"

@@ -1,5 +1,5 @@
 #include "app/model/wizardstrings.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "document/picturefilelist.h"
 #include "document/shade.h"
 #include "document/shadow.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "formbuilder.h"
 #include "objects/fgroup.h"
 #include "platform/storage/bytearchive.h"

@@ -18,7 +18,7 @@
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
 #include "document/fobjlist.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "platform/drawing/cdc.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"

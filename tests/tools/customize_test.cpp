@@ -14,7 +14,7 @@
 #include "document/formobj.h"
 #include "document/image.h"
 #include "document/imagelist.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "objects/ftextobj.h"
 #include "platform/storage/compoundstorage.h"
 #include "support/formcontents.h"

@@ -14,7 +14,7 @@
 #include "app/ui/mergedlg.h"
 #include "app/ui/wizardframe.h"
 #include "document/fdocument.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "formbuilder.h"
 #include "pagescript.h"
 #include "platform/paths/programpaths.h"

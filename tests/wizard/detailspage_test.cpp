@@ -11,7 +11,7 @@
 #include "app/ui/wizardframe.h"
 #include "document/image.h"
 #include "document/picturefilelist.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "pagescript.h"
 #include "support/formcontents.h"
 #include "support/picturefixtures.h"

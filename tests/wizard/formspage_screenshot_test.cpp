@@ -14,7 +14,7 @@
 #include "app/model/wizardstrings.h"
 #include "app/ui/formspage.h"
 #include "app/ui/wizardframe.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "pagescript.h"
 #include "platform/paths/programpaths.h"
 #include "support/goldenimage.h"

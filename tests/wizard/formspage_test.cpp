@@ -21,7 +21,7 @@
 #include "document/fdocument.h"
 #include "document/flayout.h"
 #include "document/image.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "formbuilder.h"
 #include "pagescript.h"
 #include "platform/paths/programpaths.h"

@@ -7,7 +7,7 @@
 #include "app/model/wizardstrings.h"
 #include "document/browseimagefile.h"
 #include "document/picturefilelist.h"
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 #include "platform/uiservices/uiservices.h"
 
 using namespace detailspageids;

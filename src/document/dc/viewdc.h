@@ -13,6 +13,18 @@
 class CBrush;
 class CDC;
 class CRgn;
+class VIEWDC;
+
+// What draws the pictures of image fields: the document's image-field store, which a fill
+// view's context carries; contexts without one draw no field pictures.
+class IMAGEDRAWER {
+public:
+    virtual ~IMAGEDRAWER() = default;
+    // Draws the picture of that id and kind into the rectangle (page twips moved by the
+    // origin), or a placeholder text when it cannot; true when the picture was drawn.
+    virtual bool DrawImage(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, uint32_t id,
+                           uint8_t kind) = 0;
+};
 
 enum : uint8_t {
     kDcScreen = 1,
@@ -96,6 +108,11 @@ public:
     uint32_t GetActiveView() const { return m_activeView; }
     void SetActiveView(uint32_t active) { m_activeView = active; }
     uint32_t GetFieldsOnly() const { return m_fieldsOnly; }
+    void SetFieldsOnly(uint32_t fieldsOnly) { m_fieldsOnly = fieldsOnly; }
+    uint16_t GetDrawMode() const { return m_drawMode; }
+    // The image-field store whose pictures image fields draw, or none.
+    IMAGEDRAWER* GetImageCache() const { return m_imageCache; }
+    void SetImageCache(IMAGEDRAWER* cache) { m_imageCache = cache; }
 
 private:
     CDC* m_dc = nullptr;
@@ -115,6 +132,7 @@ private:
     POINT m_viewportOrg;
     int32_t m_itemExtents[4] = {0, 0, 0, 0};
     uint32_t m_fieldsOnly = 0;
+    IMAGEDRAWER* m_imageCache = nullptr;
     std::unique_ptr<CRgn> m_clip;
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class StringTable;
@@ -30,6 +31,12 @@ public:
     int16_t ImageCount() const { return int16_t(m_image.size()); }
     const std::vector<DETAILITEM>& TextItems() const { return m_text; }
     const std::vector<DETAILITEM>& ImageItems() const { return m_image; }
+
+    // The first text detail whose tag the text begins with, compared without regard to case
+    // over the tag's length (a text shorter than the tag never matches), or none.
+    const DETAILITEM* FindTagAtStart(std::string_view text) const;
+    // A detail's value as a customized text takes it: lines separated by line feeds alone.
+    static std::string ValueWithoutCarriageReturns(const DETAILITEM& item);
 
 private:
     const StringTable* m_strings = nullptr;

@@ -1,5 +1,8 @@
-#include "document/userdetails.h"
+#include "document/core/userdetails.h"
 
+#include <algorithm>
+
+#include "platform/codepage/cp1252.h"
 #include "platform/strings/stringtable.h"
 
 namespace {
@@ -68,4 +71,26 @@ bool USERDETAILS::SetImage(unsigned stringId, const std::string& value)
         return false;
     item->value = value;
     return true;
+}
+
+const DETAILITEM* USERDETAILS::FindTagAtStart(std::string_view text) const
+{
+    const size_t count = std::min<size_t>(size_t(std::max<int16_t>(TextCount(), 0)), m_text.size());
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& tag = m_text[i].tag;
+        const size_t n = std::min(tag.size(), text.size());
+        if (cp1252::EqualsNoCase(text.substr(0, n), tag))
+            return &m_text[i];
+    }
+    return nullptr;
+}
+
+std::string USERDETAILS::ValueWithoutCarriageReturns(const DETAILITEM& item)
+{
+    std::string value;
+    value.reserve(item.value.size());
+    for (char c : item.value)
+        if (c != '\r')
+            value.push_back(c);
+    return value;
 }

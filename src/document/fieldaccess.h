@@ -1,0 +1,48 @@
+// What the document's field directory, its fill data and its bindings reach of a field (a
+// field object or a table cell), so that they need no concrete class: FORMOBJ::AsField
+// answers it for the objects that are fields.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/drawing/geometry.h"
+
+class DATATYPE;
+class FBASEVIEW;
+class FORMOBJ;
+
+class FieldAccess {
+public:
+    virtual FORMOBJ* AsObject() = 0;
+    const FORMOBJ* AsObject() const { return const_cast<FieldAccess*>(this)->AsObject(); }
+
+    // The id, unique in the document; -1 none yet, -2 to -5 the system fields.
+    virtual int16_t GetFieldId() const = 0;
+    virtual void SetFieldId(int16_t id) = 0;
+    // The data type; every field made through its attributes has one.
+    virtual DATATYPE* GetDataType() const = 0;
+    // Whether the field holds a value for formulas and the database binding.
+    virtual uint32_t GetValueSet() const = 0;
+    virtual void SetValueSet(uint32_t set) = 0;
+    // Whether the field has a column in the form's database table.
+    virtual uint32_t GetDbFlag() const = 0;
+
+    // The value becomes the default (with the document's auto-increment counter); false
+    // when the type refuses.
+    virtual bool ApplyDefault(uint32_t counter) = 0;
+    // Empties the value, then applies the default.
+    virtual void ResetValue(uint32_t counter) = 0;
+    // Checks the value; on failure the field has shown its message.
+    virtual bool Validate(FBASEVIEW* view) = 0;
+
+    // A table cell places itself in reading order by its table's first cell: true with that
+    // rectangle and the table; false for a field.
+    virtual bool GetTableOrigin(RECT* out, const FORMOBJ** table) const
+    {
+        (void)out, (void)table;
+        return false;
+    }
+
+protected:
+    ~FieldAccess() = default;
+};
