@@ -58,6 +58,7 @@ void ShowReadFailure(int32_t code)
 FDOCUMENT::FDOCUMENT() : m_dataLinks(std::make_unique<DATALINKLIST>())
 {
     ResetPagesAndLayouts();
+    CreateSystemFields();
 }
 
 void FDOCUMENT::ResetPagesAndLayouts()
@@ -89,17 +90,6 @@ FORMOBJ* FDOCUMENT::FindStyleObject(uint8_t tag, const std::string& name) const
     return m_styleIndex ? m_styleIndex->Find(tag, name) : m_styleObjects.FindByTagAndName(tag, name);
 }
 
-FORMOBJ* FDOCUMENT::FindFieldById(uint16_t) const
-{
-    // No object class of the engine is a field yet.
-    return nullptr;
-}
-
-uint16_t FDOCUMENT::GetFieldIdOf(const FORMOBJ*) const
-{
-    return FOBJREFARRAY::kEmptyEntry;
-}
-
 void FDOCUMENT::SetObjectFactory(const FOBJFACTORY* factory)
 {
     m_mainObjects.SetFactory(factory);
@@ -112,6 +102,7 @@ void FDOCUMENT::ResetMembers()
     m_mainObjects.RemoveAll();
     m_styleObjects.RemoveAll();
     m_fieldOrder.RemoveAll();
+    CreateSystemFields();
     ResetPagesAndLayouts();
     m_dataLinks = std::make_unique<DATALINKLIST>();
     m_imageList.RemoveAll();
@@ -350,10 +341,10 @@ void FDOCUMENT::ReadDocumentGroup(RECORDARCHIVE& ra)
             m_styleObjects.Load(ra, m_loadFaceTable.get());
             break;
         case tagSystemFields: {
-            // Stored system fields are merged into the document's own by the field directory.
             FOBJLIST stored;
             stored.SetFactory(&m_systemFields.GetFactory());
             stored.Load(ra, m_loadFaceTable.get());
+            MergeSystemFields(stored);
             break;
         }
         case tagPages:

@@ -8,14 +8,19 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/fobjlist.h"
 #include "document/fobjrefarray.h"
 #include "document/imagecache.h"
 #include "document/imagelist.h"
 #include "fields/ccinterface.h"
+#include "platform/drawing/geometry.h"
 
+struct CALCVALUE;
 class DATALINKLIST;
+class FBASEVIEW;
+class FieldAccess;
 class FLAYLIST;
 class FOBJNAMEINDEX;
 class FONTTABLE;
@@ -73,9 +78,59 @@ public:
 
     // The style object of that type and name (any case), or none.
     FORMOBJ* FindStyleObject(uint8_t tag, const std::string& name) const;
-    // The field directory: fields by id, and a field's id (0xFFFF for none).
-    FORMOBJ* FindFieldById(uint16_t id) const;
+    // ---- The field directory ----
+    // The field (or table cell) with that id: the main list first, group members and the
+    // cells of tables included, then the system fields; none when no field has it.
+    FieldAccess* FindFieldById(uint16_t id) const;
+    // The fields of many ids at once (none for an id no field has), through one index.
+    void FindFieldsById(const std::vector<uint16_t>& ids, std::vector<FORMOBJ*>& out) const;
     uint16_t GetFieldIdOf(const FORMOBJ* field) const;
+    // The id of the first field of the main list, or table cell, with that name (exact case).
+    bool FindFieldIdByName(const std::string& name, uint16_t* id) const;
+    // The first system field named by the engine's string of that id, or none.
+    FieldAccess* FindFieldByNameId(unsigned stringId) const;
+    // The first field of the field order with that name, or none.
+    FieldAccess* FindOrderedFieldByName(const std::string& name) const;
+    // The object of the main list with the object's type and the name (the object's own
+    // when none), or none: renaming refuses a taken name with it.
+    FORMOBJ* FindObjectByName(FORMOBJ* object, bool flag, const std::string* name) const;
+    // Hands out the next field id.
+    uint16_t NextFieldId() { return m_nextFieldId++; }
+    int16_t GetFieldCount() const;
+    // 0xFFFF outside the order or for an empty entry.
+    uint16_t GetFieldIdAt(int16_t index) const;
+
+    // What the database binding and the formula binding ask of fields by id.
+    bool GetFieldName(int16_t id, std::string& out) const;
+    bool GetFieldValueClass(uint16_t id, uint16_t* out) const;
+    uint32_t GetFieldDbFlag(uint16_t id) const;
+    bool FieldExists(uint16_t id) const { return FindFieldById(id) != nullptr; }
+    bool IsFieldValueSet(uint16_t id) const;
+    bool SetFieldValueSet(uint16_t id, uint32_t set);
+    bool CopyFieldName(uint16_t id, std::string& out) const;
+    // 2 texts, 1 numbers, booleans and dates, 0 anything else or no such field.
+    uint8_t GetFieldFormulaKind(uint16_t id) const;
+    void GetFieldValue(uint16_t id, CALCVALUE* out) const;
+    void SetFieldValue(uint16_t id, const CALCVALUE* value);
+
+    // Whole-form operations. Every field of the field order takes its default until one
+    // refuses; a refusal is told once.
+    virtual void ResetFieldDefaults(bool flag);
+    // Ends the fill view's field edit and, unless editOnly, checks every field; true without
+    // a fill view.
+    bool ValidateFields(bool editOnly, bool flag);
+    // Checks the fields in field order; false at the first that fails (it has told why).
+    bool ValidateAllFields();
+    // The view in which the form is being filled in, or none.
+    FBASEVIEW* GetFillView() const { return nullptr; }
+    // The page size in twips, taken from the first layout's paper while none is stored.
+    void GetPageSize(SIZE* out);
+    void GetPageSizeHimetric(SIZE* out);
+
+    // The four system fields, anew; and those read from a form merged in by name and id.
+    void CreateSystemFields();
+    void MergeSystemFields(FOBJLIST& loaded);
+
     // Lets every list of the document make its objects through another factory.
     void SetObjectFactory(const FOBJFACTORY* factory);
 
@@ -163,3 +218,9 @@ private:
     bool m_modified = false;
     bool m_imagesFlag = true;
 };
+
+// Reading order: the smaller page first, then the smaller top, then the smaller left; a table
+// cell stands at its table's first cell, unless both are cells of one table.
+int CompareObjectPosition(FORMOBJ* a, FORMOBJ* b);
+// Sorts the references into reading order; equal ones keep their order.
+void SortObjectsByPosition(FORMOBJ** objects, int16_t count);

@@ -25,6 +25,13 @@ public:
     virtual bool Makes(uint8_t tag) const = 0;
     // The new object with its attributes, or null when it cannot be made.
     virtual FORMOBJ* Create(uint8_t tag) const = 0;
+    // A system field of the document: a text field with that name's engine string and id;
+    // null when the factory makes none.
+    virtual FORMOBJ* CreateSystemField(unsigned nameId, int16_t fieldId) const
+    {
+        (void)nameId, (void)fieldId;
+        return nullptr;
+    }
 };
 
 // The object classes sit above the list, so each program installs their factory at start

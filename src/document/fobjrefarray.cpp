@@ -6,6 +6,7 @@
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/fdocument.h"
+#include "document/fieldaccess.h"
 
 namespace {
 
@@ -77,18 +78,26 @@ void FOBJREFARRAY::Load(RECORDARCHIVE& ra)
         if (size < kEntrySize || count > uint16_t(kMaxEntries))
             throw CIntException(ids::DamagedRecord);
         m_items.clear();
+        std::vector<uint16_t> ids;
         for (uint16_t i = 0; i < count; ++i) {
-            uint16_t id = ra.ReadRawU16();
+            ids.push_back(ra.ReadRawU16());
             ra.GetArchive().Skip(size - kEntrySize);
-            m_items.push_back(FindField(id));
         }
+        // One index answers every entry, so a long order costs no walk of the form per entry.
+        if (m_owner)
+            m_owner->FindFieldsById(ids, m_items);
+        else
+            m_items.assign(ids.size(), nullptr);
         ra.ReadRawU8();  // the sub-group's end
     }
 }
 
 FORMOBJ* FOBJREFARRAY::FindField(uint16_t id) const
 {
-    return m_owner && id != kEmptyEntry ? m_owner->FindFieldById(id) : nullptr;
+    if (!m_owner || id == kEmptyEntry)
+        return nullptr;
+    FieldAccess* field = m_owner->FindFieldById(id);
+    return field ? field->AsObject() : nullptr;
 }
 
 uint16_t FOBJREFARRAY::GetFieldId(const FORMOBJ* field) const

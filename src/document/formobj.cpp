@@ -317,7 +317,7 @@ FORMOBJ* FORMOBJ::FindFillTarget(VIEWDC*, int32_t, int32_t) { return nullptr; }
 void FORMOBJ::SetSelected(int32_t state) { m_selected = uint16_t(state); }
 void FORMOBJ::GetTrackerRect(RECT* out, VIEWDC* dc) { GetBoundingRect(out, dc); }
 
-void FORMOBJ::GetMinimumSize(SIZE* out)
+void FORMOBJ::GetMinimumSize(SIZE* out, VIEWDC*)
 {
     out->cx = out->cy = MulDiv(1440, 45, 2);
 }

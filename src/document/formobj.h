@@ -117,7 +117,7 @@ public:
     virtual FORMOBJ* FindFillTarget(VIEWDC* dc, int32_t x, int32_t y);            // 8
     virtual void SetSelected(int32_t state);                                      // 9
     virtual void GetTrackerRect(RECT* out, VIEWDC* dc);                           // 10
-    virtual void GetMinimumSize(SIZE* out);                                       // 11
+    virtual void GetMinimumSize(SIZE* out, VIEWDC* dc);                           // 11
     virtual void GetMinTrackSize(SIZE* out);                                      // 12
     virtual int GetNextWord(char* buffer, int size, uint32_t flags);              // 13
     virtual void ReplaceWord(const char* text);                                   // 14

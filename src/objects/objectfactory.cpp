@@ -6,6 +6,7 @@
 #include "document/formobj.h"
 #include "objects/fbox.h"
 #include "objects/fellipse.h"
+#include "objects/ffield.h"
 #include "objects/fgroup.h"
 #include "objects/fline.h"
 #include "objects/forthline.h"
@@ -19,6 +20,7 @@ bool ENGINEOBJECTFACTORY::Makes(uint8_t tag) const
     case objtag::Ellipse:
     case objtag::OrthLine:
     case objtag::Box:
+    case objtag::Field:
     case objtag::Text:
     case objtag::Line:
     case objtag::Picture:
@@ -42,6 +44,9 @@ FORMOBJ* ENGINEOBJECTFACTORY::Create(uint8_t tag) const
     case objtag::Box:
         object = new (std::nothrow) FBOX();
         break;
+    case objtag::Field:
+        object = new (std::nothrow) FFIELD();
+        break;
     case objtag::Text:
         object = new (std::nothrow) FTEXTOBJ();
         break;
@@ -62,6 +67,11 @@ FORMOBJ* ENGINEOBJECTFACTORY::Create(uint8_t tag) const
         return nullptr;
     }
     return object;
+}
+
+FORMOBJ* ENGINEOBJECTFACTORY::CreateSystemField(unsigned nameId, int16_t fieldId) const
+{
+    return ::CreateSystemField(nameId, fieldId);
 }
 
 void InstallEngineObjects()

@@ -10,6 +10,7 @@ class ENGINEOBJECTFACTORY : public FOBJFACTORY {
 public:
     bool Makes(uint8_t tag) const override;
     FORMOBJ* Create(uint8_t tag) const override;
+    FORMOBJ* CreateSystemField(unsigned nameId, int16_t fieldId) const override;
 };
 
 // Installs the engine's factory as the standard one for the process.

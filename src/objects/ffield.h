@@ -1,0 +1,172 @@
+// The field object (type tag 20): a rectangle on a page whose value the user fills in. It has
+// a border, fill, shadow, character format and alignment, and owns a data type that keeps,
+// draws and checks the value, an optional list of permitted values offered in a drop-down
+// list, and a prompt text. Its id lets the document's field directory, fill data, formulas
+// and the database binding find it. Table cells derive from it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/fieldaccess.h"
+#include "fields/sqlvalue.h"
+#include "objects/fshape.h"
+#include "platform/drawing/cdc.h"
+#include "text/fcharfmt.h"
+
+class DATATYPE;
+class FIELDVALUES;
+namespace stg {
+class CArchive;
+}
+
+class FFIELD : public FFILLEDSHAPE, public FieldAccess {
+public:
+    // Groups and leaves of the record.
+    static constexpr uint8_t kFormatGroup = 4;
+    static constexpr uint8_t kTypeGroup = 6;
+    static constexpr uint8_t kValuesGroup = 7;
+    static constexpr uint8_t kTypeCodeLeaf = 0x81;
+    static constexpr uint8_t kIdLeaf = 0x82;
+    static constexpr uint8_t kListBottomLeaf = 0x83;
+    static constexpr uint8_t kPromptLeaf = 0x84;
+    static constexpr uint8_t kAlignmentLeaf = 0x85;
+    static constexpr uint8_t kLineHeightLeaf = 0x86;
+    static constexpr uint8_t kFlagsLeaf = 0x87;
+    static constexpr uint16_t kNaturalLineHeight = 0xFFFF;
+    // The widest drop-down button, in twips.
+    static constexpr int32_t kMaxDropButtonWidth = 240;
+
+    FFIELD();
+    ~FFIELD() override;
+
+    // Attributes made, then the format copied; false (and no copy) when they cannot be made.
+    bool InitWithFormat(const FCHARFMT* format);
+    // InitWithFormat, then the border, fill and alignment.
+    bool InitParts(uint8_t alignment, const SHADE* shade, const BORDER* border, const FCHARFMT* format);
+    // Takes the source's attributes, data type, value list, prompt and stored flags directly
+    // (style sources are not consulted); the list keeps its height below this field.
+    void CopyFrom(const FFIELD& source);
+
+    // ---- The object's operations ----
+    bool CreateAttributes() override;
+    void Save(RECORDARCHIVE& ra, uint8_t tag) override;
+    uint8_t GetTypeTag() const override { return objtag::Field; }
+    void Load(RECORDARCHIVE& ra, FONTTABLE* faces) override;
+    FORMOBJ* Clone() override;
+    void Draw(VIEWDC* dc) override;
+    bool IsDrawnIn(VIEWDC* dc) override { (void)dc; return true; }
+    FORMOBJ* FindFillTarget(VIEWDC* dc, int32_t x, int32_t y) override;
+    void GetTrackerRect(RECT* out, VIEWDC* dc) override;
+    void GetMinimumSize(SIZE* out, VIEWDC* dc) override;
+    void GetMinTrackSize(SIZE* out) override;
+    void SetRect(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    bool ApplyCharFormat(const FCHARFMT* format, FBASEVIEW* view) override;
+    uint32_t GetHandleMask() override { return 0; }
+    bool Customize(const USERDETAILS* details) override;
+    void ResetToDefaults() override;
+    bool GetAttribute(uint8_t id, void** out) override;
+    void SetAttribute(uint8_t id, const void* value) override;
+    bool GetBorder(BORDER& out) override;
+    void SetBorder(const BORDER* border) override;
+    bool GetShadow(SHADOW& out) override;
+    bool GetCharFormat(FCHARFMT& out) override;
+    void SetCharFormat(const FCHARFMT* format) override;
+    bool GetAlignment(uint8_t* out) override;
+    void SetAlignment(const uint8_t* alignment) override;
+    FieldAccess* AsField() override { return this; }
+
+    // The arrow keys' neighbours; a field has none (cells answer theirs).
+    virtual FFIELD* GetCellAbove() { return nullptr; }
+    virtual FFIELD* GetCellBelow() { return nullptr; }
+    // The drop-down button of a field with a value list, in page twips: square while the
+    // field is low, at most kMaxDropButtonWidth wide and never wider than half the field.
+    virtual void GetDropButtonRect(RECT* out, VIEWDC* dc);
+
+    // The character height of the field's format on the context's device.
+    int32_t GetTextHeight(VIEWDC* dc, TEXTMETRIC* out = nullptr);
+    // Where the data type draws the value, in page twips.
+    void GetValueRect(RECT* out, VIEWDC* dc);
+
+    // ---- The field part ----
+    FORMOBJ* AsObject() override { return this; }
+    int16_t GetFieldId() const override { return m_fieldId; }
+    void SetFieldId(int16_t id) override { m_fieldId = id; }
+    DATATYPE* GetDataType() const override { return m_dataType.get(); }
+    uint32_t GetValueSet() const override { return m_valueSet; }
+    void SetValueSet(uint32_t set) override { m_valueSet = set ? 1 : 0; }
+    uint32_t GetDbFlag() const override { return m_dbColumn; }
+    bool ApplyDefault(uint32_t counter) override;
+    void ResetValue(uint32_t counter) override;
+    bool Validate(FBASEVIEW* view) override;
+
+    // Replaces the data type (the field takes it; null leaves the field without one).
+    void SetDataType(DATATYPE* type);
+    FIELDVALUES* GetValues() const { return m_values.get(); }
+    // Replaces the value list (the field takes it); the frame's corners follow.
+    void SetValues(FIELDVALUES* values);
+    const std::string& GetPrompt() const { return m_prompt; }
+    void SetPrompt(const std::string& prompt) { m_prompt = prompt; }
+    const RECT& GetListRect() const { return m_listRect; }
+    // The list opens below the field and reaches down to bottom.
+    void SetListBottom(int32_t bottom);
+
+    uint32_t IsLocked() const { return m_locked; }
+    void SetLocked(uint32_t locked) { m_locked = locked ? 1 : 0; }
+    uint32_t IsReadOnly() const { return m_readOnly; }
+    void SetReadOnly(uint32_t readOnly) { m_readOnly = readOnly ? 1 : 0; }
+    uint32_t IsRequired() const { return m_required; }
+    void SetRequired(uint32_t required) { m_required = required ? 1 : 0; }
+    void SetDbFlag(uint32_t db) { m_dbColumn = db ? 1 : 0; }
+
+    // ---- Fill data and the database binding ----
+    // The key (the id, or by name: u16 length, the name and a zero byte), then the value.
+    void SaveFillValue(stg::CArchive& ar, bool byName);
+    // The value after its key; false on a short read. With markChange the value counts as
+    // changed and set.
+    bool LoadFillValue(stg::CArchive& ar, bool markChange);
+    // The value as a statement parameter: SQL_NULL_DATA when its text failed to parse.
+    bool GetParamValue(SQLVALUE* holder, SQLLEN* length);
+    // A fetched bound column; NULL changes nothing.
+    void SetFromBoundColumn(const SQLVALUE* holder);
+    // One piece of a long column read after the fetch; NULL clears the value-set flag.
+    void SetFromColumnData(const SQLVALUE* piece, SQLLEN length);
+    // Whether the value is a number, date, text, check or memo (set-value actions list those).
+    bool IsTextLike() const;
+
+protected:
+    // Rounded corners only without a value list.
+    void FitBorder(BORDER& border) const override;
+    void SaveAttributes(RECORDARCHIVE& ra) override;
+    bool LoadAttribute(RECORDARCHIVE& ra, uint8_t tag) override;
+    // The list rectangle of this field's rectangle with the given height.
+    void PlaceList(int32_t height);
+
+private:
+    bool IsBarcode() const;
+    void LoadTypeGroup(RECORDARCHIVE& ra);
+    void LoadTypeCodeLeaf(RECORDARCHIVE& ra);
+    // A new type of that id with its defaults; raises the engine's out-of-memory exception
+    // when it cannot be made.
+    static DATATYPE* MakeType(uint8_t id);
+
+    FCHARFMT m_format;
+    uint8_t m_alignment = 0;
+    uint16_t m_lineHeight = kNaturalLineHeight;
+    uint32_t m_locked = 0;
+    uint32_t m_readOnly = 0;
+    uint32_t m_dbColumn = 1;
+    uint32_t m_required = 0;
+    uint32_t m_valueSet = 1;
+    int16_t m_fieldId = -1;
+    std::unique_ptr<DATATYPE> m_dataType;
+    RECT m_listRect{0, 0, 0, 0};
+    std::unique_ptr<FIELDVALUES> m_values;
+    std::string m_prompt;
+    FONTTABLE* m_loadFaces = nullptr;  // while the record is read
+};
+
+// A system field: a text field named by the engine's string of that id, with that id and
+// the default format at 12 points; null when it cannot be made.
+FFIELD* CreateSystemField(unsigned nameId, int16_t fieldId);
