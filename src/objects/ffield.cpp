@@ -210,8 +210,10 @@ void FFIELD::SaveAttributes(RECORDARCHIVE& ra)
     ra.WriteLeaf(kListBottomLeaf);
 
     if (!m_prompt.empty()) {
+        // The prompt's length and its bytes, without a terminator.
         RECORDWIDELEAF prompt;
-        prompt.PutString(m_prompt);
+        prompt.PutU16(uint16_t(std::min<size_t>(m_prompt.size(), 0xFFFF)));
+        prompt.PutBytes(std::string_view(m_prompt).substr(0, 0xFFFF));
         ra.WriteLeaf(kPromptLeaf, prompt);
     }
 

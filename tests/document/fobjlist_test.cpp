@@ -224,7 +224,7 @@ TEST(ObjectList, SaveLoadRoundTripWithGroupsAndSkippedRecords)
     list.SetFactory(&TestFactory());
     list.AddTail(Obj(1, 7));
     list.AddTail(Group({Obj(1, 8), Group({Obj(1, 9)})}));
-    list.AddTail(Obj(2, 10, 20));
+    list.AddTail(Obj(2, 10, 18));
     std::string saved = Save(list);
 
     FOBJLIST back;

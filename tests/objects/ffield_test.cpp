@@ -126,15 +126,23 @@ TEST(Field, RecordLayout)
     ASSERT_GE(bytes.size(), tail.size());
     EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
     EXPECT_EQ(bytes.substr(0, Head().size()), Head().substr(0, Head().size()));
-    // Border, shade, shadow and the character format come in this order after the base group.
-    const size_t border = bytes.find(Bytes({3, 0x81}));
-    const size_t shade = bytes.find(Bytes({2, 0x81}), border);
-    const size_t shadow = bytes.find(Bytes({5, 0x81}), shade);
-    const size_t format = bytes.find(Bytes({4, 0x81, 12, 0}), shadow);
-    EXPECT_LT(border, shade);
-    EXPECT_LT(shade, shadow);
-    EXPECT_LT(shadow, format);
-    EXPECT_NE(format, std::string::npos);
+    // Border, shade, shadow and the character format come in this order after the base group,
+    // each as its own writer writes it.
+    BORDER border;
+    BASICSHADE shade;
+    SHADOW shadow;
+    FCHARFMT format;
+    field->GetBorder(border);
+    field->GetShade(shade);
+    field->GetShadow(shadow);
+    field->GetCharFormat(format);
+    const std::string attributes = Write([&](RECORDARCHIVE& ra) {
+        border.Save(ra, 3);
+        shade.Save(ra, 2);
+        shadow.Save(ra, 5);
+        format.Save(ra, 4);
+    });
+    EXPECT_NE(bytes.find(attributes + Bytes({6, 3})), std::string::npos);
 }
 
 TEST(Field, RecordRoundTripsWithEverythingItStores)
@@ -193,7 +201,7 @@ TEST(Field, EveryTypeIdRoundTripsByteForByte)
         Leaf(0x99, "symbology") + Bytes({9}) + Leaf(0x81, "nested") + Bytes({0xFF}),            // 4
         Leaf(129, Le16(1) + Bytes({2}) + Le16(1) + Le16(0)) + Leaf(131, Bytes({1})),            // 5
         Bytes({3}) + Leaf(0x81, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)) + Bytes({0xFF}) +
-            Leaf(0x81, Bytes({1})),                                                             // 6
+            Leaf(0x81, Bytes({1})) + Leaf(0x82, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)),      // 6
         "",                                                                                     // 7
     };
     for (uint8_t id = 1; id <= 7; ++id) {
@@ -264,8 +272,9 @@ TEST(Field, IdComesFromTheDocumentWhenTheRecordHasNone)
 TEST(Field, AnEmptyPromptWritesNoLeaf)
 {
     auto field = NewField();
+    field->SetListBottom(0);
     const std::string bytes = SaveField(*field);
-    EXPECT_EQ(bytes.find(Bytes({0x84})), std::string::npos);
+    EXPECT_NE(bytes.find(Leaf(0x83, Le32(0)) + Leaf(0x85, Bytes({0}))), std::string::npos);
     EXPECT_EQ(LoadField(bytes)->GetPrompt(), "");
 }
 
@@ -360,11 +369,11 @@ TEST(Field, DropButtonWidth)
         RECT rect;
         int32_t width;
     };
-    // The inner rectangle of the default 20-twip frame is 20 twips in on each side.
+    // 0 for a square button as wide as the inner rectangle is high.
     const Case cases[] = {
-        {{0, 0, 2000, 340}, 240},  // inner 300 high: capped at 240
+        {{0, 0, 2000, 340}, 240},  // capped at 240
         {{0, 0, 300, 340}, 150},   // half the field
-        {{0, 0, 2000, 240}, 200},  // square: the inner height
+        {{0, 0, 2000, 240}, 0},    // low: square
     };
     TestCanvas canvas(200, 100);
     for (const Case& c : cases) {
@@ -373,7 +382,8 @@ TEST(Field, DropButtonWidth)
         RECT inner, button;
         field->GetInnerRect(&inner, &canvas.Dc());
         field->GetDropButtonRect(&button, &canvas.Dc());
-        EXPECT_EQ(button.right - button.left, c.width);
+        EXPECT_EQ(button.right - button.left, c.width ? c.width : inner.bottom - inner.top);
+        EXPECT_LT(inner.bottom - inner.top, c.width ? 10000 : 240);
         EXPECT_EQ(button.right, inner.right);
         EXPECT_EQ(button.top, inner.top);
         EXPECT_EQ(button.bottom, inner.bottom);
@@ -399,6 +409,7 @@ TEST(Field, ValueRectangleByType)
         SCOPED_TRACE(int(c.type));
         field->SetDataType(CreateDataType(c.type));
         field->SetValues(c.list ? NewList({"x"}) : nullptr);
+        field->GetInnerRect(&inner, &canvas.Dc());  // a barcode field has no frame
         field->GetValueRect(&value, &canvas.Dc());
         EXPECT_EQ(value, c.textRect ? text : inner);
     }

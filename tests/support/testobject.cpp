@@ -60,14 +60,19 @@ bool TESTOBJ::Customize(const USERDETAILS*)
 
 bool TESTFACTORY::Makes(uint8_t tag) const
 {
-    return tag == 18 || tag == 19 || tag == 20 || tag == kForeignTag || tag == objtag::Group;
+    return tag == 18 || tag == 19 || tag == objtag::Field || tag == kForeignTag || tag == objtag::Group;
 }
 
 FORMOBJ* TESTFACTORY::Create(uint8_t tag) const
 {
-    if (tag == objtag::Group)
+    if (tag == objtag::Group || tag == objtag::Field)
         return StandardObjectFactory().Create(tag);
     return Makes(tag) ? new TESTOBJ(tag) : nullptr;
+}
+
+FORMOBJ* TESTFACTORY::CreateSystemField(unsigned nameId, int16_t fieldId) const
+{
+    return StandardObjectFactory().CreateSystemField(nameId, fieldId);
 }
 
 const TESTFACTORY& TestFactory()

@@ -37,13 +37,15 @@ private:
     uint8_t m_tag;
 };
 
-// Makes TESTOBJ for tags 18, 19, 20 and 30 and groups for 33. No engine class has tag 30,
-// so the standard factory passes its records over.
+// Makes TESTOBJ for tags 18, 19 and 30, and the engine's groups (33) and fields (20, also
+// the document's system fields). No engine class has tag 30, so the standard factory passes
+// its records over.
 class TESTFACTORY : public FOBJFACTORY {
 public:
     static constexpr uint8_t kForeignTag = 30;
     bool Makes(uint8_t tag) const override;
     FORMOBJ* Create(uint8_t tag) const override;
+    FORMOBJ* CreateSystemField(unsigned nameId, int16_t fieldId) const override;
 };
 
 const TESTFACTORY& TestFactory();

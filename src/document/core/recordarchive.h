@@ -86,6 +86,7 @@ public:
     void PutU8(uint8_t v) { m_bytes.push_back(char(v)); }
     void PutU16(uint16_t v);
     void PutString(std::string_view text);  // counted string, as RECORDARCHIVE::PutString
+    void PutBytes(std::string_view bytes) { m_bytes.append(bytes); }
     const std::string& Bytes() const { return m_bytes; }
 
 private:
