@@ -8,10 +8,7 @@
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
-
-// Stands in for the value holder until the value classes are built; a descriptor only
-// owns and deletes it.
-class SQLVALUE {};
+#include "fields/sqlvalue.h"
 
 namespace {
 
