@@ -1,0 +1,144 @@
+#include "fields/datatype.h"
+
+#include <algorithm>
+
+#include "document/core/enginestrings.h"
+#include "platform/storage/bytearchive.h"
+#include "platform/strings/stringtable.h"
+
+bool SkipArchiveBytes(stg::CArchive& ar, int64_t n)
+{
+    char piece[100];
+    while (n > 0) {
+        const size_t want = size_t(std::min<int64_t>(n, int64_t(sizeof piece)));
+        if (ar.Read(piece, want) != want)
+            return false;
+        n -= int64_t(want);
+    }
+    return true;
+}
+
+bool DATATYPE::LoadProperties(RECORDARCHIVE& ra)
+{
+    (void)ra;
+    return false;
+}
+
+bool DATATYPE::SaveValue(stg::CArchive& ar) const
+{
+    WriteValueHead(ar, 0, 0);
+    return true;
+}
+
+bool DATATYPE::LoadValue(stg::CArchive& ar)
+{
+    uint16_t valueClass = 0;
+    uint32_t count = 0;
+    if (!ReadValueHead(ar, valueClass, count))
+        return false;
+    return SkipArchiveBytes(ar, count);
+}
+
+bool DATATYPE::ValidateText(std::string_view text, std::string& error, bool checkRule) const
+{
+    (void)text, (void)error, (void)checkRule;
+    return true;
+}
+
+void DATATYPE::ClearValue()
+{
+    m_errorId = 0;
+    m_modified = 0;
+}
+
+void DATATYPE::GetValue(CALCVALUE* out) const
+{
+    // Callers read the record whatever the type; an unset one would pass for a value.
+    if (out)
+        *out = CALCVALUE::NoValue();
+}
+
+bool DATATYPE::SetRule(bool notFlag, uint16_t op, std::string_view low, std::string_view high, std::string& error)
+{
+    (void)notFlag, (void)op, (void)low, (void)high, (void)error;
+    return false;
+}
+
+bool DATATYPE::GetRule(bool* notFlag, std::string& low, std::string& high) const
+{
+    (void)notFlag, (void)low, (void)high;
+    return false;
+}
+
+bool DATATYPE::GetDefaultText(std::string& out, uint32_t counter) const
+{
+    (void)out, (void)counter;
+    return false;
+}
+
+bool DATATYPE::SetDefaultText(std::string_view text, std::string& error, uint32_t counter)
+{
+    (void)text, (void)error, (void)counter;
+    return false;
+}
+
+bool DATATYPE::DrawValue(VIEWDC* dc, const RECT* rect, FCHARFMT format, uint8_t alignment, uint16_t lineHeight,
+                         FORMOBJ* field, uint16_t drawMode)
+{
+    (void)dc, (void)rect, (void)format, (void)alignment, (void)lineHeight, (void)field, (void)drawMode;
+    return true;
+}
+
+void DATATYPE::SetSqlType(int16_t sqlType, uint32_t precision, int16_t scale)
+{
+    m_limits.SetFromSqlType(sqlType, precision, scale);
+}
+
+int16_t DATATYPE::GetSqlValue(SQLVALUE* holder, SQLLEN* length)
+{
+    (void)holder, (void)length;
+    return 1;
+}
+
+std::string DATATYPE::RuleMessage(unsigned firstPart, bool notFlag, uint16_t op, std::string_view low,
+                                  std::string_view high)
+{
+    if (op == ruleop::None)
+        return {};
+    const StringTable& strings = EngineStrings();
+    std::string message = strings.Load(firstPart);
+    message += strings.Load(notFlag ? ids::RuleNot : ids::RuleBe);
+    message += strings.Load(op);
+    if (op == ruleop::IsEmpty)
+        return message;
+    message += '\'';
+    message += low;
+    message += '\'';
+    if (op == ruleop::Between) {
+        message += ' ';
+        message += strings.Load(ids::RuleAnd);
+        message += '\'';
+        message += high;
+        message += '\'';
+    }
+    return message;
+}
+
+void DATATYPE::WriteValueHead(stg::CArchive& ar, uint16_t valueClass, uint32_t count)
+{
+    ar.WriteU16(valueClass);
+    ar.WriteU32(count);
+}
+
+bool DATATYPE::ReadValueHead(stg::CArchive& ar, uint16_t& valueClass, uint32_t& count)
+{
+    try {
+        valueClass = ar.ReadU16();
+        count = ar.ReadU32();
+    } catch (const stg::CArchiveException& e) {
+        if (e.cause() != stg::CArchiveException::endOfFile)
+            throw;
+        return false;
+    }
+    return true;
+}

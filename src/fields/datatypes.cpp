@@ -1,0 +1,23 @@
+#include "fields/datatypes.h"
+
+#include <new>
+
+#include "fields/imagedatatype.h"
+#include "fields/keptdatatype.h"
+#include "fields/textdatatype.h"
+
+DATATYPE* CreateDataType(uint8_t typeId)
+{
+    switch (typeId) {
+    case typeid_::Text: return new (std::nothrow) TEXTDATATYPE;
+    case typeid_::Memo: return new (std::nothrow) MEMODATATYPE;
+    case typeid_::Image: return new (std::nothrow) IMAGEDATATYPE;
+    case typeid_::Number:
+    case typeid_::Date:
+    case typeid_::Barcode:
+    case typeid_::CheckBox:
+        return new (std::nothrow) KEPTDATATYPE(typeId);
+    default:
+        return nullptr;
+    }
+}
