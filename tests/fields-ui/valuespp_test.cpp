@@ -419,10 +419,10 @@ TEST_F(ValuesPageTest, OtherValuesAllowedIsTheInverseOfListOnly)
     Open({"a"}, 1);
     QAbstractButton* box = Button(VALUESPP::OtherValues);
     EXPECT_FALSE(box->isChecked());
-    Click(VALUESPP::OtherValues);
+    QTest::keyClick(box, Qt::Key_Space);
     EXPECT_TRUE(box->isChecked());
     EXPECT_EQ(values.GetListOnly(), 0u);
-    Click(VALUESPP::OtherValues);
+    QTest::keyClick(box, Qt::Key_Space);
     EXPECT_EQ(values.GetListOnly(), 1u);
 }
 
