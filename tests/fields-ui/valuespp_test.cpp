@@ -450,6 +450,65 @@ TEST_F(ValuesPageTest, EscapeCancelsAnEntryAndIsSwallowedWhileBrowsing)
     EXPECT_EQ(entry->text(), QString("a"));
 }
 
+TEST_F(ValuesPageTest, DisablingTheListEndsTheEntryAndEnablingSetsTheButtonsBySelection)
+{
+    Open({"a", "b"});
+    Click(VALUESPP::AddButton);
+    Type("c");
+    page.EnableList(false);
+    EXPECT_EQ(page.GetMode(), VALUESPP::Mode::Browsing);
+    ExpectValues({"a", "b"});
+    for (int id : {VALUESPP::List, VALUESPP::Entry, VALUESPP::AddButton, VALUESPP::InsertButton,
+                   VALUESPP::ChangeButton, VALUESPP::DeleteButton, VALUESPP::UpButton, VALUESPP::DownButton,
+                   VALUESPP::OtherValues})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(AddCaption(), EngineStrings().Load(ids::ListAdd));
+
+    page.EnableList(true);
+    EXPECT_EQ(List()->currentRow(), 0);
+    EXPECT_FALSE(Enabled(VALUESPP::UpButton));
+    EXPECT_TRUE(Enabled(VALUESPP::DownButton));
+    EXPECT_FALSE(Enabled(VALUESPP::Entry));
+    // Disabled, the page is left without taking anything.
+    page.EnableList(false);
+    EXPECT_TRUE(page.KillActive());
+    ExpectValues({"a", "b"});
+}
+
+TEST_F(ValuesPageTest, TypingStopsAtTheLimitButALongerStoredValueIsKeptWhole)
+{
+    const std::string stored(150, 'x');
+    Open({stored});
+    Click(VALUESPP::ChangeButton);
+    EXPECT_EQ(EntryText(), stored);
+    Key(Qt::Key_Tab);
+    ExpectValues({stored});
+
+    Click(VALUESPP::AddButton);
+    Type(std::string(120, 'y').c_str());
+    EXPECT_EQ(EntryText(), std::string(VALUESPP::kEntryLimit, 'y'));
+    Key(Qt::Key_Return);
+    ExpectValues({stored, std::string(VALUESPP::kEntryLimit, 'y')});
+}
+
+TEST_F(ValuesPageTest, AFullListKeepsTheEntryOpen)
+{
+    for (int i = 0; i < LISTBOXVALUES::kMaxStrings; ++i)
+        values.Add("v");
+    page.SetList(&values);
+    page.SetDataType(&type);
+    page.show();
+    Click(VALUESPP::AddButton);
+    Type("w");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(values.GetCount(), LISTBOXVALUES::kMaxStrings);
+    EXPECT_EQ(List()->count(), LISTBOXVALUES::kMaxStrings);
+    EXPECT_EQ(page.GetMode(), VALUESPP::Mode::Adding);
+    EXPECT_TRUE(Enabled(VALUESPP::Entry));
+    EXPECT_EQ(EntryText(), "w");
+    EXPECT_FALSE(page.KillActive());
+}
+
 TEST_F(ValuesPageTest, DefaultControlsFollowTheDataType)
 {
     struct Case {
