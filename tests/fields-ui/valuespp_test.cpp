@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
@@ -547,6 +548,7 @@ TEST_F(ValuesPageTest, LayoutKeepsEveryControlApartAndInside)
     ClickRow(1);
     Click(VALUESPP::AddButton);
     Type("Huge");
+    QCoreApplication::processEvents();  // the layout catches up with what was shown and hidden
     const QImage shot = page.grab().toImage();
     const char* output = std::getenv("PELMO_TEST_OUTPUT_DIR");
     EXPECT_TRUE(shot.save(QString::fromStdString(std::string(output ? output : ".") + "/valuespp.png")));
