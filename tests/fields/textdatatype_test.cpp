@@ -76,6 +76,21 @@ TEST(TextDataType, PropertiesRecordBytes)
     EXPECT_EQ(back.GetRuleOperator(), ruleop::Between);
 }
 
+TEST(TextDataType, LongDefaultAndLimitsAreSavedWhole)
+{
+    TEXTDATATYPE t;
+    std::string error;
+    const std::string low(300, 'a'), high(300, 'b'), text(700, 'c');
+    ASSERT_TRUE(t.SetRule(true, ruleop::Between, low, high, error));
+    ASSERT_TRUE(t.SetDefaultText(std::string(40, 'a') + text, error, 0));
+    const std::string saved = Props(t);
+    EXPECT_EQ(saved, Bytes({3}) + Leaf(0x81, RulePayload(low, high, 1, 306)) +
+                         Leaf(0x82, Text(std::string(40, 'a') + text)) + Bytes({0xFF}));
+    TEXTDATATYPE back;
+    LoadProps(back, saved);
+    EXPECT_EQ(Props(back), saved);
+}
+
 TEST(TextDataType, ReaderTakesLeavesInAnyOrderAndSkipsOthers)
 {
     const std::string bytes = Bytes({3}) + Leaf(0x82, Text("Dflt")) + Leaf(0x90, "zz") + Bytes({5}) +
@@ -608,6 +623,10 @@ TEST(TextDataType, DrawValuePaintsInsideItsRectangle)
     EXPECT_TRUE(t.DrawValue(&canvas.Dc(), &r, f, 0, 0xFFFF, nullptr, 1));
     EXPECT_GT(canvas.InkCount(), 0);
     EXPECT_TRUE(canvas.InkWithin(RECT{10, 10, 60, 50}));
+
+    // The clip is the context's again afterwards.
+    canvas.Device().FillSolidRect(TwRect(150, 80, 160, 90), 0x0000FF);
+    EXPECT_EQ(canvas.Count(0x0000FF), 100);
 }
 
 TEST(TextDataType, NoValueDrawsItsMessage)
