@@ -399,6 +399,50 @@ TEST_F(ValuesPageTest, TheDefaultTextGoesToTheTypeWhenThePageIsLeft)
     EXPECT_EQ(type.DefaultText(), "");
 }
 
+// A number-like type that shows its default offset by the counter it is given.
+class CountingType : public DATATYPE {
+public:
+    uint8_t GetTypeId() const override { return typeid_::Number; }
+    bool GetDefaultText(std::string& out, uint32_t counter) const override
+    {
+        out = std::to_string(1000 + counter);
+        return true;
+    }
+    bool SetDefaultText(std::string_view text, std::string& error, uint32_t counter) override
+    {
+        (void)error;
+        taken = text;
+        takenCounter = counter;
+        return true;
+    }
+    std::string taken;
+    uint32_t takenCounter = 0;
+};
+
+TEST_F(ValuesPageTest, TheCounterGoesToTheDefaultTextBothWays)
+{
+    CountingType counting;
+    VALUESPP numberPage;
+    numberPage.SetDataType(&counting);
+    numberPage.SetCounter(5);
+    numberPage.show();
+    auto* edit = qobject_cast<QLineEdit*>(numberPage.Control(VALUESPP::DefaultText));
+    EXPECT_EQ(edit->text(), QString("1005"));
+    EXPECT_TRUE(numberPage.Control(VALUESPP::AutoIncrement)->isVisibleTo(&numberPage));
+    edit->setText("1010");
+    EXPECT_TRUE(numberPage.KillActive());
+    EXPECT_EQ(counting.taken, "1010");
+    EXPECT_EQ(counting.takenCounter, 5u);
+
+    auto* autoIncrement = qobject_cast<QAbstractButton*>(numberPage.Control(VALUESPP::AutoIncrement));
+    autoIncrement->setChecked(true);
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(numberPage.Control(VALUESPP::ClearDefault)), Qt::LeftButton);
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_FALSE(autoIncrement->isChecked());
+    EXPECT_TRUE(numberPage.KillActive());
+    EXPECT_EQ(counting.taken, "");
+}
+
 TEST_F(ValuesPageTest, LeavingThePageTakesAnOpenEntryOrEndsAnEmptyOne)
 {
     Open({"a"});

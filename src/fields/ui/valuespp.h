@@ -79,7 +79,6 @@ private:
     void OnMove(int step);
     void OnOtherValues(bool checked);
     void OnClearDefault();
-    void OnSelectionChange();
 
     // The entry as it is typed: taken into the list, or dropped.
     bool Commit();
