@@ -274,7 +274,8 @@ TEST(KeptObject, TheStyleSourceIsFoundAndItsNameWrittenBack)
 }
 
 // A form with kept objects, an OLE frame among them, saves and loads as it was: the frame
-// keeps its record though the form holds no embedded items.
+// keeps its record though the form holds no embedded items, and a kept table finds the
+// style it names while the form is read.
 TEST(KeptObject, AFormWithKeptObjectsSavesAsItWasRead)
 {
     TempDir dir;
@@ -282,7 +283,10 @@ TEST(KeptObject, AFormWithKeptObjectsSavesAsItWasRead)
     const std::string first = dir.File("first.qvm"), second = dir.File("second.qvm");
     {
         FDOCUMENT doc;
-        RecordReader main(List({BoxRecord(1), Button(1), OleFrame(1), Table(2), Barcode(2)}), &doc);
+        RecordReader styles(List({Table(0, "Lined")}), &doc);
+        styles.ra.ReadTag();
+        doc.GetStyleObjects().Load(styles.ra, nullptr);
+        RecordReader main(List({BoxRecord(1), Button(1), OleFrame(1), Table(2, "Grid", "Lined"), Barcode(2)}), &doc);
         main.ra.ReadTag();
         doc.GetMainObjects().Load(main.ra, nullptr);
         ASSERT_TRUE(doc.SaveFormStorage(first));
@@ -291,6 +295,9 @@ TEST(KeptObject, AFormWithKeptObjectsSavesAsItWasRead)
     ASSERT_TRUE(doc.LoadFormStorage(first));
     EXPECT_EQ(Outline(doc.GetMainObjects()), (std::vector<Placed>{{19, 1, "Frame"}, {13, 1, "Send"}, {23, 1, "Chart"},
                                                                   {15, 2, "Grid"}, {16, 2, "Code"}}));
+    FORMOBJ* table = doc.GetMainObjects().FindByTagAndName(objtag::Table, "Grid");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetStyleSource(), doc.GetStyleObjects().GetHead());
     ASSERT_TRUE(doc.SaveFormStorage(second));
     doc.CloseFormStorage();
 
@@ -302,6 +309,7 @@ TEST(KeptObject, AFormWithKeptObjectsSavesAsItWasRead)
     std::string saved = contents(second);
     EXPECT_EQ(saved, contents(first));
     EXPECT_NE(saved.find(OleFrame(1)), std::string::npos);
-    EXPECT_NE(saved.find(Table(2)), std::string::npos);
+    EXPECT_NE(saved.find(Table(2, "Grid", "Lined")), std::string::npos);
+    EXPECT_NE(saved.find(Table(0, "Lined")), std::string::npos);
     EXPECT_TRUE(ui.shown.empty());
 }
