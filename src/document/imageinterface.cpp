@@ -21,28 +21,6 @@ constexpr unsigned kMissingImageText = 569;
 constexpr std::string_view kMissingImageFallback = "The picture cannot be shown.";
 constexpr int kPlaceholderTenthsOfPoint = 80;
 
-// Reads the data again; drawing tells of a failure by the placeholder, never by a message.
-bool EnsureLoaded(IMAGE* image, stg::Storage* storage)
-{
-    if (image->IsLoaded())
-        return true;
-    QUIETMESSAGES quietly;
-    return image->LoadFromStorage(storage);
-}
-
-// The image's data drawn; false when the kind failed on it.
-bool DrawLoaded(IMAGE* image, VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
-{
-    try {
-        QUIETMESSAGES quietly;
-        image->Draw(dc, left, top, right, bottom);
-        return true;
-    } catch (const std::exception&) {
-        image->DropData();
-        return false;
-    }
-}
-
 // The text cut into lines no wider than width, between words; a word wider than a line
 // stands alone on one.
 std::vector<std::string> BreakLines(const CDC& cdc, const std::string& text, int64_t width)
@@ -73,7 +51,32 @@ std::vector<std::string> BreakLines(const CDC& cdc, const std::string& text, int
 
 }  // namespace
 
+bool LoadImageQuietly(IMAGE* image, stg::Storage* storage)
+{
+    if (image->IsLoaded())
+        return true;
+    QUIETMESSAGES quietly;
+    return image->LoadFromStorage(storage);
+}
+
+bool DrawImageQuietly(IMAGE* image, VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    try {
+        QUIETMESSAGES quietly;
+        image->Draw(dc, left, top, right, bottom);
+        return true;
+    } catch (const std::exception&) {
+        image->DropData();
+        return false;
+    }
+}
+
 void DrawMissingImageText(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    DrawImagePlaceholder(dc, left, top, right, bottom, kMissingImageText);
+}
+
+void DrawImagePlaceholder(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, unsigned textId)
 {
     if (!dc || !dc->GetDC() || !dc->GetDC()->CanDraw())
         return;
@@ -85,7 +88,7 @@ void DrawMissingImageText(VIEWDC* dc, int32_t left, int32_t top, int32_t right, 
     int64_t width = int64_t(right) - left;
     if (width <= 0 || bottom == top)
         return;
-    std::string text = EngineStrings().Load(kMissingImageText);
+    std::string text = EngineStrings().Load(textId);
     if (text.empty())
         text = kMissingImageFallback;
 
@@ -174,7 +177,7 @@ void IMAGEINTERFACE::Draw(VIEWDC* dc, int32_t left, int32_t top, int32_t right, 
     stg::Storage* storage = nullptr;
     if (m_imageList)
         storage = image->IsInImages() ? m_imageList->GetStorage() : m_imageList->GetScratchStorage();
-    if (!EnsureLoaded(image, storage) || !DrawLoaded(image, dc, left, top, right, bottom))
+    if (!LoadImageQuietly(image, storage) || !DrawImageQuietly(image, dc, left, top, right, bottom))
         DrawMissingImageText(dc, left, top, right, bottom);
 }
 
@@ -184,8 +187,8 @@ bool IMAGEINTERFACE::DrawImageFile(VIEWDC* dc, int32_t left, int32_t top, int32_
     IMAGE* image = PictureFiles().FindOrImport(path, true);
     if (!image)
         return false;
-    if (!EnsureLoaded(image, PictureFiles().GetScratchStorage()) ||
-        !DrawLoaded(image, dc, left, top, right, bottom)) {
+    if (!LoadImageQuietly(image, PictureFiles().GetScratchStorage()) ||
+        !DrawImageQuietly(image, dc, left, top, right, bottom)) {
         DrawMissingImageText(dc, left, top, right, bottom);
         return false;
     }

@@ -13,6 +13,9 @@ class IMAGE;
 class IMAGELIST;
 class RECORDARCHIVE;
 class VIEWDC;
+namespace stg {
+class Storage;
+}  // namespace stg
 
 class IMAGEINTERFACE {
 public:
@@ -62,6 +65,14 @@ private:
     IMAGELIST* m_imageList = nullptr;
 };
 
-// The text shown where an image's data cannot be read: centred in the rectangle (logical
-// units, origin taken off) and broken into lines between words.
+// What pictures and image fields share in drawing their images. Drawing tells of a failure by
+// a placeholder text, never by a message box.
+// Reads the image's data from the storage when it has none; false when that fails.
+bool LoadImageQuietly(IMAGE* image, stg::Storage* storage);
+// The image's data drawn into the rectangle; false (the data dropped) when the kind failed.
+bool DrawImageQuietly(IMAGE* image, VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom);
+// A placeholder text from the string table, in a small font, centred across the rectangle
+// (logical units, origin taken off) from its top and broken into lines between words.
+void DrawImagePlaceholder(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, unsigned textId);
+// The placeholder of an image whose data cannot be read.
 void DrawMissingImageText(VIEWDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom);

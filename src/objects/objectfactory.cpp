@@ -8,6 +8,7 @@
 #include "objects/fellipse.h"
 #include "objects/ffield.h"
 #include "objects/fgroup.h"
+#include "objects/fkeptobject.h"
 #include "objects/fline.h"
 #include "objects/forthline.h"
 #include "objects/fpicture.h"
@@ -15,7 +16,10 @@
 
 bool ENGINEOBJECTFACTORY::Makes(uint8_t tag) const
 {
-    // Classes whose records the engine reads; the other object tags are skipped whole.
+    // Classes whose records the engine reads, and those whose records it keeps as they are;
+    // the other tags are skipped whole.
+    if (FKEPTOBJECT::Keeps(tag))
+        return true;
     switch (tag) {
     case objtag::Ellipse:
     case objtag::OrthLine:
@@ -60,7 +64,10 @@ FORMOBJ* ENGINEOBJECTFACTORY::Create(uint8_t tag) const
         object = new (std::nothrow) FGROUP();
         break;
     default:
-        return nullptr;
+        if (!FKEPTOBJECT::Keeps(tag))
+            return nullptr;
+        object = new (std::nothrow) FKEPTOBJECT(tag);
+        break;
     }
     if (object && !object->CreateAttributes()) {
         delete object;
