@@ -168,8 +168,8 @@ TEST(SampleForms, TheWizardListsTheSurveyUnderCompetitionInEveryStyle)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-// Every form that is filled in has its fields: unique ids below the next id the form hands
-// out, and a field order that lists each field once, in reading order.
+// Every form that is filled in has its fields: valid names and unique ids below the next id
+// the form hands out, and a field order that lists each field once, in reading order.
 TEST(SampleForms, FieldsHaveUniqueIdsAndTheFieldOrderIsTheReadingOrder)
 {
     RecordingUi ui;
@@ -177,9 +177,12 @@ TEST(SampleForms, FieldsHaveUniqueIdsAndTheFieldOrderIsTheReadingOrder)
         FOBJLIST& list = doc.GetMainObjects();
         std::vector<FORMOBJ*> fields;
         std::set<int16_t> ids;
+        std::set<std::string> names;
         for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
             if (FieldAccess* field = o->AsField()) {
                 fields.push_back(o);
+                EXPECT_EQ(o->ValidateName(o->GetStoredName()), 0u) << o->GetStoredName();
+                EXPECT_TRUE(names.insert(o->GetStoredName()).second) << o->GetStoredName();
                 EXPECT_GT(field->GetFieldId(), 0);
                 EXPECT_LT(uint16_t(field->GetFieldId()), doc.GetNextFieldId());
                 EXPECT_TRUE(ids.insert(field->GetFieldId()).second) << field->GetFieldId();
