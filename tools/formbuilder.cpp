@@ -180,7 +180,8 @@ FORMOBJ* FORMBUILDER::Text(RECT r, std::string_view text, TextLook look)
 FORMOBJ* FORMBUILDER::Field(RECT r, const std::string& name, std::string_view defaultText, Frame frame, Fill fill,
                             TextLook look, const FieldOptions& options)
 {
-    if (!m_doc)
+    // Ids are positive 16-bit numbers; the negative ones are the system fields'.
+    if (!m_doc || m_doc->GetNextFieldId() == 0 || m_doc->GetNextFieldId() > uint16_t(INT16_MAX))
         return nullptr;
     std::unique_ptr<FFIELD> field(new FFIELD());
     const BORDER b = MakeBorder(frame);

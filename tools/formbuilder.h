@@ -1,6 +1,7 @@
 // Builds form objects for the sample forms and the drawing tests: boxes, rules, ellipses,
-// free lines, texts, pictures and groups with their borders, shades and shadows, placed on a page
-// of a list; and the placeholder logo image that the sample forms show.
+// free lines, texts, fill-in fields, pictures and groups with their borders, shades and shadows,
+// placed on a page of a list; the field order; and the placeholder logo image that the sample
+// forms show.
 #pragma once
 
 #include <cstdint>
