@@ -545,7 +545,8 @@ void AddSurvey(const Inputs& in, const Look& look, const Type& type, int32_t w, 
     b.Rule(left + 200, y + 750, right, y + 750, look.rule);
     b.Rule(left + 200, y + 1200, right, y + 1200, look.rule);
     in.Bare(RECT{left + 200, y + 420, right, y + 720}, "Product", {},
-            List({"Stationery", "Printing", "Delivery", "Design", "Something else"}, false));
+            List({"Stationery", "Printing", "Delivery", "Design", "Something else"}, false,
+                 "The product or service you use most"));
     b.Text(RECT{left + 200, y + 880, left + 1650, y + 1160}, "How often?", Label(body, 200));
     in.Bare(RECT{left + 1700, y + 870, right, y + 1170}, "How_Often", {},
             List({"Every week", "Every month", "Now and then"}, true));

@@ -111,7 +111,8 @@ TEST(SampleForms, TheDataLinksNameNoBuildFolder)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-// Free lines are drawn over whatever lies under them: none may run through a text's box.
+// Free lines are drawn over whatever lies under them: none may run through a text's or a
+// field's box.
 TEST(SampleForms, NoFreeLineCrossesAText)
 {
     RecordingUi ui;
@@ -120,7 +121,7 @@ TEST(SampleForms, NoFreeLineCrossesAText)
         std::vector<RECT> texts;
         std::vector<std::pair<POINT, POINT>> lines;
         for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o)) {
-            if (o->GetTypeTag() == objtag::Text) {
+            if (o->GetTypeTag() == objtag::Text || o->AsField()) {
                 RECT r;
                 o->GetRect(&r);
                 texts.push_back(r);
