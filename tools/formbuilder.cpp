@@ -9,6 +9,8 @@
 #include <optional>
 
 #include "document/border.h"
+#include "document/fdocument.h"
+#include "document/fieldaccess.h"
 #include "document/image.h"
 #include "document/imageinterface.h"
 #include "document/imagelist.h"
@@ -16,6 +18,10 @@
 #include "document/shadow.h"
 #include "objects/fbox.h"
 #include "objects/fellipse.h"
+#include "objects/ffield.h"
+#include "fields/datatype.h"
+#include "fields/datatypes.h"
+#include "fields/fieldvalues.h"
 #include "objects/fgroup.h"
 #include "objects/fline.h"
 #include "platform/drawing/gdidefs.h"
@@ -64,6 +70,17 @@ SHADOW MakeShadow(const Shadow& s)
     return sh;
 }
 
+FCHARFMT MakeFormat(const TextLook& look)
+{
+    FCHARFMT format;
+    format.bold = look.bold ? 1 : 0;
+    format.italic = look.italic ? 1 : 0;
+    format.color = look.color;
+    format.face = uint16_t(FaceIndex(look.face));
+    format.size = look.size;
+    return format;
+}
+
 template <typename T>
 T* Make()
 {
@@ -76,6 +93,8 @@ T* Make()
 }
 
 }  // namespace
+
+FORMBUILDER::FORMBUILDER(FDOCUMENT& doc, uint16_t page) : m_list(doc.GetMainObjects()), m_page(page), m_doc(&doc) {}
 
 FORMOBJ* FORMBUILDER::Place(FORMOBJ* object)
 {
@@ -151,16 +170,70 @@ FORMOBJ* FORMBUILDER::Text(RECT r, std::string_view text, TextLook look)
     FTEXTOBJ* object = Make<FTEXTOBJ>();
     if (!object)
         return nullptr;
-    FCHARFMT format;
-    format.bold = look.bold ? 1 : 0;
-    format.italic = look.italic ? 1 : 0;
-    format.color = look.color;
-    format.face = uint16_t(FaceIndex(look.face));
-    format.size = look.size;
+    const FCHARFMT format = MakeFormat(look);
     object->InitFormat(&format, look.alignment);
     object->SetText(text);
     object->SetRect(r.left, r.top, r.right, r.bottom);
     return Place(object);
+}
+
+FORMOBJ* FORMBUILDER::Field(RECT r, const std::string& name, std::string_view defaultText, Frame frame, Fill fill,
+                            TextLook look, const FieldOptions& options)
+{
+    // Ids are positive 16-bit numbers; the negative ones are the system fields'.
+    if (!m_doc || m_doc->GetNextFieldId() == 0 || m_doc->GetNextFieldId() > uint16_t(INT16_MAX))
+        return nullptr;
+    std::unique_ptr<FFIELD> field(new FFIELD());
+    const BORDER b = MakeBorder(frame);
+    const BASICSHADE s = MakeShade(fill);
+    const FCHARFMT format = MakeFormat(look);
+    if (!field->InitParts(look.alignment, &s, &b, &format))
+        return nullptr;
+    if (options.memo) {
+        std::unique_ptr<DATATYPE> memo(CreateDataType(typeid_::Memo));
+        if (!memo || !memo->InitDefaults())
+            return nullptr;
+        field->SetDataType(memo.release());
+    }
+    std::string error;
+    if (!field->GetDataType()->SetDefaultText(defaultText, error, m_doc->GetCounter()))
+        return nullptr;
+    if (!options.values.empty()) {
+        auto list = std::make_unique<LISTBOXVALUES>();
+        for (const std::string& value : options.values)
+            list->Add(value);
+        list->SetListOnly(options.listOnly ? 1 : 0);
+        field->SetValues(list.release());
+    }
+    field->SetRect(r.left, r.top, r.right, r.bottom);
+    if (!options.values.empty()) {
+        // The list opens below the field with room for every value at the field's size.
+        const int32_t line = look.size * 5 / 4;
+        field->SetListBottom(r.bottom + int32_t(options.values.size()) * line + 60);
+    }
+    field->SetPrompt(options.prompt);
+    field->SetRequired(options.required ? 1 : 0);
+    field->SetStoredName(name);
+    field->SetFieldId(int16_t(m_doc->NextFieldId()));
+    return Place(field.release());
+}
+
+bool SetReadingOrder(FDOCUMENT& doc)
+{
+    FOBJLIST& list = doc.GetMainObjects();
+    std::vector<FORMOBJ*> fields;
+    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
+        if (o->AsField())
+            fields.push_back(o);
+    if (fields.size() > size_t(FOBJREFARRAY::kMaxEntries))
+        return false;
+    SortObjectsByPosition(fields.data(), int16_t(fields.size()));
+    FOBJREFARRAY& order = doc.GetFieldOrder();
+    order.RemoveAll();
+    for (FORMOBJ* field : fields)
+        if (!order.Add(field))
+            return false;
+    return true;
 }
 
 FORMOBJ* FORMBUILDER::Picture(RECT r, Frame frame, IMAGELIST& images, uint32_t imageId, const std::string& name,

@@ -1,6 +1,7 @@
 // Builds form objects for the sample forms and the drawing tests: boxes, rules, ellipses,
-// free lines, texts, pictures and groups with their borders, shades and shadows, placed on a page
-// of a list; and the placeholder logo image that the sample forms show.
+// free lines, texts, fill-in fields, pictures and groups with their borders, shades and shadows,
+// placed on a page of a list; the field order; and the placeholder logo image that the sample
+// forms show.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "document/fobjlist.h"
 #include "platform/drawing/geometry.h"
 
+class FDOCUMENT;
 class FORMOBJ;
 class IMAGE;
 class IMAGELIST;
@@ -49,12 +51,24 @@ struct TextLook {
     uint32_t color = 0;     // 0x00BBGGRR
 };
 
+// What a fill-in field holds besides its look: a memo's several lines, a value list (none when
+// values is empty), a prompt for the status line and whether it must be filled in.
+struct FieldOptions {
+    bool memo = false;
+    std::vector<std::string> values;
+    bool listOnly = false;
+    std::string prompt;
+    bool required = false;
+};
+
 // The system face table's index of a face, added when the screen offers it; 0 when it does not.
 int16_t FaceIndex(const char* face);
 
 class FORMBUILDER {
 public:
     FORMBUILDER(FOBJLIST& list, uint16_t page) : m_list(list), m_page(page) {}
+    // On the document's main list; fields take their ids from the document.
+    FORMBUILDER(FDOCUMENT& doc, uint16_t page);
 
     FORMOBJ* Box(RECT r, Frame frame, Fill fill = {}, Shadow shadow = {});
     FORMOBJ* Ellipse(RECT r, Frame frame, Fill fill = {}, Shadow shadow = {});
@@ -68,6 +82,10 @@ public:
     // holds it, else only referred to by the id).
     FORMOBJ* Picture(RECT r, Frame frame, IMAGELIST& images, uint32_t imageId, const std::string& name,
                      Fill fill = {}, Shadow shadow = {});
+    // A text or memo field named name whose default text is defaultText (a tag such as "@Name"
+    // takes the user's detail when the form is customized); none without a document.
+    FORMOBJ* Field(RECT r, const std::string& name, std::string_view defaultText, Frame frame, Fill fill,
+                   TextLook look, const FieldOptions& options = {});
     // Moves the given objects (already on the list) into a new group in their place.
     FORMOBJ* Group(std::initializer_list<FORMOBJ*> members);
     FORMOBJ* Group(const std::vector<FORMOBJ*>& members);
@@ -76,7 +94,11 @@ private:
     FORMOBJ* Place(FORMOBJ* object);
     FOBJLIST& m_list;
     uint16_t m_page;
+    FDOCUMENT* m_doc = nullptr;
 };
+
+// The document's field order becomes its fields in reading order, group members included.
+bool SetReadingOrder(FDOCUMENT& doc);
 
 // A stamp drawn as a placeable metafile by the project's own writer (kind 159), for
 // IMAGELIST::AddNew; none when it cannot be made.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+#include <vector>
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -25,6 +27,7 @@ const std::vector<SampleForm>& Catalogue()
         {"Office", "Letterhead", Paper::A4, false},
         {"Office", "Fax Cover Sheet", Paper::Letter, false},
         {"Office", "Memo", Paper::A4, false},
+        {"Office", "Timesheet", Paper::Letter, true},
         {"Sales", "Quotation", Paper::Letter, false},
         {"Sales", "Order Form", Paper::Letter, true},
         // The wizard's first page sends the user here ("Comp" is shown as COMPETITION).
@@ -124,6 +127,64 @@ TextLook Label(const char* face, uint16_t size = 180, bool bold = false, uint8_t
     return look;
 }
 
+// How a style draws its fill-in fields: a light frame in the style's colour, a pale ground
+// where the style has colour, and the body face.
+struct Inputs {
+    FORMBUILDER& b;
+    Frame frame;
+    Fill fill;
+    TextLook text;
+
+    FORMOBJ* Boxed(RECT r, const std::string& name, std::string_view value = {}, const FieldOptions& o = {}) const
+    {
+        return b.Field(r, name, value, frame, fill, text, o);
+    }
+    // Without frame or ground: on a rule, in a table's cell or in a framed panel.
+    FORMOBJ* Bare(RECT r, const std::string& name, std::string_view value = {}, const FieldOptions& o = {}) const
+    {
+        return b.Field(r, name, value, Frame{0, 0, 0, 0}, Fill{}, text, o);
+    }
+    Inputs Aligned(uint8_t alignment) const
+    {
+        Inputs copy = *this;
+        copy.text.alignment = alignment;
+        return copy;
+    }
+};
+
+Inputs InputsOf(FORMBUILDER& b, const std::string& style)
+{
+    const Type type = TypeOf(style);
+    Inputs in{b, Frame{1, 10, 1, 0x000000}, Fill{}, Label(type.body, 200)};
+    if (style == "jaz") {
+        in.frame.color = 0x804000;
+        in.fill = Fill{false, 0xFFF8F0, 0, 0};
+        in.text.color = 0x602000;
+    } else if (style == "pro") {
+        in.frame = Frame{1, 15, 1, 0x404040};
+        in.text.size = 180;
+    } else if (style == "stk") {
+        in.frame.width = 30;
+    }
+    return in;
+}
+
+FieldOptions Memo()
+{
+    FieldOptions o;
+    o.memo = true;
+    return o;
+}
+
+FieldOptions List(std::vector<std::string> values, bool listOnly, std::string prompt = {})
+{
+    FieldOptions o;
+    o.values = std::move(values);
+    o.listOnly = listOnly;
+    o.prompt = std::move(prompt);
+    return o;
+}
+
 // The bottom of the letterhead block, below the top margin.
 constexpr int32_t kPanelBottom = 1850;
 
@@ -133,7 +194,8 @@ constexpr uint32_t kEmblemImageId = 2;
 
 // The page frame, the letterhead block (grouped, with the "Logo" picture that the wizard
 // replaces by the user's logo) and the header band every form has.
-void AddCommonParts(FORMBUILDER& b, IMAGELIST& images, const Look& look, int32_t w, int32_t h)
+// With detailFields the user's details are fields (the form is filled in with them), else texts.
+void AddCommonParts(FORMBUILDER& b, IMAGELIST& images, const Look& look, int32_t w, int32_t h, bool detailFields)
 {
     const int32_t m = kMargin;
     b.Box(RECT{m, m, w - m, h - m}, look.frame);
@@ -144,12 +206,22 @@ void AddCommonParts(FORMBUILDER& b, IMAGELIST& images, const Look& look, int32_t
     FORMOBJ* slash = b.Line(POINT{m + 350, m + 1700}, POINT{m + 1350, m + 1450}, look.rule);
     // The user's details take the place of these tags when the form is customized. The
     // address has room for three lines above the rule.
-    FORMOBJ* name = b.Text(RECT{m + 1500, m + 280, m + 4600, m + 640}, "@Name", Label("Times New Roman", 280, true));
-    FORMOBJ* address = b.Text(RECT{m + 1500, m + 640, m + 4600, m + 1280}, "@Address", Label("Arial", 160));
+    const auto detail = [&](RECT r, const char* name, const char* tag, TextLook text, bool memo = false) {
+        if (!detailFields)
+            return b.Text(r, tag, text);
+        FieldOptions options;
+        options.memo = memo;
+        return b.Field(r, name, tag, Frame{0, 0, 0, 0}, Fill{}, text, options);
+    };
+    FORMOBJ* name = detail(RECT{m + 1500, m + 280, m + 4600, m + 640}, "Sender", "@Name",
+                           Label("Times New Roman", 280, true));
+    FORMOBJ* address =
+        detail(RECT{m + 1500, m + 640, m + 4600, m + 1280}, "Sender_Address", "@Address", Label("Arial", 160), true);
     FORMOBJ* underline = b.Rule(m + 1500, m + 1320, m + 4500, m + 1320, look.rule);
-    FORMOBJ* tel = b.Text(RECT{m + 1500, m + 1360, m + 3050, m + 1570}, "@Tel", Label("Arial", 140));
-    FORMOBJ* fax = b.Text(RECT{m + 3050, m + 1360, m + 4600, m + 1570}, "@Fax", Label("Arial", 140));
-    FORMOBJ* email = b.Text(RECT{m + 1500, m + 1570, m + 4600, m + 1790}, "@EMail", Label("Courier New", 140));
+    FORMOBJ* tel = detail(RECT{m + 1500, m + 1360, m + 3050, m + 1570}, "Sender_Tel", "@Tel", Label("Arial", 140));
+    FORMOBJ* fax = detail(RECT{m + 3050, m + 1360, m + 4600, m + 1570}, "Sender_Fax", "@Fax", Label("Arial", 140));
+    FORMOBJ* email = detail(RECT{m + 1500, m + 1570, m + 4600, m + 1790}, "Sender_EMail", "@EMail",
+                            Label("Courier New", 140));
     b.Group({panel, mark, underline, slash, name, address, tel, fax, email});
     b.Box(RECT{w / 2, m + 200, w - m - 200, m + 900}, look.frame, look.band, look.shadow);
 }
@@ -186,10 +258,13 @@ void AddBody(FORMBUILDER& b, const SampleForm& form, const Look& look, int32_t w
         AddTable(b, look, table, 15, {tw / 6, tw * 3 / 6, tw * 4 / 6, tw * 5 / 6});
         b.Box(RECT{w - m - 3400, h - m - 1200, w - m - 200, h - m - 400}, look.frame, look.band, look.shadow);
     } else if (n == "Fax Cover Sheet" || n == "Memo") {
-        // To / From / Subject lines, then the message area.
-        for (int i = 0; i < 5; ++i)
-            b.Rule(m + 1800, top + 300 + i * 450, w - m - 400, top + 300 + i * 450, look.rule);
+        // The message area below the rows of AddHeaderRows.
         b.Box(RECT{m + 200, top + 2700, w - m - 200, h - m - 400}, look.frame, Fill{}, look.shadow);
+    } else if (n == "Timesheet") {
+        // A row a day, with the week's totals and notes below.
+        RECT table{m + 200, top + 600, w - m - 200, h - m - 1900};
+        int32_t tw = table.right - table.left;
+        AddTable(b, look, table, 7, {tw * 2 / 16, tw * 4 / 16, tw * 6 / 16, tw * 8 / 16, tw * 10 / 16, tw * 12 / 16});
     } else if (n == "Letterhead") {  // a footer band and a fold mark
         b.Rule(m, h / 3, m + 300, h / 3, look.rule);
         b.Box(RECT{m + 200, h - m - 900, w - m - 200, h - m - 200}, look.rule, look.band);
@@ -225,13 +300,14 @@ void AddTexts(FORMBUILDER& b, const SampleForm& form, const std::string& style, 
         b.Text(RECT{m + 300, top + 80, w / 2 - 200, top + 380}, n == "Purchase Order" ? "Supplier:" : "To:",
                Label(body, 200, true));
         b.Text(RECT{w / 2 + 200, top + 80, w / 2 + 2200, top + 380}, number, Label(body, 200, true));
-        b.Text(RECT{w / 2 + 200, top + 500, w / 2 + 2200, top + 800}, "Date", Label(body, 200, true));
-        b.Text(RECT{w / 2 + 200, top + 920, w / 2 + 2200, top + 1220}, n == "Quotation" ? "Valid until" : "Terms",
+        b.Text(RECT{w / 2 + 200, top + 430, w / 2 + 2200, top + 730}, "Date", Label(body, 200, true));
+        b.Text(RECT{w / 2 + 200, top + 780, w / 2 + 2200, top + 1080}, n == "Quotation" ? "Valid until" : "Terms",
                Label(body, 200));
+        b.Text(RECT{w / 2 + 200, top + 1130, w / 2 + 2200, top + 1430}, "Payment", Label(body, 200));
         const RECT table{m + 200, top + 1800, w - m - 200, h - m - 2200};
         const int32_t tw = table.right - table.left;
         AddColumnLabels(b, table, body,
-                        {{0, "Item"}, {tw / 8, "Description"}, {tw * 5 / 8, "Qty"}, {tw * 6 / 8, "Amount"}});
+                        {{0, "Item"}, {tw / 8, "Description"}, {tw * 5 / 8, "Qty"}, {tw * 6 / 8, "Price"}});
         const int32_t x = w - m - 3200, right = w - m - 1700;
         b.Text(RECT{x, h - m - 1900, right, h - m - 1600}, "Subtotal", Label(body, 180));
         b.Text(RECT{x, h - m - 1550, right, h - m - 1250}, "Tax", Label(body, 180));
@@ -247,17 +323,18 @@ void AddTexts(FORMBUILDER& b, const SampleForm& form, const std::string& style, 
         b.Text(RECT{w - m - 3200, h - m - 1100, w - m - 400, h - m - 600}, "Balance Due",
                Label(type.heading, 240, true));
     } else if (n == "Fax Cover Sheet" || n == "Memo") {
-        const bool fax = n == "Fax Cover Sheet";
-        const char* labels[5] = {"To:", fax ? "Fax:" : "CC:", "From:", "Date:", "Subject:"};
-        for (int i = 0; i < 5; ++i) {
-            const int32_t y = top + 300 + i * 450;
-            b.Text(RECT{m + 300, y - 320, m + 1750, y - 40}, labels[i], Label(body, 220, true));
-        }
-        b.Text(RECT{m + 400, top + 2800, w - m - 400, top + 3150}, fax ? "Message" : "Notes",
+        b.Text(RECT{m + 400, top + 2800, w - m - 400, top + 3150}, n == "Fax Cover Sheet" ? "Message" : "Notes",
                Label(type.heading, 240, true));
-        if (fax)
-            b.Text(RECT{w - m - 3400, top + 2800, w - m - 400, top + 3150}, "Pages (including this one):",
-                   Label(body, 160, false, 1));
+    } else if (n == "Timesheet") {
+        b.Text(RECT{m + 300, top + 20, m + 1750, top + 320}, "Employee:", Label(body, 220, true));
+        b.Text(RECT{w / 2, top + 20, w / 2 + 1900, top + 320}, "Week ending:", Label(body, 220, true));
+        const RECT table{m + 200, top + 600, w - m - 200, h - m - 1900};
+        const int32_t tw = table.right - table.left;
+        AddColumnLabels(b, table, body,
+                        {{0, "Day"}, {tw * 2 / 16, "Date"}, {tw * 4 / 16, "Start"}, {tw * 6 / 16, "Finish"},
+                         {tw * 8 / 16, "Break"}, {tw * 10 / 16, "Hours"}, {tw * 12 / 16, "Project"}});
+        b.Text(RECT{m + 300, h - m - 1660, m + 1750, h - m - 1380}, "Notes:", Label(body, 220, true));
+        b.Text(RECT{w - m - 4400, h - m - 1660, w - m - 2100, h - m - 1380}, "Total hours:", Label(body, 220, true, 1));
     } else if (n == "Letterhead") {
         b.Text(RECT{m + 300, top, m + 1700, top + 300}, "Date:", Label(body, 220, true));
         b.Text(RECT{m + 300, top + 450, m + 1700, top + 750}, "Subject:", Label(body, 220, true));
@@ -267,6 +344,125 @@ void AddTexts(FORMBUILDER& b, const SampleForm& form, const std::string& style, 
                                    "as printed above" + EncodeFormatCode(fmtcode::kItalic, 0) +
                                    EncodeFormatCode(fmtcode::kFace, fmtcode::kUnchangedValue) + " \x95 Thank you";
         b.Text(RECT{m + 400, h - m - 700, w - m - 400, h - m - 400}, footer, Label("Arial", 160, false, 3));
+    }
+}
+
+// One labelled field on a rule of the fax's or memo's header rows.
+struct HeaderField {
+    const char* label;
+    const char* name;
+    const char* value;
+    FieldOptions options;
+};
+
+// The rows at the top of the fax and the memo: a label, a field on a rule, and on a row of
+// two a second label and field from the middle on.
+void AddHeaderRows(const Inputs& in, const Look& look, const Type& type, const SampleForm& form, int32_t w)
+{
+    FORMBUILDER& b = in.b;
+    const int32_t m = kMargin;
+    const int32_t top = m + 2200;
+    const int32_t mid = w / 2 + 200, end = w - m - 400;
+    const bool fax = form.name == "Fax Cover Sheet";
+    using Row = std::pair<HeaderField, HeaderField>;
+    const auto f = [](const char* label, const char* name, const char* value = "", FieldOptions options = {}) {
+        return HeaderField{label, name, value, std::move(options)};
+    };
+    const HeaderField none{nullptr, nullptr, nullptr, {}};
+    FieldOptions pages;
+    pages.prompt = "The number of pages, this one included";
+    const std::vector<Row> rows =
+        fax ? std::vector<Row>{
+                  {f("To:", "To"), f("Fax:", "Fax_Number")},
+                  {f("From:", "From", "@Name"), f("Our fax:", "From_Fax", "@Fax")},
+                  {f("Phone:", "Phone", "@Tel"), f("Date:", "Date")},
+                  {f("Subject:", "Subject"), none},
+                  {f("Urgency:", "Urgency", "", List({"Urgent", "For review", "Please reply"}, false)),
+                   f("Pages:", "Pages", "", pages)},
+              }
+            : std::vector<Row>{
+                  {f("To:", "To"), none},
+                  {f("CC:", "CC"), none},
+                  {f("From:", "From", "@Name"), none},
+                  {f("Date:", "Date"), none},
+                  {f("Subject:", "Subject"), none},
+              };
+    const auto place = [&](const HeaderField& f, int32_t labelLeft, int32_t labelRight, int32_t right, int32_t y) {
+        b.Text(RECT{labelLeft, y - 320, labelRight, y - 40}, f.label, Label(type.body, 220, true));
+        b.Rule(labelRight + 50, y, right, y, look.rule);
+        in.Bare(RECT{labelRight + 50, y - 330, right, y - 30}, f.name, f.value, f.options);
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int32_t y = top + 300 + int32_t(i) * 450;
+        const bool pair = rows[i].second.label != nullptr;
+        place(rows[i].first, m + 300, m + 1750, pair ? mid - 200 : end, y);
+        if (pair)
+            place(rows[i].second, mid, mid + 1400, end, y);
+    }
+}
+
+// The fill-in fields of the order forms, the timesheet and the fax's and memo's body.
+void AddFields(const Inputs& in, const SampleForm& form, int32_t w, int32_t h)
+{
+    const int32_t m = kMargin;
+    const int32_t top = m + 2200;
+    const std::string& n = form.name;
+    if (n == "Invoice" || n == "Quotation" || n == "Purchase Order" || n == "Order Form") {
+        const std::string party = n == "Purchase Order" ? "Supplier" : "Customer";
+        in.Boxed(RECT{m + 300, top + 430, w / 2 - 200, top + 730}, party);
+        in.Boxed(RECT{m + 300, top + 780, w / 2 - 200, top + 1420}, party + "_Address", {}, Memo());
+        const int32_t left = w / 2 + 2300, right = w - m - 300;
+        in.Boxed(RECT{left, top + 80, right, top + 380}, n == "Quotation" ? "Quotation_Number" : n == "Invoice"
+                                                            ? "Invoice_Number" : "Order_Number");
+        in.Boxed(RECT{left, top + 430, right, top + 730}, "Date");
+        in.Boxed(RECT{left, top + 780, right, top + 1080}, n == "Quotation" ? "Valid_Until" : "Terms");
+        in.Boxed(RECT{left, top + 1130, right, top + 1430}, "Payment", {},
+                 List({"Cash", "Cheque", "Card", "Invoice"}, true));
+        // A row of the item table: a field in each cell, the numbers set to the right.
+        const RECT table{m + 200, top + 1800, w - m - 200, h - m - 2200};
+        const int32_t tw = table.right - table.left;
+        const int32_t columns[5] = {0, tw / 8, tw * 5 / 8, tw * 6 / 8, tw};
+        const char* names[4] = {"Item", "Description", "Qty", "Price"};
+        constexpr int kRows = 12;
+        const int32_t rowHeight = (table.bottom - table.top - 360) / kRows;
+        const int32_t high = std::min(300, rowHeight - 80);
+        for (int row = 0; row < kRows; ++row) {
+            const int32_t y = table.top + 360 + row * rowHeight + (rowHeight - high) / 2;
+            for (int c = 0; c < 4; ++c)
+                in.Aligned(c >= 2 ? 1 : 0)
+                    .Bare(RECT{table.left + columns[c] + 60, y, table.left + columns[c + 1] - 60, y + high},
+                          std::string(names[c]) + "_" + std::to_string(row + 1));
+        }
+        const Inputs sums = in.Aligned(1);
+        sums.Boxed(RECT{w - m - 1650, h - m - 1900, w - m - 350, h - m - 1600}, "Subtotal");
+        sums.Boxed(RECT{w - m - 1650, h - m - 1550, w - m - 350, h - m - 1250}, "Tax");
+        sums.Boxed(RECT{w - m - 1650, h - m - 1125, w - m - 350, h - m - 825}, "Total");
+    } else if (n == "Fax Cover Sheet" || n == "Memo") {
+        // The message area, clear of the fax's stamp in its lower left corner.
+        const int32_t bottom = n == "Fax Cover Sheet" ? h - m - 2100 : h - m - 600;
+        in.Bare(RECT{m + 400, top + 3250, w - m - 400, bottom}, n == "Fax Cover Sheet" ? "Message" : "Body", {},
+                Memo());
+    } else if (n == "Timesheet") {
+        in.Boxed(RECT{m + 1800, top, w / 2 - 200, top + 300}, "Employee");
+        in.Boxed(RECT{w / 2 + 1950, top, w - m - 300, top + 300}, "Week_Ending");
+        const RECT table{m + 200, top + 600, w - m - 200, h - m - 1900};
+        const int32_t tw = table.right - table.left;
+        const char* days[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+        const char* names[6] = {"Date", "Start", "Finish", "Break", "Hours", "Project"};
+        const int32_t rowHeight = (table.bottom - table.top - 360) / 7;
+        for (int d = 0; d < 7; ++d) {
+            const int32_t y = table.top + 360 + d * rowHeight + (rowHeight - 300) / 2;
+            in.b.Text(RECT{table.left + 60, y, table.left + tw * 2 / 16 - 60, y + 300}, days[d],
+                      Label(in.text.face, 200, true));
+            for (int c = 0; c < 6; ++c) {
+                const int32_t from = table.left + tw * (2 + 2 * c) / 16, to = c < 5 ? table.left + tw * (4 + 2 * c) / 16
+                                                                                  : table.right;
+                in.Aligned(c == 4 ? 1 : 0)
+                    .Bare(RECT{from + 60, y, to - 60, y + 300}, std::string(days[d]).substr(0, 3) + "_" + names[c]);
+            }
+        }
+        in.Boxed(RECT{m + 1800, h - m - 1700, w - m - 4600, h - m - 500}, "Notes", {}, Memo());
+        in.Aligned(1).Boxed(RECT{w - m - 2000, h - m - 1700, w - m - 300, h - m - 1400}, "Total_Hours");
     }
 }
 
@@ -299,8 +495,9 @@ void AddSeal(FORMBUILDER& b, const Look& look, const Type& type, RECT r, std::st
 
 // The competition survey: tick boxes, a rating row of circles, ruled answers, the entrant's
 // details and the prize draw's seal.
-void AddSurvey(FORMBUILDER& b, const Look& look, const Type& type, int32_t w, int32_t h)
+void AddSurvey(const Inputs& in, const Look& look, const Type& type, int32_t w, int32_t h)
 {
+    FORMBUILDER& b = in.b;
     const int32_t m = kMargin;
     const int32_t left = m + 200, right = w - m - 200;
     int32_t y = m + 2200;
@@ -347,12 +544,23 @@ void AddSurvey(FORMBUILDER& b, const Look& look, const Type& type, int32_t w, in
            Label(body, 200, true));
     b.Rule(left + 200, y + 750, right, y + 750, look.rule);
     b.Rule(left + 200, y + 1200, right, y + 1200, look.rule);
+    in.Bare(RECT{left + 200, y + 420, right, y + 720}, "Product", {},
+            List({"Stationery", "Printing", "Delivery", "Design", "Something else"}, false,
+                 "The product or service you use most"));
+    b.Text(RECT{left + 200, y + 880, left + 1650, y + 1160}, "How often?", Label(body, 200));
+    in.Bare(RECT{left + 1700, y + 870, right, y + 1170}, "How_Often", {},
+            List({"Every week", "Every month", "Now and then"}, true));
     y += 1450;
     b.Text(RECT{left, y, right, y + 300}, "4. In twenty words or fewer, tell us why you would like to win.",
            Label(body, 200, true));
     b.Box(RECT{left, y + 400, right, y + 1800}, look.frame, Fill{}, look.shadow);
     b.Rule(left + 200, y + 866, right - 200, y + 866, look.rule);
     b.Rule(left + 200, y + 1333, right - 200, y + 1333, look.rule);
+    // An answer line on each rule and on the box's bottom.
+    for (int i = 0; i < 3; ++i) {
+        const int32_t line = y + 866 + i * 467;
+        in.Bare(RECT{left + 200, line - 330, right - 200, line - 30}, "Why_" + std::to_string(i + 1));
+    }
     y += 2100;
 
     // The entrant.
@@ -360,11 +568,13 @@ void AddSurvey(FORMBUILDER& b, const Look& look, const Type& type, int32_t w, in
     b.Box(RECT{left, y, right, y + 360}, look.rule, look.band);
     b.Text(RECT{left + 100, y + 60, right - 100, y + 330}, "Your details", Label(body, 200, true));
     const char* fields[] = {"Name:", "Address:", "", "Telephone:", "E-mail:"};
+    const char* names[] = {"Entrant", "Entrant_Address_1", "Entrant_Address_2", "Entrant_Tel", "Entrant_EMail"};
     for (int i = 0; i < 5; ++i) {
         const int32_t rule = y + 360 + 450 * (i + 1);
         b.Rule(left + 1700, rule, right - 200, rule, look.rule);
         if (fields[i][0])
             b.Text(RECT{left + 200, rule - 320, left + 1650, rule - 40}, fields[i], Label(body, 200));
+        in.Bare(RECT{left + 1700, rule - 330, right - 200, rule - 30}, names[i]);
     }
     y += 2950;
 
@@ -395,13 +605,19 @@ bool WriteForm(const SampleForm& form, const std::string& style, const std::stri
         if (!emblem || !doc.GetImageList().AddNew(std::move(emblem)))
             return false;
     }
-    FORMBUILDER b(doc.GetMainObjects(), 1);
-    AddCommonParts(b, doc.GetImageList(), look, layout->m_paperWidth, layout->m_paperHeight);
+    FORMBUILDER b(doc, 1);
+    const Inputs inputs = InputsOf(b, style);
+    const std::string& n = form.name;
+    const bool ordering = n == "Invoice" || n == "Quotation" || n == "Purchase Order" || n == "Order Form";
+    AddCommonParts(b, doc.GetImageList(), look, layout->m_paperWidth, layout->m_paperHeight, ordering);
     AddBody(b, form, look, layout->m_paperWidth, layout->m_paperHeight);
     AddTexts(b, form, style, layout->m_paperWidth, layout->m_paperHeight);
     const int32_t w = layout->m_paperWidth, h = layout->m_paperHeight;
+    if (n == "Fax Cover Sheet" || n == "Memo")
+        AddHeaderRows(inputs, look, TypeOf(style), form, w);
+    AddFields(inputs, form, w, h);
     if (form.name == "Competition Survey")
-        AddSurvey(b, look, TypeOf(style), w, h);
+        AddSurvey(inputs, look, TypeOf(style), w, h);
     // Seals where a form is signed or paid.
     if (form.name == "Letterhead")
         AddSeal(b, look, TypeOf(style), RECT{w - kMargin - 2400, h - kMargin - 3200, w - kMargin - 600, h - kMargin - 1400},
@@ -417,6 +633,8 @@ bool WriteForm(const SampleForm& form, const std::string& style, const std::stri
     // the folder the library happened to be built in.
     for (DATALINK* link = doc.GetDataLinks().GetFirst(); link; link = link->GetNext())
         link->SetDatabasePattern("*.mdb");
+    if (!SetReadingOrder(doc))
+        return false;
     return doc.SaveFormStorage(path);
 }
 

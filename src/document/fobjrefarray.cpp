@@ -47,6 +47,15 @@ void FOBJREFARRAY::SetAt(int16_t index, FORMOBJ* field)
         m_items[size_t(index)] = field;
 }
 
+bool FOBJREFARRAY::Add(FORMOBJ* field)
+{
+    // The stored count is 16-bit and signed.
+    if (m_items.size() >= size_t(kMaxEntries))
+        return false;
+    m_items.push_back(field);
+    return true;
+}
+
 void FOBJREFARRAY::Save(RECORDARCHIVE& ra, uint8_t tag) const
 {
     ra.BeginGroup(tag);

@@ -19,6 +19,8 @@ public:
     FORMOBJ* GetAt(int16_t index) const;
     int16_t IndexOf(const FORMOBJ* field) const;
     void SetAt(int16_t index, FORMOBJ* field);
+    // Appends a reference; false when the array holds kMaxEntries already.
+    bool Add(FORMOBJ* field);
     int16_t GetCount() const { return int16_t(m_items.size()); }
     void RemoveAll() { m_items.clear(); }
 

@@ -17,6 +17,8 @@
 #include "app/model/wizardstrings.h"
 #include "document/core/enginestrings.h"
 #include "document/fdocument.h"
+#include "document/fieldaccess.h"
+#include "fields/textdatatype.h"
 #include "document/image.h"
 #include "document/imageinterface.h"
 #include "document/core/userdetails.h"
@@ -410,4 +412,49 @@ TEST_F(FormsMergeTest, NewAndReplacedTargetsHoldWhatASaveWrites)
         ASSERT_TRUE(cached->SaveFormStorage(copies + "/" + name + ".qvm"));
         EXPECT_EQ(FileBytes(Target(name)), FileBytes(copies + "/" + name + ".qvm"));
     }
+}
+
+// The merge writes the details into the fields' default texts, which a filled-in copy starts
+// with: the name in the "@Name" field, the address with its typed line breaks as LF in the memo.
+TEST_F(FormsMergeTest, FieldsWithTagsKeepTheDetailsAsTheirDefaults)
+{
+    details.SetText(detailids::Address, "1 High Street\r\nLeeds LS1 4AA");
+    const std::string path = library + "/Fields.cla";
+    {
+        FDOCUMENT doc;
+        FORMBUILDER b(doc, 1);
+        FieldOptions memo;
+        memo.memo = true;
+        ASSERT_TRUE(b.Field(RECT{200, 200, 4000, 500}, "Sender", "@Name", Frame{}, Fill{}, TextLook{}));
+        ASSERT_TRUE(b.Field(RECT{200, 600, 4000, 1400}, "Sender_Address", "@Address", Frame{}, Fill{}, TextLook{}, memo));
+        ASSERT_TRUE(b.Field(RECT{200, 1500, 4000, 1800}, "Reference", "", Frame{}, Fill{}, TextLook{}));
+        ASSERT_TRUE(SetReadingOrder(doc));
+        ASSERT_TRUE(doc.SaveFormStorage(path));
+    }
+    ASSERT_TRUE(selection.AddForm(path));
+    const MERGERESULT result = Merge();
+    ASSERT_EQ(result.written, std::vector<std::string>{"Fields.qvm"});
+
+    FDOCUMENT doc;
+    ASSERT_TRUE(doc.LoadFormStorage(Target("Fields")));
+    const struct {
+        const char* field;
+        uint8_t type;
+        const char* defaultText;
+    } cases[] = {
+        {"Sender", typeid_::Text, "Ann Smith"},
+        {"Sender_Address", typeid_::Memo, "1 High Street\nLeeds LS1 4AA"},
+        {"Reference", typeid_::Text, ""},
+    };
+    ASSERT_EQ(doc.GetFieldCount(), 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        FieldAccess* field = doc.FindOrderedFieldByName(c.field);
+        ASSERT_NE(field, nullptr);
+        const auto* type = dynamic_cast<const TEXTDATATYPE*>(field->GetDataType());
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->GetTypeId(), c.type);
+        EXPECT_EQ(type->DefaultText(), c.defaultText);
+    }
+    EXPECT_TRUE(ui.shown.empty());
 }

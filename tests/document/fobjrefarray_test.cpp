@@ -51,3 +51,22 @@ TEST(FieldOrder, WideEntriesAreReadByTheirIdAndNarrowOnesRefused)
     EXPECT_THROW(Load(Bytes({68, 0x31, 0xFE, 2, 0, 1, 0, 1, 2, 0xFF, 0xFF}), order), CIntException);
     EXPECT_THROW(Load(Bytes({68, 0x31, 0xFE, 0xFF, 0x7F, 2, 0, 1, 0}), order), stg::CArchiveException);
 }
+
+TEST(FieldOrder, AddAppendsUntilTheStoredCountIsFull)
+{
+    FOBJREFARRAY order(nullptr);
+    TESTOBJ a, b;
+    EXPECT_TRUE(order.Add(&a));
+    EXPECT_TRUE(order.Add(nullptr));
+    EXPECT_TRUE(order.Add(&b));
+    ASSERT_EQ(order.GetCount(), 3);
+    EXPECT_EQ(order.GetAt(0), &a);
+    EXPECT_EQ(order.GetAt(1), nullptr);
+    EXPECT_EQ(order.IndexOf(&b), 2);
+    // The count is stored as a signed 16-bit number: the array refuses to outgrow it.
+    while (order.GetCount() < FOBJREFARRAY::kMaxEntries)
+        ASSERT_TRUE(order.Add(&a));
+    EXPECT_FALSE(order.Add(&b));
+    EXPECT_EQ(order.GetCount(), FOBJREFARRAY::kMaxEntries);
+    EXPECT_EQ(order.IndexOf(&b), 2);
+}

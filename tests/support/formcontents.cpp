@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "document/fdocument.h"
+#include "document/fieldaccess.h"
+#include "fields/datatype.h"
 #include "document/image.h"
 #include "document/imageinterface.h"
 #include "objects/fpicture.h"
@@ -15,9 +17,15 @@ std::vector<std::string> DeepTexts(FDOCUMENT& doc)
 {
     std::vector<std::string> texts;
     FOBJLIST& list = doc.GetMainObjects();
-    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
-        if (auto* text = dynamic_cast<FTEXTOBJ*>(o))
+    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o)) {
+        if (auto* text = dynamic_cast<FTEXTOBJ*>(o)) {
             texts.emplace_back(text->GetText());
+        } else if (FieldAccess* field = o->AsField(); field && field->GetDataType()) {
+            std::string value;
+            field->GetDataType()->GetDefaultText(value, 0);
+            texts.push_back(std::move(value));
+        }
+    }
     return texts;
 }
 

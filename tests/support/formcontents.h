@@ -12,6 +12,7 @@
 class FDOCUMENT;
 class IMAGE;
 
+// The texts of the text objects and the default texts of the fields, in list order.
 std::vector<std::string> DeepTexts(FDOCUMENT& doc);
 // 0 when the form has no "Logo" picture or it shows no image.
 uint32_t LogoImageSize(FDOCUMENT& doc);

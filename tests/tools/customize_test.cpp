@@ -98,8 +98,9 @@ TEST(Customize, EveryLibraryFormCarriesTheFiveTags)
             FDOCUMENT doc;
             ASSERT_TRUE(doc.LoadFormStorage(path.string()));
             const std::vector<std::string> texts = DeepTexts(doc);
+            // The letterhead shows each once; a field may take a detail again (the fax's From).
             for (const char* tag : {"@Name", "@Address", "@Tel", "@Fax", "@EMail"})
-                EXPECT_EQ(Count(texts, tag), 1u) << tag;
+                EXPECT_GE(Count(texts, tag), 1u) << tag;
             EXPECT_EQ(Count(texts, form.name), 1u);  // the heading
             doc.CloseFormStorage();
         }
@@ -136,11 +137,15 @@ TEST(Customize, ACustomizedLibraryFormHoldsTheDetailsInPlaceOfTheTags)
         FDOCUMENT reloaded;
         ASSERT_TRUE(reloaded.LoadFormStorage(target));
         const std::vector<std::string> texts = DeepTexts(reloaded);
-        EXPECT_EQ(Count(texts, kName), 1u);
-        EXPECT_EQ(Count(texts, kAddress), 1u);
-        EXPECT_EQ(Count(texts, kTel), 1u);
-        EXPECT_EQ(Count(texts, kFax), 1u);
-        EXPECT_EQ(Count(texts, kEMail), 1u);
+        // Each tag, in a text or a field's default, became its detail.
+        const std::pair<const char*, const char*> tags[] = {
+            {"@Name", kName}, {"@Address", kAddress}, {"@Tel", kTel}, {"@Fax", kFax}, {"@EMail", kEMail}};
+        size_t tagged = 0;
+        for (const auto& [tag, detail] : tags) {
+            EXPECT_GE(Count(original, tag), 1u) << tag;
+            EXPECT_EQ(Count(texts, detail), Count(original, tag)) << tag;
+            tagged += Count(original, tag);
+        }
         for (const std::string& text : texts)
             EXPECT_NE(text.rfind('@', 0), 0u) << "a tag is left: " << text;
         // Everything else is as the library has it.
@@ -148,7 +153,7 @@ TEST(Customize, ACustomizedLibraryFormHoldsTheDetailsInPlaceOfTheTags)
         size_t changed = 0;
         for (size_t i = 0; i < texts.size(); ++i)
             changed += texts[i] != original[i];
-        EXPECT_EQ(changed, 5u);
+        EXPECT_EQ(changed, tagged);
         EXPECT_EQ(Count(texts, form.name), 1u);
         reloaded.CloseFormStorage();
     }

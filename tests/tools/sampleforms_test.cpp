@@ -14,7 +14,12 @@
 #include "database/datalinklist.h"
 #include "document/fdocument.h"
 #include "document/flayout.h"
+#include "document/fieldaccess.h"
 #include "document/formobj.h"
+#include "fields/datatype.h"
+#include "fields/fieldvalues.h"
+#include "fields/textdatatype.h"
+#include "objects/ffield.h"
 #include "objects/fline.h"
 #include "platform/paths/programpaths.h"
 #include "support/recordingui.h"
@@ -106,7 +111,8 @@ TEST(SampleForms, TheDataLinksNameNoBuildFolder)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-// Free lines are drawn over whatever lies under them: none may run through a text's box.
+// Free lines are drawn over whatever lies under them: none may run through a text's or a
+// field's box.
 TEST(SampleForms, NoFreeLineCrossesAText)
 {
     RecordingUi ui;
@@ -115,7 +121,7 @@ TEST(SampleForms, NoFreeLineCrossesAText)
         std::vector<RECT> texts;
         std::vector<std::pair<POINT, POINT>> lines;
         for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o)) {
-            if (o->GetTypeTag() == objtag::Text) {
+            if (o->GetTypeTag() == objtag::Text || o->AsField()) {
                 RECT r;
                 o->GetRect(&r);
                 texts.push_back(r);
@@ -160,5 +166,166 @@ TEST(SampleForms, TheWizardListsTheSurveyUnderCompetitionInEveryStyle)
         EXPECT_EQ(files.Files()[0], path + "/Competition Survey." + sampleforms::Styles()[size_t(i)]);
     }
     paths::SetProgramDirectory("");
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// Every form that is filled in has its fields: valid names and unique ids below the next id
+// the form hands out, and a field order that lists each field once, in reading order.
+TEST(SampleForms, FieldsHaveUniqueIdsAndTheFieldOrderIsTheReadingOrder)
+{
+    RecordingUi ui;
+    ForEachLibraryForm([](FDOCUMENT& doc) {
+        FOBJLIST& list = doc.GetMainObjects();
+        std::vector<FORMOBJ*> fields;
+        std::set<int16_t> ids;
+        std::set<std::string> names;
+        for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
+            if (FieldAccess* field = o->AsField()) {
+                fields.push_back(o);
+                EXPECT_EQ(o->ValidateName(o->GetStoredName()), 0u) << o->GetStoredName();
+                EXPECT_TRUE(names.insert(o->GetStoredName()).second) << o->GetStoredName();
+                EXPECT_GT(field->GetFieldId(), 0);
+                EXPECT_LT(uint16_t(field->GetFieldId()), doc.GetNextFieldId());
+                EXPECT_TRUE(ids.insert(field->GetFieldId()).second) << field->GetFieldId();
+            }
+        FOBJREFARRAY& order = doc.GetFieldOrder();
+        ASSERT_EQ(size_t(order.GetCount()), fields.size());
+        for (FORMOBJ* field : fields)
+            EXPECT_TRUE(order.Contains(field));
+        for (int16_t i = 1; i < order.GetCount(); ++i)
+            EXPECT_LE(CompareObjectPosition(order.GetAt(int16_t(i - 1)), order.GetAt(i)), 0) << i;
+    });
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+namespace {
+
+struct ExpectedField {
+    const char* name;
+    const char* defaultText;
+    bool memo;
+    std::vector<std::string> values;  // the value list, none when empty
+};
+
+FFIELD* FieldNamed(FDOCUMENT& doc, const std::string& name)
+{
+    FOBJLIST& list = doc.GetMainObjects();
+    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
+        if (o->AsField() && o->GetStoredName() == name)
+            return dynamic_cast<FFIELD*>(o);
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(SampleForms, TheBusinessFormsHaveTheirFillInFieldsInEveryStyle)
+{
+    const std::vector<std::string> payment{"Cash", "Cheque", "Card", "Invoice"};
+    const std::vector<ExpectedField> sender{{"Sender", "@Name", false, {}},
+                                            {"Sender_Address", "@Address", true, {}},
+                                            {"Sender_Tel", "@Tel", false, {}},
+                                            {"Sender_EMail", "@EMail", false, {}}};
+    const auto ordering = [&](const char* party, const char* number) {
+        std::vector<ExpectedField> fields = sender;
+        fields.push_back({party, "", false, {}});
+        fields.push_back({number, "", false, {}});
+        fields.push_back({"Payment", "", false, payment});
+        fields.push_back({"Description_1", "", false, {}});
+        fields.push_back({"Qty_12", "", false, {}});
+        fields.push_back({"Price_12", "", false, {}});
+        fields.push_back({"Total", "", false, {}});
+        return fields;
+    };
+    const struct {
+        const char* file;
+        std::vector<ExpectedField> fields;
+    } cases[] = {
+        {"Office/Fax Cover Sheet",
+         {{"To", "", false, {}},
+          {"Fax_Number", "", false, {}},
+          {"From", "@Name", false, {}},
+          {"From_Fax", "@Fax", false, {}},
+          {"Phone", "@Tel", false, {}},
+          {"Date", "", false, {}},
+          {"Pages", "", false, {}},
+          {"Subject", "", false, {}},
+          {"Message", "", true, {}},
+          {"Urgency", "", false, {"Urgent", "For review", "Please reply"}}}},
+        {"Office/Memo",
+         {{"To", "", false, {}}, {"From", "@Name", false, {}}, {"Date", "", false, {}}, {"Subject", "", false, {}},
+          {"Body", "", true, {}}}},
+        {"Office/Timesheet",
+         {{"Employee", "", false, {}}, {"Week_Ending", "", false, {}}, {"Mon_Start", "", false, {}},
+          {"Sun_Hours", "", false, {}}, {"Total_Hours", "", false, {}}, {"Notes", "", true, {}}}},
+        {"Sales/Order Form", ordering("Customer", "Order_Number")},
+        {"Accounts/Purchase Order", ordering("Supplier", "Order_Number")},
+        {"Accounts/Invoice", ordering("Customer", "Invoice_Number")},
+        {"Sales/Quotation", ordering("Customer", "Quotation_Number")},
+        {"Comp/Competition Survey",
+         {{"Product", "", false, {"Stationery", "Printing", "Delivery", "Design", "Something else"}},
+          {"How_Often", "", false, {"Every week", "Every month", "Now and then"}},
+          {"Entrant", "", false, {}}}},
+    };
+    RecordingUi ui;
+    for (const auto& c : cases)
+        for (const std::string& style : sampleforms::Styles()) {
+            const std::string path = LibraryDir() + "/" + c.file + "." + style;
+            SCOPED_TRACE(path);
+            FDOCUMENT doc;
+            ASSERT_TRUE(doc.LoadFormStorage(path));
+            for (const ExpectedField& expected : c.fields) {
+                SCOPED_TRACE(expected.name);
+                FFIELD* field = FieldNamed(doc, expected.name);
+                ASSERT_NE(field, nullptr);
+                auto* text = dynamic_cast<TEXTDATATYPE*>(field->GetDataType());
+                ASSERT_NE(text, nullptr);
+                EXPECT_EQ(text->DefaultText(), expected.defaultText);
+                EXPECT_EQ(text->GetTypeId(), expected.memo ? typeid_::Memo : typeid_::Text);
+                auto* list = dynamic_cast<LISTBOXVALUES*>(field->GetValues());
+                if (expected.values.empty()) {
+                    EXPECT_EQ(field->GetValues(), nullptr);
+                } else {
+                    ASSERT_NE(list, nullptr);
+                    EXPECT_EQ(list->Strings(), expected.values);
+                }
+            }
+            // The customer's or supplier's address is a memo beside the name.
+            for (const char* party : {"Customer", "Supplier"})
+                if (FieldNamed(doc, party)) {
+                    FFIELD* address = FieldNamed(doc, std::string(party) + "_Address");
+                    ASSERT_NE(address, nullptr);
+                    EXPECT_EQ(address->GetDataType()->GetTypeId(), typeid_::Memo);
+                }
+            doc.CloseFormStorage();
+        }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// Labels and fields do not overlap one another: a text's box and a field's box share no area.
+TEST(SampleForms, NoFieldOverlapsATextOrAnotherField)
+{
+    RecordingUi ui;
+    ForEachLibraryForm([](FDOCUMENT& doc) {
+        FOBJLIST& list = doc.GetMainObjects();
+        std::vector<RECT> texts, fields;
+        for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o)) {
+            RECT r;
+            o->GetRect(&r);
+            if (o->GetTypeTag() == objtag::Text)
+                texts.push_back(r);
+            else if (o->AsField())
+                fields.push_back(r);
+        }
+        const auto overlap = [](const RECT& a, const RECT& b) {
+            return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+        };
+        for (size_t i = 0; i < fields.size(); ++i) {
+            for (const RECT& t : texts)
+                EXPECT_FALSE(overlap(fields[i], t)) << "field at " << fields[i].left << ", " << fields[i].top
+                                                    << " over the text at " << t.left << ", " << t.top;
+            for (size_t j = i + 1; j < fields.size(); ++j)
+                EXPECT_FALSE(overlap(fields[i], fields[j])) << fields[i].left << ", " << fields[i].top;
+        }
+    });
     EXPECT_TRUE(ui.shown.empty());
 }

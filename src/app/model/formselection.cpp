@@ -7,8 +7,25 @@
 #include "app/model/messagecapture.h"
 #include "app/model/wizardstrings.h"
 #include "document/fdocument.h"
+#include "document/fieldaccess.h"
 #include "document/formobj.h"
 #include "objects/fpicture.h"
+
+namespace {
+
+// Customizing rewrites a field's default text only, and form files keep no values: a library
+// form opens with empty fields. The previews and the merge show the form as it starts when
+// filled in, so every field takes its default (the user's name in "@Name" and so on). No
+// stored byte changes.
+void ApplyFieldDefaults(FDOCUMENT& document)
+{
+    FOBJLIST& list = document.GetMainObjects();
+    for (FORMOBJ* object = list.GetHead(); object; object = list.GetNextDeep(object))
+        if (FieldAccess* field = object->AsField())
+            field->ApplyDefault(document.GetCounter());
+}
+
+}  // namespace
 
 DOCCACHEENTRY::DOCCACHEENTRY() = default;
 DOCCACHEENTRY::~DOCCACHEENTRY() = default;
@@ -154,6 +171,7 @@ bool FORMSELECTION::OpenSourceForm(const std::string& path, const USERDETAILS* d
         if (details)
             for (FORMOBJ* object = entry.document->GetMainObjects().GetHead(); object; object = object->GetNext())
                 object->Customize(details);
+        ApplyFieldDefaults(*entry.document);
     }
     entry.path = path;
     m_cache.push_front(std::move(entry));
