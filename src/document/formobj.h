@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "document/core/intrusivelist.h"
@@ -212,6 +213,19 @@ public:
 
 protected:
     FORMOBJ();
+
+    // Asks the style source through the depth guard: its answer, or none when there is no
+    // source to ask (none set, or the chain is too deep).
+    template <class Ask>
+    std::optional<bool> AskStyleSource(Ask ask)
+    {
+        if (!m_styleSource)
+            return std::nullopt;
+        StyleDepth depth;
+        if (!depth.Allowed())
+            return std::nullopt;
+        return ask(*m_styleSource);
+    }
 
     // Whether a point in twips, less the context's origin and in device units, hits the
     // object (HitTest); false without a context.

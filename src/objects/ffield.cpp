@@ -395,11 +395,8 @@ bool FFIELD::GetShadow(SHADOW& out)
 
 bool FFIELD::GetCharFormat(FCHARFMT& out)
 {
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed() && m_styleSource->GetCharFormat(out))
-            return true;
-    }
+    if (AskStyleSource([&](FORMOBJ& s) { return s.GetCharFormat(out); }).value_or(false))
+        return true;
     out = m_format;
     return true;
 }
@@ -415,11 +412,8 @@ bool FFIELD::GetAlignment(uint8_t* out)
 {
     if (!out)
         return false;
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed() && m_styleSource->GetAlignment(out))
-            return true;
-    }
+    if (AskStyleSource([&](FORMOBJ& s) { return s.GetAlignment(out); }).value_or(false))
+        return true;
     *out = m_alignment;
     return true;
 }
@@ -432,11 +426,8 @@ void FFIELD::SetAlignment(const uint8_t* alignment)
 
 bool FFIELD::GetAttribute(uint8_t id, void** out)
 {
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed())
-            return m_styleSource->GetAttribute(id, out);
-    }
+    if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return s.GetAttribute(id, out); }))
+        return *styled;
     void* value = nullptr;
     switch (id) {
     case 1:

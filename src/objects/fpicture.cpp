@@ -222,11 +222,8 @@ void FPICTURE::SetImageId(uint32_t imageId)
 
 bool FPICTURE::GetBorder(BORDER& out)
 {
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed())
-            return m_styleSource->GetBorder(out);
-    }
+    if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return s.GetBorder(out); }))
+        return *styled;
     if (!m_border)
         return false;
     out.CopyFrom(*m_border);
@@ -235,11 +232,8 @@ bool FPICTURE::GetBorder(BORDER& out)
 
 bool FPICTURE::GetShade(SHADE& out)
 {
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed())
-            return m_styleSource->GetShade(out);
-    }
+    if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return s.GetShade(out); }))
+        return *styled;
     if (!m_shade)
         return false;
     out.CopyFrom(*m_shade);
@@ -248,11 +242,8 @@ bool FPICTURE::GetShade(SHADE& out)
 
 bool FPICTURE::GetShadow(SHADOW& out)
 {
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed())
-            return m_styleSource->GetShadow(out);
-    }
+    if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return s.GetShadow(out); }))
+        return *styled;
     if (!m_shadow)
         return false;
     out.CopyFrom(*m_shadow);

@@ -356,11 +356,8 @@ bool FTEXTOBJ::DrawText(VIEWDC* dc, uint16_t* heightOut)
 
 bool FTEXTOBJ::GetAttribute(uint8_t id, void** out)
 {
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed())
-            return m_styleSource->GetAttribute(id, out);
-    }
+    if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return s.GetAttribute(id, out); }))
+        return *styled;
     if (id != kAttrLineHeight || !out)
         return false;
     *out = &m_lineHeight;
@@ -375,11 +372,8 @@ void FTEXTOBJ::SetAttribute(uint8_t id, const void* value)
 
 bool FTEXTOBJ::GetCharFormat(FCHARFMT& out)
 {
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed() && m_styleSource->GetCharFormat(out))
-            return true;
-    }
+    if (AskStyleSource([&](FORMOBJ& s) { return s.GetCharFormat(out); }).value_or(false))
+        return true;
     out = m_format;
     return true;
 }
@@ -388,11 +382,8 @@ bool FTEXTOBJ::GetAlignment(uint8_t* out)
 {
     if (!out)
         return false;
-    if (m_styleSource) {
-        StyleDepth depth;
-        if (depth.Allowed() && m_styleSource->GetAlignment(out))
-            return true;
-    }
+    if (AskStyleSource([&](FORMOBJ& s) { return s.GetAlignment(out); }).value_or(false))
+        return true;
     *out = m_alignment;
     return true;
 }
