@@ -4,8 +4,6 @@
 
 #include <QTest>
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/model/formselection.h"
@@ -20,9 +18,8 @@
 #include "fields/textdatatype.h"
 #include "objects/ffield.h"
 #include "pagescript.h"
-#include "platform/paths/programpaths.h"
+#include "support/librarycopy.h"
 #include "support/recordingui.h"
-#include "support/tempdir.h"
 
 namespace {
 
@@ -62,15 +59,8 @@ int InkIn(const QImage& image, const QRect& area)
 
 TEST(FormsPageFields, TheLargePreviewShowsTheUsersNameInTheFaxFromField)
 {
-    const char* bin = std::getenv("PELMO_BIN_DIR");
-    ASSERT_TRUE(bin) << "PELMO_BIN_DIR names the folder the build writes FormsLib to";
-    TempDir dir;
-    std::filesystem::copy(std::filesystem::path(bin) / "FormsLib", dir.File("FormsLib"),
-                          std::filesystem::copy_options::recursive);
-    paths::SetProgramDirectory(dir.Path());
-    struct ResetProgramDirectory {
-        ~ResetProgramDirectory() { paths::SetProgramDirectory(""); }
-    } reset;
+    LibraryCopy library_;
+    ASSERT_TRUE(library_.Ready());
 
     RecordingUi ui;
     USERDETAILS details;

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/model/formselection.h"
@@ -16,23 +14,14 @@
 #include "app/ui/wizardframe.h"
 #include "document/core/userdetails.h"
 #include "pagescript.h"
-#include "platform/paths/programpaths.h"
 #include "support/goldenimage.h"
+#include "support/librarycopy.h"
 #include "support/recordingui.h"
-#include "support/tempdir.h"
 
 TEST(FormsPageScreenshot, ShowsTheSampleLibraryWithTheUsersDetails)
 {
-    const char* bin = std::getenv("PELMO_BIN_DIR");
-    ASSERT_TRUE(bin) << "PELMO_BIN_DIR names the folder the build writes FormsLib to";
-    // A copy of its own: other test programs open the built library's forms at the same time.
-    TempDir dir;
-    std::filesystem::copy(std::filesystem::path(bin) / "FormsLib", dir.File("FormsLib"),
-                          std::filesystem::copy_options::recursive);
-    paths::SetProgramDirectory(dir.Path());
-    struct ResetProgramDirectory {
-        ~ResetProgramDirectory() { paths::SetProgramDirectory(""); }
-    } reset;
+    LibraryCopy library_;
+    ASSERT_TRUE(library_.Ready());
 
     RecordingUi ui;
     USERDETAILS details;
