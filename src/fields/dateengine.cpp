@@ -14,6 +14,9 @@ namespace {
 
 constexpr int kCommonMonths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr int kLeapMonths[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+// Days before each month.
+constexpr int kCommonBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr int kLeapBefore[12] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335};
 constexpr int kCycleDays = 1461;  // four years, the first a leap year
 // The numbering counts a 29 February 1900 that never was; serials up to this one come before it.
 constexpr int kLastSerialBeforeMarch1900 = 60;
@@ -21,9 +24,16 @@ constexpr int kFirstYear = 1900;
 constexpr int kLastParsedYear = 3000;
 constexpr size_t kMaxTokenChars = 19;
 
+bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 struct DATENAMES {
     std::array<std::string, 12> month, monthShort, monthShortUpper;
     std::array<std::string, 7> day, dayShort;
+    // Whether a token that begins with a digit may still name a month.
+    bool digitName = false;
 
     DATENAMES()
     {
@@ -32,6 +42,7 @@ struct DATENAMES {
             month[i] = strings.Load(ids::MonthNames[i]);
             monthShort[i] = strings.Load(ids::MonthShortNames[i]);
             monthShortUpper[i] = cp1252::Upper(std::string_view(monthShort[i]).substr(0, 3));
+            digitName = digitName || (!monthShortUpper[i].empty() && IsAsciiDigit(monthShortUpper[i][0]));
         }
         for (size_t i = 0; i < 7; ++i) {
             day[i] = strings.Load(ids::DayNames[i]);
@@ -68,11 +79,6 @@ bool IsSeparator(char c)
     return c == '/' || c == '-' || c == '.' || c == ',' || c == ' ';
 }
 
-bool IsAsciiDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // As C's atoi reads a token: its leading digits, 0 without any. Too many digits give a number
 // no date part accepts.
 int LeadingNumber(std::string_view token)
@@ -86,10 +92,11 @@ int LeadingNumber(std::string_view token)
 }
 
 // The month whose short name the token's first characters spell (without regard to case), or 0.
-int MonthOfName(std::string_view token)
+int MonthOfName(const DATENAMES& names, std::string_view token)
 {
     const std::string_view head = token.substr(0, 3);
-    const DATENAMES& names = Names();
+    if (!names.digitName && IsAsciiDigit(head[0]))
+        return 0;  // the usual numeric date
     for (int m = 0; m < 12; ++m) {
         const std::string& name = names.monthShortUpper[size_t(m)];
         if (name.size() != head.size())
@@ -174,15 +181,14 @@ bool DatePartsToSerial(int day, int month, int year, double* out)
     const int q = y / 4;
     const int r = y - 4 * q;
     int base = kCycleDays * q - (year == kFirstYear ? 0 : 1);
-    const int* lengths = year == kFirstYear ? kCommonMonths : kLeapMonths;
+    bool leap = year != kFirstYear;
     if (r > 0) {
         base += 366 + 365 * (r - 1);
-        lengths = kCommonMonths;
+        leap = false;
     }
-    for (int m = 0; m < month - 1; ++m)
-        base += lengths[m];
-    if (day > lengths[month - 1])
+    if (day > (leap ? kLeapMonths : kCommonMonths)[month - 1])
         return false;
+    base += (leap ? kLeapBefore : kCommonBefore)[month - 1];
     const int serial = day + base + 1;
     if (serial > int(kLastDateSerial))
         return false;
@@ -339,10 +345,11 @@ bool ParseDate(std::string_view text, uint8_t order, double* serial)
     int year = LeadingNumber(tokens[2]);
     if (year < 100)
         year += kFirstYear;
-    int day = 0, month = MonthOfName(tokens[0]);
+    const DATENAMES& names = Names();
+    int day = 0, month = MonthOfName(names, tokens[0]);
     if (month) {
         day = LeadingNumber(tokens[1]);
-    } else if ((month = MonthOfName(tokens[1])) != 0) {
+    } else if ((month = MonthOfName(names, tokens[1])) != 0) {
         day = LeadingNumber(tokens[0]);
     } else {
         const int a = LeadingNumber(tokens[0]), b = LeadingNumber(tokens[1]);
