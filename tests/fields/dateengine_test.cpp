@@ -257,6 +257,7 @@ TEST(DateEngine, ParseDateTable)
         {"5/4/99 and more", true, apr5, true, may4},
         {"5/4/99x", true, apr5, true, may4},
         {"1/1/00", true, 2, true, 2},
+        {"2/1/30", true, Serial(2, 1, 1930), true, Serial(1, 2, 1930)},  // typed two-digit years are 19xx
         {"31/12/2078", true, 65380, true, 65380},
         {"0000000000000000023/8/96", true, aug23, true, aug23},  // a token of 19 characters
         {"00000000000000000023/8/96", false, 0, false, 0},    // of 20
