@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "fields/datedatatype.h"
 #include "fields/imagedatatype.h"
 #include "fields/keptdatatype.h"
 #include "fields/textdatatype.h"
@@ -12,8 +13,8 @@ DATATYPE* CreateDataType(uint8_t typeId)
     case typeid_::Text: return new (std::nothrow) TEXTDATATYPE;
     case typeid_::Memo: return new (std::nothrow) MEMODATATYPE;
     case typeid_::Image: return new (std::nothrow) IMAGEDATATYPE;
+    case typeid_::Date: return new (std::nothrow) DATEDATATYPE;
     case typeid_::Number:
-    case typeid_::Date:
     case typeid_::Barcode:
     case typeid_::CheckBox:
         return new (std::nothrow) KEPTDATATYPE(typeId);

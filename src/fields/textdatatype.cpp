@@ -15,12 +15,11 @@
 #include "document/dc/viewdc.h"
 #include "fields/leafbytes.h"
 #include "fields/numbertext.h"
+#include "fields/valuedrawing.h"
 #include "fields/valueclass.h"
 #include "platform/codepage/cp1252.h"
-#include "platform/drawing/cdc.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
-#include "text/fedithandle.h"
 #include "text/fonttable.h"
 #include "text/formatcode.h"
 
@@ -92,11 +91,6 @@ RECORDWIDELEAF DefaultLeaf(const std::string& text)
     RECORDWIDELEAF leaf;
     PutCountedBytes(leaf, text);
     return leaf;
-}
-
-int32_t ExtentAsI16(int32_t from, int32_t to)
-{
-    return int32_t(std::clamp<int64_t>(int64_t(to) - from, 0, INT16_MAX));
 }
 
 }  // namespace
@@ -553,25 +547,11 @@ bool TEXTDATATYPE::DrawValue(VIEWDC* dc, const RECT* rect, FCHARFMT format, uint
     if (!dc || !dc->GetDC() || !rect)
         return false;
     std::string text;
-    if (m_errorId) {
-        const StringTable& strings = EngineStrings();
-        text = strings.Has(m_errorId) ? strings.Load(m_errorId) : strings.Load(ids::ValueInvalid);
-    } else {
+    if (m_errorId)
+        text = ErrorValueText(m_errorId);
+    else
         GetDisplayText(text);
-    }
-    CDC* cdc = dc->GetDC();
-    const int saved = cdc->SaveDC();
-    if (dc->GetKind() == kDcScreen)
-        cdc->IntersectClipRect(*rect);
-    FEDITHANDLE painter;
-    const bool done = painter.DrawText(cdc, rect->left, rect->top, dc->GetKind(),
-                                       int16_t(int8_t(dc->GetLayoutByte())), dc->GetReferencePrinter(),
-                                       dc->GetZoomX(), dc->GetZoomY(), dc->GetStretchX(), dc->GetStretchY(),
-                                       text.c_str(), format, alignment, lineHeight,
-                                       ExtentAsI16(rect->left, rect->right), ExtentAsI16(rect->top, rect->bottom), 0);
-    if (saved)
-        cdc->RestoreDC(saved);
-    return done;
+    return DrawValueText(dc, *rect, text, format, alignment, lineHeight);
 }
 
 // ---- database ----

@@ -192,11 +192,13 @@ TEST(Field, RecordRoundTripsWithEverythingItStores)
 
 TEST(Field, EveryTypeIdRoundTripsByteForByte)
 {
-    // Types whose classes come later keep their stored property bytes.
+    // Types whose classes come later keep their stored property bytes; the others write every
+    // leaf they read.
     const std::string keptProperties[] = {
         "",
         Leaf(0x84, std::string(27, '\x01')) + Bytes({3}) + Leaf(0x81, "0.00") + Bytes({0xFF}),  // 1
-        Leaf(0x81, std::string(10, '\x02')) + Leaf(0x82, Le16(8) + "mm/dd/yy"),                  // 2
+        Leaf(0x81, std::string(10, '\x02')) + Leaf(0x82, Le16(8) + "mm/dd/yy") +
+            Leaf(0x83, std::string(19, '\x03')),                                                 // 2
         Leaf(0x81, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)),                                   // 3
         Leaf(0x99, "symbology") + Bytes({9}) + Leaf(0x81, "nested") + Bytes({0xFF}),            // 4
         Leaf(129, Le16(1) + Bytes({2}) + Le16(1) + Le16(0)) + Leaf(131, Bytes({1})),            // 5

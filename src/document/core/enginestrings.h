@@ -51,4 +51,11 @@ constexpr unsigned ListEndAdd = 441;
 constexpr unsigned ListValuesInvalid = 599;
 constexpr unsigned NoPicture = 568;            // an image field whose picture is missing
 constexpr unsigned PictureUnreadable = 569;
+// Dates.
+constexpr unsigned DateUnreadable = 197;       // typed text that is not a date
+constexpr unsigned DateInvalid = 402;          // drawn in place of a date made invalid
+constexpr unsigned MonthNames[12] = {210, 243, 244, 245, 246, 247, 261, 249, 250, 251, 252, 253};
+constexpr unsigned MonthShortNames[12] = {262, 263, 264, 265, 246, 266, 267, 279, 268, 269, 270, 271};
+constexpr unsigned DayNames[7] = {254, 255, 256, 257, 258, 259, 260};  // Sunday first
+constexpr unsigned DayShortNames[7] = {278, 272, 273, 274, 275, 276, 277};
 }  // namespace ids
