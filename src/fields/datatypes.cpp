@@ -4,6 +4,7 @@
 
 #include "fields/imagedatatype.h"
 #include "fields/keptdatatype.h"
+#include "fields/numberdatatype.h"
 #include "fields/textdatatype.h"
 
 DATATYPE* CreateDataType(uint8_t typeId)
@@ -12,7 +13,7 @@ DATATYPE* CreateDataType(uint8_t typeId)
     case typeid_::Text: return new (std::nothrow) TEXTDATATYPE;
     case typeid_::Memo: return new (std::nothrow) MEMODATATYPE;
     case typeid_::Image: return new (std::nothrow) IMAGEDATATYPE;
-    case typeid_::Number:
+    case typeid_::Number: return new (std::nothrow) NUMBERDATATYPE;
     case typeid_::Date:
     case typeid_::Barcode:
     case typeid_::CheckBox:
