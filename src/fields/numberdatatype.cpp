@@ -94,6 +94,12 @@ size_t DecimalPlaces(double v)
     return dot == std::string_view::npos ? 0 : s.size() - dot - 1;
 }
 
+// Stored numbers come from outside: one that is not finite is taken as no number.
+std::optional<double> Finite(double v)
+{
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+}
+
 void PutF64(std::string& bytes, double v)
 {
     char raw[8];
@@ -207,14 +213,22 @@ bool NUMBERDATATYPE::LoadProperties(RECORDARCHIVE& ra)
             auto& slot = m_formats[tag - kPositiveGroup];
             slot.reset();
             std::unique_ptr<NUMBERFORMAT> format(new (std::nothrow) NUMBERFORMAT);
-            if (!format || !format->Load(ra)) {
+            bool loaded = false;
+            try {
+                loaded = format && format->Load(ra);
+            } catch (...) {
+                // A damaged format leaves no half-read type behind.
+                ClearAll();
+                throw;
+            }
+            if (!loaded) {
                 ClearAll();
                 return false;
             }
             slot = std::move(format);
         } else if (tag == kValueLeaf) {
             RECORDLEAF leaf = ra.ReadLeaf();
-            m_value = leaf.GetF64();
+            m_value = Finite(leaf.GetF64());
         } else if (tag == kRuleLeaf || tag == kOldRuleLeaf) {
             RECORDLEAF leaf = ra.ReadLeaf();
             const double low = leaf.GetF64();
@@ -222,7 +236,8 @@ bool NUMBERDATATYPE::LoadProperties(RECORDARCHIVE& ra)
             const uint8_t notFlag = leaf.GetU8();
             const uint16_t op = leaf.GetU16();
             const int16_t decimals = leaf.GetI16();
-            m_low = low, m_high = high, m_not = notFlag, m_operator = op, m_maxDecimals = decimals;
+            m_low = Finite(low).value_or(0.0), m_high = Finite(high).value_or(0.0);
+            m_not = notFlag, m_operator = op, m_maxDecimals = decimals;
             // Older files stored 0 where the field's own colour was meant.
             if (tag == kOldRuleLeaf && !m_formats[kZero] && m_formats[kPositive] && m_formats[kNegative] &&
                 m_formats[kPositive]->Color() == 0 && m_formats[kNegative]->Color() == 0) {
@@ -233,7 +248,7 @@ bool NUMBERDATATYPE::LoadProperties(RECORDARCHIVE& ra)
             RECORDLEAF leaf = ra.ReadLeaf();
             const double def = leaf.GetF64();
             const uint8_t autoIncrement = leaf.GetU8();
-            m_default = def;
+            m_default = Finite(def);
             m_autoIncrement = autoIncrement;
         } else if (tag == kOldFormatsLeaf) {
             RECORDLEAF leaf = ra.ReadLeaf();
@@ -302,7 +317,7 @@ bool NUMBERDATATYPE::LoadValue(stg::CArchive& ar)
         return false;
     double v;
     std::memcpy(&v, raw, 8);
-    m_value = v;
+    m_value = Finite(v);
     return SkipArchiveBytes(ar, int64_t(count) - 8);
 }
 
@@ -697,7 +712,8 @@ bool NUMBERDATATYPE::DrawValue(VIEWDC* dc, const RECT* rect, FCHARFMT format, ui
     if (m_errorId) {
         const StringTable& strings = EngineStrings();
         const std::string message = strings.Has(m_errorId) ? strings.Load(m_errorId) : strings.Load(ids::ValueInvalid);
-        cdc->TextOut(rect->left, rect->top, message);
+        // Clipped: a long message stays inside the field.
+        cdc->ExtTextOut(rect->left, rect->top, ETO_CLIPPED, rect, message);
     } else if (table) {
         std::string text;
         std::vector<int32_t> widths;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -401,6 +402,27 @@ TEST(NumberDataType, DamagedFormatFailsTheLoadAndEmptiesTheType)
                             [&](RECORDARCHIVE& ra) { t.LoadProperties(ra); });
               }),
               0);
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_EQ(t.GetFormat(0), nullptr);
+}
+
+TEST(NumberDataType, StoredNumbersThatAreNotFiniteAreNone)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    NUMBERDATATYPE t;
+    ASSERT_TRUE(LoadProps(t, Bytes({1}) + FormatGroup(3, 0, 0, -1, "0") + FormatGroup(4, 0, 0, -1, "-0") +
+                                 Leaf(0x81, F64(nan)) + Leaf(0x84, F64(inf) + F64(-inf) + Bytes({0}) + Le16(306) + Le16(0)) +
+                                 Leaf(0x83, F64(nan) + Bytes({0})) + Bytes({0xFF})));
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_FALSE(t.DefaultValue());
+    bool notFlag = false;
+    std::string low, high;
+    t.GetRule(&notFlag, low, high);
+    EXPECT_EQ(low, "0");
+    EXPECT_EQ(high, "0");
+    EXPECT_TRUE(LoadFillValue(t, Le16(4) + Le32(8) + F64(inf)));
+    EXPECT_TRUE(t.IsEmpty());
 }
 
 TEST(NumberDataType, FillValueRecord)
