@@ -380,6 +380,9 @@ TEST(NumberDataType, LegacyFormatsLeafRebuildsThePictures)
     ASSERT_TRUE(LoadProps(d, Bytes({1}) + Leaf(0x86, Le16(2) + Le16(1)) + Bytes({0xFF})));
     EXPECT_EQ(d.GetFormat(0)->Picture(), "$0.00");
     EXPECT_EQ(d.GetFormat(1)->Picture(), "-$0.00");
+    // Written again, the rebuilt pictures go as format groups.
+    EXPECT_EQ(Props(d), Bytes({1}) + FormatGroup(3, 0, 0, -1, "$0.00") + FormatGroup(4, 0, 0, -1, "-$0.00") +
+                            Leaf(0x84, F64(0) + F64(0) + Bytes({0}) + Le16(0) + Le16(0xFFFF)) + Bytes({0xFF}));
     // Without the currency flag and decimals; a hostile count of decimals is held to 15.
     NUMBERDATATYPE n;
     ASSERT_TRUE(LoadProps(n, Bytes({1}) + Leaf(0x86, Le16(0) + Le16(0)) + Bytes({0xFF})));
