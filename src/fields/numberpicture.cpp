@@ -1,7 +1,6 @@
 #include "fields/numberpicture.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 
 #include "document/core/enginestrings.h"
@@ -114,11 +113,8 @@ void RenderPicture(std::string_view picture, bool thousands, double magnitude, c
     // The digits, rounded to the decimals the picture has.
     std::string_view intDigits, fracDigits;
     if (intPlaces + fracPlaces > 0 || point) {
-        std::vector<char>& buf = scratch.digits;
-        buf.resize(330 + fracPlaces);
-        const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::fixed,
-                                       int(std::min<size_t>(fracPlaces, 0x7FFFFFFF)));
-        const std::string_view all(buf.data(), res.ec == std::errc() ? size_t(res.ptr - buf.data()) : 0);
+        const std::string_view all =
+            FixedRounded(magnitude, int(std::min<size_t>(fracPlaces, 0x7FFFFF)), scratch.digits);
         const size_t dot = all.find('.');
         intDigits = all.substr(0, dot);
         if (dot != std::string_view::npos)

@@ -5,6 +5,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+// Fixed notation of a finite value with that many decimals, rounded as the C runtime's _fcvt
+// rounds: to the nearest, and a value exactly halfway away from zero (to_chars alone takes it
+// to the even digit). The text lives in buf, which grows as it needs.
+std::string_view FixedRounded(double value, int decimals, std::vector<char>& buf);
 
 // With percent, "%" follows. A value that rounds to zero at ten decimals is "0".
 void FormatNumberText(std::string& out, double value, bool percent);

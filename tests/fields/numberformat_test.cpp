@@ -100,7 +100,7 @@ TEST(NumberPicture, TextsAndWidths)
         {"??0.0?", 3.5, false, "  3.50", {10, 10, 10, 4, 10, 10}},
         {"0.0#", 1.5, false, "1.50", {}},
         {"0.0", 12345.6, false, "12345.6", {}},
-        {"0", 12.5, false, "12", {}},
+        {"0", 12.5, false, "13", {}},
         {".00", 12.5, false, "12.50", {}},
         {"$#,##0.00", 1234567.891, false, "$1,234,567.89", {}},
         {"$0", 123, false, "$123", {}},
@@ -111,6 +111,16 @@ TEST(NumberPicture, TextsAndWidths)
         {q + "0.#" + q + "0", 7, false, "0.#7", {}},
         {"#.##" + q + " m" + q, 2, false, "2. m", {}},
         {"0.00.", 1, false, "1.00.", {}},
+        // Rounding: to the nearest, an exact half away from zero.
+        {"0", 2.5, false, "3", {}},
+        {"0", 0.5, false, "1", {}},
+        {"0.00", 0.125, false, "0.13", {}},
+        {"0.0", 9.95, false, "9.9", {}},  // 9.95 is a little below in binary
+        {"0.0", 9.75, false, "9.8", {}},
+        {"0", 999.5, true, "1,000", {}},
+        {"0.00", 1.005, false, "1.00", {}},
+        {"0.00", 2.675, false, "2.67", {}},
+        {"0.00", -0.125, false, "-0.13", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture + " " + std::to_string(c.value));
@@ -261,6 +271,25 @@ TEST(NumberText, StripThousandsAndCurrencySigns)
     EXPECT_TRUE(IsCurrencySign('$'));
     EXPECT_TRUE(IsCurrencySign('\xA3'));
     EXPECT_FALSE(IsCurrencySign('E'));
+}
+
+TEST(NumberText, FixedRoundedTakesHalvesAwayFromZero)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char* text;
+    };
+    const Case cases[] = {{2.5, 0, "3"},         {-2.5, 0, "-3"},     {9.5, 0, "10"},     {-99.5, 0, "-100"},
+                          {0.125, 2, "0.13"},    {0.375, 2, "0.38"},  {1.25, 1, "1.3"},   {2.4999, 0, "2"},
+                          {0.1, 1, "0.1"},       {12, 2, "12.00"},    {0.0, 3, "0.000"},  {0.99951171875, 3, "1.000"},
+                          {1.0 / 1024, 10, "0.0009765625"}};
+    std::vector<char> buf;
+    for (const Case& c : cases)
+        EXPECT_EQ(FixedRounded(c.value, c.decimals, buf), c.text) << c.value << " " << c.decimals;
+    std::string text;
+    FormatNumberText(text, 1.0 / 2048, false);  // 0.00048828125: a half at the tenth decimal
+    EXPECT_EQ(text, "0.0004882813");
 }
 
 TEST(NumberText, ShortNumbersAndLeadingNumbers)
