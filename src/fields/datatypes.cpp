@@ -5,6 +5,7 @@
 #include "fields/datedatatype.h"
 #include "fields/imagedatatype.h"
 #include "fields/keptdatatype.h"
+#include "fields/numberdatatype.h"
 #include "fields/textdatatype.h"
 
 DATATYPE* CreateDataType(uint8_t typeId)
@@ -14,7 +15,7 @@ DATATYPE* CreateDataType(uint8_t typeId)
     case typeid_::Memo: return new (std::nothrow) MEMODATATYPE;
     case typeid_::Image: return new (std::nothrow) IMAGEDATATYPE;
     case typeid_::Date: return new (std::nothrow) DATEDATATYPE;
-    case typeid_::Number:
+    case typeid_::Number: return new (std::nothrow) NUMBERDATATYPE;
     case typeid_::Barcode:
     case typeid_::CheckBox:
         return new (std::nothrow) KEPTDATATYPE(typeId);

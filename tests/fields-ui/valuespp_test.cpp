@@ -22,6 +22,7 @@
 #include "fields/fieldvalues.h"
 #include "fields/imagedatatype.h"
 #include "fields/keptdatatype.h"
+#include "fields/numberdatatype.h"
 #include "fields/textdatatype.h"
 #include "fields/ui/valuespp.h"
 #include "platform/codepage/cp1252.h"
@@ -563,7 +564,7 @@ TEST_F(ValuesPageTest, DefaultControlsFollowTheDataType)
     Case cases[] = {
         {std::make_unique<TEXTDATATYPE>(), false, true, false},
         {std::make_unique<MEMODATATYPE>(), false, true, false},
-        {std::make_unique<KEPTDATATYPE>(typeid_::Number), false, true, true},
+        {std::make_unique<NUMBERDATATYPE>(), false, true, true},
         {std::make_unique<KEPTDATATYPE>(typeid_::CheckBox), true, false, false},
         {std::make_unique<IMAGEDATATYPE>(), false, true, false},
     };

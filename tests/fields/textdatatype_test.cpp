@@ -555,9 +555,9 @@ TEST(DataType, OnlyTextTypesTakeUserDetails)
     const USERDETAILS details = Details();
     IMAGEDATATYPE image;
     EXPECT_TRUE(image.Customize(&details));
-    KEPTDATATYPE kept(typeid_::Number);
+    KEPTDATATYPE kept(typeid_::CheckBox);
     EXPECT_TRUE(kept.Customize(&details));
-    EXPECT_EQ(Props(kept), Bytes({1, 0xFF}));
+    EXPECT_EQ(Props(kept), Bytes({5, 0xFF}));
     std::string out;
     EXPECT_FALSE(kept.GetDefaultText(out, 0));
 }

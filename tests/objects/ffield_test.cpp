@@ -192,11 +192,14 @@ TEST(Field, RecordRoundTripsWithEverythingItStores)
 
 TEST(Field, EveryTypeIdRoundTripsByteForByte)
 {
-    // Types whose classes come later keep their stored property bytes; the others write every
-    // leaf they read.
+    // Types whose classes come later keep their stored property bytes; the others' groups
+    // are given in their writers' order.
     const std::string keptProperties[] = {
         "",
-        Leaf(0x84, std::string(27, '\x01')) + Bytes({3}) + Leaf(0x81, "0.00") + Bytes({0xFF}),  // 1
+        Bytes({3}) + Leaf(0x81, Le16(0) + Le16(1) + Le32(-1) + Le16(4) + "0.00") + Bytes({0xFF, 4}) +
+            Leaf(0x81, Le16(2) + Le16(0) + Le32(255) + Le16(5) + "-0.00") + Bytes({0xFF}) +
+            Leaf(0x81, std::string(8, '\x01')) + Leaf(0x84, std::string(21, '\x01')) +
+            Leaf(0x83, std::string(9, '\x01')),  // 1
         Leaf(0x81, std::string(10, '\x02')) + Leaf(0x82, Le16(8) + "mm/dd/yy") +
             Leaf(0x83, std::string(19, '\x03')),                                                 // 2
         Leaf(0x81, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)),                                   // 3

@@ -40,6 +40,17 @@ constexpr unsigned RuleBe = 397;
 constexpr unsigned RuleAnd = 398;              // between the limits of a between-rule
 constexpr unsigned ValueInvalid = 400;         // drawn in place of a value made invalid
 constexpr unsigned ValueMissing = 401;         // the formula library's "no value"
+// Typed numbers; 409 and 410 hold "%1" for the column's limit, 411 for the decimals it keeps.
+constexpr unsigned NumberTooManyDecimals = 403;
+constexpr unsigned NumberBadCharacter = 404;
+constexpr unsigned NumberTwoPoints = 405;
+constexpr unsigned NumberTooLong = 406;
+constexpr unsigned NumberNoPercent = 407;
+constexpr unsigned NumberNotWhole = 408;
+constexpr unsigned NumberTooSmall = 409;
+constexpr unsigned NumberTooLarge = 410;
+constexpr unsigned NumberTooManyPlaces = 411;
+constexpr unsigned PictureQuote = 147;         // opens and closes literal text in number pictures
 constexpr unsigned SysFaxNumber = 399;         // names of the system fields
 constexpr unsigned SysMailAddress = 413;
 constexpr unsigned SysSubject = 414;
