@@ -1,4 +1,4 @@
-// A data type whose class the engine does not build yet (number, date, check box, barcode):
+// A data type whose class the engine does not build yet (check box, barcode):
 // it keeps its stored properties group as the bytes it was read as and writes them back
 // unchanged, so that a form saved again loses nothing. It holds no value.
 #pragma once
