@@ -21,6 +21,8 @@
 #include "objects/ffield.h"
 #include "fields/datatype.h"
 #include "fields/datatypes.h"
+#include "fields/datedatatype.h"
+#include "fields/numberdatatype.h"
 #include "fields/fieldvalues.h"
 #include "objects/fgroup.h"
 #include "objects/fline.h"
@@ -177,6 +179,37 @@ FORMOBJ* FORMBUILDER::Text(RECT r, std::string_view text, TextLook look)
     return Place(object);
 }
 
+namespace {
+
+// The field's data type as the options ask: a memo, a number or a date with its picture.
+bool SetFieldType(FFIELD& field, const FieldOptions& options)
+{
+    const uint8_t id = options.type ? options.type : options.memo ? typeid_::Memo : typeid_::Text;
+    if (id == typeid_::Text)
+        return true;  // a new field's type
+    std::unique_ptr<DATATYPE> type(CreateDataType(id));
+    if (!type || !type->InitDefaults())
+        return false;
+    if (auto* number = dynamic_cast<NUMBERDATATYPE*>(type.get()); number && !options.picture.empty()) {
+        const std::string pictures[2] = {options.picture, "-" + options.picture};
+        for (int which = 0; which < 2; ++which) {
+            NUMBERFORMAT* format = number->GetFormat(which);
+            if (!format)
+                return false;
+            format->SetPicture(pictures[which]);
+            format->SetPower(options.power);
+            format->SetThousands(options.thousands);
+        }
+        number->SetAutoIncrement(options.autoIncrement);
+    } else if (auto* date = dynamic_cast<DATEDATATYPE*>(type.get()); date && !options.picture.empty()) {
+        date->SetPicture(options.picture);
+    }
+    field.SetDataType(type.release());
+    return true;
+}
+
+}  // namespace
+
 FORMOBJ* FORMBUILDER::Field(RECT r, const std::string& name, std::string_view defaultText, Frame frame, Fill fill,
                             TextLook look, const FieldOptions& options)
 {
@@ -189,12 +222,8 @@ FORMOBJ* FORMBUILDER::Field(RECT r, const std::string& name, std::string_view de
     const FCHARFMT format = MakeFormat(look);
     if (!field->InitParts(look.alignment, &s, &b, &format))
         return nullptr;
-    if (options.memo) {
-        std::unique_ptr<DATATYPE> memo(CreateDataType(typeid_::Memo));
-        if (!memo || !memo->InitDefaults())
-            return nullptr;
-        field->SetDataType(memo.release());
-    }
+    if (!SetFieldType(*field, options))
+        return nullptr;
     std::string error;
     if (!field->GetDataType()->SetDefaultText(defaultText, error, m_doc->GetCounter()))
         return nullptr;

@@ -55,6 +55,15 @@ struct TextLook {
 // values is empty), a prompt for the status line and whether it must be filled in.
 struct FieldOptions {
     bool memo = false;
+    // A number or a date field (typeid_::Number, typeid_::Date) instead of a text; 0 a text.
+    uint8_t type = 0;
+    // A number's picture for positive values (negative ones show "-" before it), with its
+    // power of ten (2 shows hundredths as percent) and thousands separators; a date's picture.
+    std::string picture;
+    uint16_t power = 0;
+    bool thousands = false;
+    // A number whose default counts up with the form's counter.
+    bool autoIncrement = false;
     std::vector<std::string> values;
     bool listOnly = false;
     std::string prompt;

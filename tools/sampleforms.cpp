@@ -13,6 +13,7 @@
 #include "document/fdocument.h"
 #include "document/flayout.h"
 #include "document/image.h"
+#include "fields/datatype.h"
 #include "formbuilder.h"
 #include "text/formatcode.h"
 
@@ -185,6 +186,33 @@ FieldOptions List(std::vector<std::string> values, bool listOnly, std::string pr
     return o;
 }
 
+// A number field's options: its picture, power of ten (2: percent) and separators.
+FieldOptions Number(const char* picture, uint16_t power = 0, bool thousands = false)
+{
+    FieldOptions o;
+    o.type = typeid_::Number;
+    o.picture = picture;
+    o.power = power;
+    o.thousands = thousands;
+    return o;
+}
+
+// Money: the currency sign and two decimals, in thousands.
+FieldOptions Money()
+{
+    return Number("$#,##0.00", 0, true);
+}
+
+// A date field in the style's picture: the styles show both orders, by number and by name.
+FieldOptions DateIn(const std::string& style)
+{
+    FieldOptions o;
+    o.type = typeid_::Date;
+    o.picture = style == "cla" ? "mm/dd/yy" : style == "jaz" ? "mmmm d, yyyy" : style == "pro" ? "dd/mm/yyyy"
+                                                                                                : "d mmm yyyy";
+    return o;
+}
+
 // The bottom of the letterhead block, below the top margin.
 constexpr int32_t kPanelBottom = 1850;
 
@@ -310,7 +338,7 @@ void AddTexts(FORMBUILDER& b, const SampleForm& form, const std::string& style, 
                         {{0, "Item"}, {tw / 8, "Description"}, {tw * 5 / 8, "Qty"}, {tw * 6 / 8, "Price"}});
         const int32_t x = w - m - 3200, right = w - m - 1700;
         b.Text(RECT{x, h - m - 1900, right, h - m - 1600}, "Subtotal", Label(body, 180));
-        b.Text(RECT{x, h - m - 1550, right, h - m - 1250}, "Tax", Label(body, 180));
+        b.Text(RECT{x, h - m - 1550, x + 600, h - m - 1250}, "Tax", Label(body, 180));
         b.Text(RECT{x, h - m - 1150, right, h - m - 800}, "Total", Label(type.heading, 240, true));
     } else if (n == "Statement") {
         b.Text(RECT{w / 2, m + 1800, w - m - 200, m + 2100},
@@ -357,7 +385,8 @@ struct HeaderField {
 
 // The rows at the top of the fax and the memo: a label, a field on a rule, and on a row of
 // two a second label and field from the middle on.
-void AddHeaderRows(const Inputs& in, const Look& look, const Type& type, const SampleForm& form, int32_t w)
+void AddHeaderRows(const Inputs& in, const Look& look, const Type& type, const SampleForm& form,
+                   const std::string& style, int32_t w)
 {
     FORMBUILDER& b = in.b;
     const int32_t m = kMargin;
@@ -369,13 +398,14 @@ void AddHeaderRows(const Inputs& in, const Look& look, const Type& type, const S
         return HeaderField{label, name, value, std::move(options)};
     };
     const HeaderField none{nullptr, nullptr, nullptr, {}};
-    FieldOptions pages;
+    FieldOptions pages = Number("0");
     pages.prompt = "The number of pages, this one included";
+    const FieldOptions date = DateIn(style);
     const std::vector<Row> rows =
         fax ? std::vector<Row>{
                   {f("To:", "To"), f("Fax:", "Fax_Number")},
                   {f("From:", "From", "@Name"), f("Our fax:", "From_Fax", "@Fax")},
-                  {f("Phone:", "Phone", "@Tel"), f("Date:", "Date")},
+                  {f("Phone:", "Phone", "@Tel"), f("Date:", "Date", "", date)},
                   {f("Subject:", "Subject"), none},
                   {f("Urgency:", "Urgency", "", List({"Urgent", "For review", "Please reply"}, false)),
                    f("Pages:", "Pages", "", pages)},
@@ -384,7 +414,7 @@ void AddHeaderRows(const Inputs& in, const Look& look, const Type& type, const S
                   {f("To:", "To"), none},
                   {f("CC:", "CC"), none},
                   {f("From:", "From", "@Name"), none},
-                  {f("Date:", "Date"), none},
+                  {f("Date:", "Date", "", date), none},
                   {f("Subject:", "Subject"), none},
               };
     const auto place = [&](const HeaderField& f, int32_t labelLeft, int32_t labelRight, int32_t right, int32_t y) {
@@ -402,7 +432,7 @@ void AddHeaderRows(const Inputs& in, const Look& look, const Type& type, const S
 }
 
 // The fill-in fields of the order forms, the timesheet and the fax's and memo's body.
-void AddFields(const Inputs& in, const SampleForm& form, int32_t w, int32_t h)
+void AddFields(const Inputs& in, const SampleForm& form, const std::string& style, int32_t w, int32_t h)
 {
     const int32_t m = kMargin;
     const int32_t top = m + 2200;
@@ -412,10 +442,17 @@ void AddFields(const Inputs& in, const SampleForm& form, int32_t w, int32_t h)
         in.Boxed(RECT{m + 300, top + 430, w / 2 - 200, top + 730}, party);
         in.Boxed(RECT{m + 300, top + 780, w / 2 - 200, top + 1420}, party + "_Address", {}, Memo());
         const int32_t left = w / 2 + 2300, right = w - m - 300;
-        in.Boxed(RECT{left, top + 80, right, top + 380}, n == "Quotation" ? "Quotation_Number" : n == "Invoice"
-                                                            ? "Invoice_Number" : "Order_Number");
-        in.Boxed(RECT{left, top + 430, right, top + 730}, "Date");
-        in.Boxed(RECT{left, top + 780, right, top + 1080}, n == "Quotation" ? "Valid_Until" : "Terms");
+        // Numbers count up from 1000 with the form's counter.
+        FieldOptions counted = Number("0");
+        counted.autoIncrement = true;
+        in.Boxed(RECT{left, top + 80, right, top + 380},
+                 n == "Quotation" ? "Quotation_Number" : n == "Invoice" ? "Invoice_Number" : "Order_Number", "1000",
+                 counted);
+        in.Boxed(RECT{left, top + 430, right, top + 730}, "Date", {}, DateIn(style));
+        if (n == "Quotation")
+            in.Boxed(RECT{left, top + 780, right, top + 1080}, "Valid_Until", {}, DateIn(style));
+        else
+            in.Boxed(RECT{left, top + 780, right, top + 1080}, "Terms");
         in.Boxed(RECT{left, top + 1130, right, top + 1430}, "Payment", {},
                  List({"Cash", "Cheque", "Card", "Invoice"}, true));
         // A row of the item table: a field in each cell, the numbers set to the right.
@@ -423,6 +460,7 @@ void AddFields(const Inputs& in, const SampleForm& form, int32_t w, int32_t h)
         const int32_t tw = table.right - table.left;
         const int32_t columns[5] = {0, tw / 8, tw * 5 / 8, tw * 6 / 8, tw};
         const char* names[4] = {"Item", "Description", "Qty", "Price"};
+        const FieldOptions types[4] = {{}, {}, Number("#,##0", 0, true), Money()};
         constexpr int kRows = 12;
         const int32_t rowHeight = (table.bottom - table.top - 360) / kRows;
         const int32_t high = std::min(300, rowHeight - 80);
@@ -431,12 +469,15 @@ void AddFields(const Inputs& in, const SampleForm& form, int32_t w, int32_t h)
             for (int c = 0; c < 4; ++c)
                 in.Aligned(c >= 2 ? 1 : 0)
                     .Bare(RECT{table.left + columns[c] + 60, y, table.left + columns[c + 1] - 60, y + high},
-                          std::string(names[c]) + "_" + std::to_string(row + 1));
+                          std::string(names[c]) + "_" + std::to_string(row + 1), {}, types[c]);
         }
         const Inputs sums = in.Aligned(1);
-        sums.Boxed(RECT{w - m - 1650, h - m - 1900, w - m - 350, h - m - 1600}, "Subtotal");
-        sums.Boxed(RECT{w - m - 1650, h - m - 1550, w - m - 350, h - m - 1250}, "Tax");
-        sums.Boxed(RECT{w - m - 1650, h - m - 1125, w - m - 350, h - m - 825}, "Total");
+        sums.Boxed(RECT{w - m - 1650, h - m - 1900, w - m - 350, h - m - 1600}, "Subtotal", {}, Money());
+        // The tax rate beside its label, in percent.
+        sums.Boxed(RECT{w - m - 2550, h - m - 1550, w - m - 1750, h - m - 1250}, "Tax_Rate", "20",
+                   Number("0.0%", 2));
+        sums.Boxed(RECT{w - m - 1650, h - m - 1550, w - m - 350, h - m - 1250}, "Tax", {}, Money());
+        sums.Boxed(RECT{w - m - 1650, h - m - 1125, w - m - 350, h - m - 825}, "Total", {}, Money());
     } else if (n == "Fax Cover Sheet" || n == "Memo") {
         // The message area, clear of the fax's stamp in its lower left corner.
         const int32_t bottom = n == "Fax Cover Sheet" ? h - m - 2100 : h - m - 600;
@@ -444,11 +485,15 @@ void AddFields(const Inputs& in, const SampleForm& form, int32_t w, int32_t h)
                 Memo());
     } else if (n == "Timesheet") {
         in.Boxed(RECT{m + 1800, top, w / 2 - 200, top + 300}, "Employee");
-        in.Boxed(RECT{w / 2 + 1950, top, w - m - 300, top + 300}, "Week_Ending");
+        in.Boxed(RECT{w / 2 + 1950, top, w - m - 300, top + 300}, "Week_Ending", {}, DateIn(style));
         const RECT table{m + 200, top + 600, w - m - 200, h - m - 1900};
         const int32_t tw = table.right - table.left;
         const char* days[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
         const char* names[6] = {"Date", "Start", "Finish", "Break", "Hours", "Project"};
+        // The day's date by number in the order of the style, its hours with two decimals.
+        FieldOptions dayDate = DateIn(style);
+        dayDate.picture = style == "cla" || style == "jaz" ? "m/d" : "d/m";
+        const FieldOptions types[6] = {dayDate, {}, {}, {}, Number("0.00"), {}};
         const int32_t rowHeight = (table.bottom - table.top - 360) / 7;
         for (int d = 0; d < 7; ++d) {
             const int32_t y = table.top + 360 + d * rowHeight + (rowHeight - 300) / 2;
@@ -458,11 +503,13 @@ void AddFields(const Inputs& in, const SampleForm& form, int32_t w, int32_t h)
                 const int32_t from = table.left + tw * (2 + 2 * c) / 16, to = c < 5 ? table.left + tw * (4 + 2 * c) / 16
                                                                                   : table.right;
                 in.Aligned(c == 4 ? 1 : 0)
-                    .Bare(RECT{from + 60, y, to - 60, y + 300}, std::string(days[d]).substr(0, 3) + "_" + names[c]);
+                    .Bare(RECT{from + 60, y, to - 60, y + 300}, std::string(days[d]).substr(0, 3) + "_" + names[c], {},
+                          types[c]);
             }
         }
         in.Boxed(RECT{m + 1800, h - m - 1700, w - m - 4600, h - m - 500}, "Notes", {}, Memo());
-        in.Aligned(1).Boxed(RECT{w - m - 2000, h - m - 1700, w - m - 300, h - m - 1400}, "Total_Hours");
+        in.Aligned(1).Boxed(RECT{w - m - 2000, h - m - 1700, w - m - 300, h - m - 1400}, "Total_Hours", {},
+                            Number("#,##0.00", 0, true));
     }
 }
 
@@ -614,8 +661,8 @@ bool WriteForm(const SampleForm& form, const std::string& style, const std::stri
     AddTexts(b, form, style, layout->m_paperWidth, layout->m_paperHeight);
     const int32_t w = layout->m_paperWidth, h = layout->m_paperHeight;
     if (n == "Fax Cover Sheet" || n == "Memo")
-        AddHeaderRows(inputs, look, TypeOf(style), form, w);
-    AddFields(inputs, form, w, h);
+        AddHeaderRows(inputs, look, TypeOf(style), form, style, w);
+    AddFields(inputs, form, style, w, h);
     if (form.name == "Competition Survey")
         AddSurvey(inputs, look, TypeOf(style), w, h);
     // Seals where a form is signed or paid.

@@ -202,8 +202,8 @@ namespace {
 
 struct ExpectedField {
     const char* name;
-    const char* defaultText;
-    bool memo;
+    const char* defaultText;  // as the field shows it with the form's counter
+    uint8_t type;
     std::vector<std::string> values;  // the value list, none when empty
 };
 
@@ -220,20 +220,22 @@ FFIELD* FieldNamed(FDOCUMENT& doc, const std::string& name)
 
 TEST(SampleForms, TheBusinessFormsHaveTheirFillInFieldsInEveryStyle)
 {
+    constexpr uint8_t T = typeid_::Text, M = typeid_::Memo, N = typeid_::Number, D = typeid_::Date;
     const std::vector<std::string> payment{"Cash", "Cheque", "Card", "Invoice"};
-    const std::vector<ExpectedField> sender{{"Sender", "@Name", false, {}},
-                                            {"Sender_Address", "@Address", true, {}},
-                                            {"Sender_Tel", "@Tel", false, {}},
-                                            {"Sender_EMail", "@EMail", false, {}}};
+    const std::vector<ExpectedField> sender{{"Sender", "@Name", T, {}},
+                                            {"Sender_Address", "@Address", M, {}},
+                                            {"Sender_Tel", "@Tel", T, {}},
+                                            {"Sender_EMail", "@EMail", T, {}}};
     const auto ordering = [&](const char* party, const char* number) {
         std::vector<ExpectedField> fields = sender;
-        fields.push_back({party, "", false, {}});
-        fields.push_back({number, "", false, {}});
-        fields.push_back({"Payment", "", false, payment});
-        fields.push_back({"Description_1", "", false, {}});
-        fields.push_back({"Qty_12", "", false, {}});
-        fields.push_back({"Price_12", "", false, {}});
-        fields.push_back({"Total", "", false, {}});
+        fields.push_back({party, "", T, {}});
+        fields.push_back({number, "1000", N, {}});
+        fields.push_back({"Payment", "", T, payment});
+        fields.push_back({"Tax_Rate", "0.2", N, {}});
+        fields.push_back({"Description_1", "", T, {}});
+        fields.push_back({"Qty_12", "", N, {}});
+        fields.push_back({"Price_12", "", N, {}});
+        fields.push_back({"Total", "", N, {}});
         return fields;
     };
     const struct {
@@ -241,30 +243,30 @@ TEST(SampleForms, TheBusinessFormsHaveTheirFillInFieldsInEveryStyle)
         std::vector<ExpectedField> fields;
     } cases[] = {
         {"Office/Fax Cover Sheet",
-         {{"To", "", false, {}},
-          {"Fax_Number", "", false, {}},
-          {"From", "@Name", false, {}},
-          {"From_Fax", "@Fax", false, {}},
-          {"Phone", "@Tel", false, {}},
-          {"Date", "", false, {}},
-          {"Pages", "", false, {}},
-          {"Subject", "", false, {}},
-          {"Message", "", true, {}},
-          {"Urgency", "", false, {"Urgent", "For review", "Please reply"}}}},
+         {{"To", "", T, {}},
+          {"Fax_Number", "", T, {}},
+          {"From", "@Name", T, {}},
+          {"From_Fax", "@Fax", T, {}},
+          {"Phone", "@Tel", T, {}},
+          {"Date", "", D, {}},
+          {"Pages", "", N, {}},
+          {"Subject", "", T, {}},
+          {"Message", "", M, {}},
+          {"Urgency", "", T, {"Urgent", "For review", "Please reply"}}}},
         {"Office/Memo",
-         {{"To", "", false, {}}, {"From", "@Name", false, {}}, {"Date", "", false, {}}, {"Subject", "", false, {}},
-          {"Body", "", true, {}}}},
+         {{"To", "", T, {}}, {"From", "@Name", T, {}}, {"Date", "", D, {}}, {"Subject", "", T, {}},
+          {"Body", "", M, {}}}},
         {"Office/Timesheet",
-         {{"Employee", "", false, {}}, {"Week_Ending", "", false, {}}, {"Mon_Start", "", false, {}},
-          {"Sun_Hours", "", false, {}}, {"Total_Hours", "", false, {}}, {"Notes", "", true, {}}}},
+         {{"Employee", "", T, {}}, {"Week_Ending", "", D, {}}, {"Mon_Start", "", T, {}},
+          {"Sun_Hours", "", N, {}}, {"Total_Hours", "", N, {}}, {"Notes", "", M, {}}}},
         {"Sales/Order Form", ordering("Customer", "Order_Number")},
         {"Accounts/Purchase Order", ordering("Supplier", "Order_Number")},
         {"Accounts/Invoice", ordering("Customer", "Invoice_Number")},
         {"Sales/Quotation", ordering("Customer", "Quotation_Number")},
         {"Comp/Competition Survey",
-         {{"Product", "", false, {"Stationery", "Printing", "Delivery", "Design", "Something else"}},
-          {"How_Often", "", false, {"Every week", "Every month", "Now and then"}},
-          {"Entrant", "", false, {}}}},
+         {{"Product", "", T, {"Stationery", "Printing", "Delivery", "Design", "Something else"}},
+          {"How_Often", "", T, {"Every week", "Every month", "Now and then"}},
+          {"Entrant", "", T, {}}}},
     };
     RecordingUi ui;
     for (const auto& c : cases)
@@ -277,10 +279,12 @@ TEST(SampleForms, TheBusinessFormsHaveTheirFillInFieldsInEveryStyle)
                 SCOPED_TRACE(expected.name);
                 FFIELD* field = FieldNamed(doc, expected.name);
                 ASSERT_NE(field, nullptr);
-                auto* text = dynamic_cast<TEXTDATATYPE*>(field->GetDataType());
-                ASSERT_NE(text, nullptr);
-                EXPECT_EQ(text->DefaultText(), expected.defaultText);
-                EXPECT_EQ(text->GetTypeId(), expected.memo ? typeid_::Memo : typeid_::Text);
+                DATATYPE* type = field->GetDataType();
+                ASSERT_NE(type, nullptr);
+                EXPECT_EQ(type->GetTypeId(), expected.type);
+                std::string text;
+                type->GetDefaultText(text, doc.GetCounter());
+                EXPECT_EQ(text, expected.defaultText);
                 auto* list = dynamic_cast<LISTBOXVALUES*>(field->GetValues());
                 if (expected.values.empty()) {
                     EXPECT_EQ(field->GetValues(), nullptr);
