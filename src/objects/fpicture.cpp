@@ -8,12 +8,12 @@
 
 #include "document/border.h"
 #include "document/core/recordarchive.h"
+#include "document/core/userdetails.h"
 #include "document/dc/viewdc.h"
 #include "document/imageinterface.h"
 #include "document/picturefilelist.h"
 #include "document/shade.h"
 #include "document/shadow.h"
-#include "document/core/userdetails.h"
 
 namespace {
 

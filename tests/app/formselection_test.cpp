@@ -9,9 +9,9 @@
 
 #include "app/model/wizardstrings.h"
 #include "document/core/enginestrings.h"
+#include "document/core/userdetails.h"
 #include "document/fdocument.h"
 #include "document/image.h"
-#include "document/core/userdetails.h"
 #include "formbuilder.h"
 #include "objects/ftextobj.h"
 #include "platform/strings/stringtable.h"

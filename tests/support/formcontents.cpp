@@ -5,9 +5,9 @@
 
 #include "document/fdocument.h"
 #include "document/fieldaccess.h"
-#include "fields/datatype.h"
 #include "document/image.h"
 #include "document/imageinterface.h"
+#include "fields/datatype.h"
 #include "objects/fpicture.h"
 #include "objects/ftextobj.h"
 #include "platform/storage/bytearchive.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/model/wizardstrings.h"
+#include "document/core/userdetails.h"
 #include "document/fdocument.h"
 #include "document/formobj.h"
 #include "document/image.h"
 #include "document/imagelist.h"
-#include "document/core/userdetails.h"
 #include "objects/ftextobj.h"
 #include "platform/storage/compoundstorage.h"
 #include "support/formcontents.h"

@@ -9,9 +9,9 @@
 
 #include "app/model/wizardstrings.h"
 #include "app/ui/wizardframe.h"
+#include "document/core/userdetails.h"
 #include "document/image.h"
 #include "document/picturefilelist.h"
-#include "document/core/userdetails.h"
 #include "pagescript.h"
 #include "support/formcontents.h"
 #include "support/picturefixtures.h"

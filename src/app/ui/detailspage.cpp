@@ -6,8 +6,8 @@
 
 #include "app/model/wizardstrings.h"
 #include "document/browseimagefile.h"
-#include "document/picturefilelist.h"
 #include "document/core/userdetails.h"
+#include "document/picturefilelist.h"
 #include "platform/uiservices/uiservices.h"
 
 using namespace detailspageids;
