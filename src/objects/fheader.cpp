@@ -60,6 +60,12 @@ void FHEADER::CopyFrom(const FHEADER& other)
         m_shade->CopyFrom(*other.m_shade);
 }
 
+void FHEADER::SetOwnShade(const SHADE& shade)
+{
+    if (m_shade)
+        m_shade->CopyFrom(shade);
+}
+
 int FHEADER::TakeEditorText(std::string_view text)
 {
     SetText(text.empty() ? std::string_view(" ") : text);

@@ -33,6 +33,9 @@ public:
     uint16_t GetColumn() const { return m_column; }
     uint16_t GetRow() const { return m_row; }
     const BASICSHADE* OwnShade() const { return m_shade.get(); }
+    // The object's SetShade leaves headers alone (attributes are set on the table's parts
+    // one by one); this sets the header's own fill.
+    void SetOwnShade(const SHADE& shade);
 
     // The text an editor hands back; an empty one leaves a single space. Answers 1.
     int TakeEditorText(std::string_view text);
