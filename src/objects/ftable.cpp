@@ -201,6 +201,12 @@ void FTABLE::SetY(int j, int16_t y)
         m_y[size_t(j)] = y;
 }
 
+void FTABLE::SetOwnShadow(const SHADOW& shadow)
+{
+    if (m_shadow)
+        m_shadow->CopyFrom(shadow);
+}
+
 void FTABLE::GetColumnName(std::string& out, int column) const
 {
     out = column >= 0 && size_t(column) < m_columnNames.size() ? m_columnNames[size_t(column)] : std::string();

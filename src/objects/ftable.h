@@ -69,6 +69,9 @@ public:
     int32_t GetY(int j) const;
     void SetX(int i, int16_t x);
     void SetY(int j, int16_t y);
+    // The object's SetShadow leaves tables alone (their attributes live in their parts);
+    // this sets the table's own shadow.
+    void SetOwnShadow(const SHADOW& shadow);
     // An empty text outside the grid.
     void GetColumnName(std::string& out, int column) const;
     void SetColumnName(int column, const std::string& name);

@@ -13,6 +13,8 @@
 #include "document/core/userdetails.h"
 #include "document/fdocument.h"
 #include "document/fobjlist.h"
+#include "document/shade.h"
+#include "document/shadow.h"
 #include "fields/datatype.h"
 #include "objects/fbdry.h"
 #include "objects/fcell.h"
@@ -22,6 +24,7 @@
 #include "platform/strings/stringtable.h"
 #include "support/recordbytes.h"
 #include "support/recordingui.h"
+#include "support/goldenimage.h"
 #include "support/tablefixture.h"
 #include "support/testcanvas.h"
 
@@ -512,4 +515,85 @@ TEST(Table, CustomizingLeavesCellsAndHeadersAsTheyAre)
     ASSERT_TRUE(table->GetCell(0, 0)->GetDataType()->GetValueText(value));
     EXPECT_EQ(value, "@Name");
     EXPECT_EQ(table->GetColumnHeader(0)->GetText(), "@Name");
+}
+
+// ---- Drawing ----
+
+namespace {
+
+// An order table with both header strips, lines of three widths, shaded headers, a shadow
+// and values in its cells.
+std::unique_ptr<FTABLE> PageTable()
+{
+    std::unique_ptr<FTABLE> table = MakeTable(
+        {{Tw(60), Tw(200), Tw(270), Tw(360)}, {Tw(60), Tw(90), Tw(120), Tw(150), Tw(180)}, true, true, Tw(30), Tw(30)});
+    BORDER thin, thick, heavy;
+    thin.SetWidth(15);
+    thick.SetWidth(45);
+    heavy.SetWidth(60);
+    heavy.SetColor(0x800000);
+    for (int k = 0; k <= 3; ++k) {
+        table->GetVerticalLine(k)->SetBorder(k == 0 || k == 3 ? &thick : &thin);
+        table->GetColumnHeaderLine(k)->SetBorder(&thin);
+    }
+    for (int k = 0; k <= 4; ++k) {
+        table->GetHorizontalLine(k)->SetBorder(k == 0 ? &heavy : k == 4 ? &thick : &thin);
+        table->GetRowHeaderLine(k)->SetBorder(&thin);
+    }
+    table->GetColumnHeaderTopLine()->SetBorder(&thick);
+    table->GetRowHeaderLeftLine()->SetBorder(&thick);
+    BASICSHADE grey;
+    grey.SetForeground(0xD0D0D0);
+    grey.SetBackground(0xD0D0D0);
+    const char* headers[] = {"Item", "Qty", "Price"};
+    for (int c = 0; c < 3; ++c) {
+        table->GetColumnHeader(c)->SetText(headers[c]);
+        table->GetColumnHeader(c)->SetOwnShade(grey);
+    }
+    BASICSHADE pale;
+    pale.SetForeground(0xE0FFFF);
+    pale.SetBackground(0xE0FFFF);
+    const char* items[] = {"Paper", "Toner", "Stapler", "Pens"};
+    const char* counts[] = {"10", "2", "1", "24"};
+    const char* prices[] = {"4.50", "61.00", "12.95", "0.80"};
+    for (int r = 0; r < 4; ++r) {
+        table->GetCell(0, r)->GetDataType()->SetValueText(items[r]);
+        table->GetCell(1, r)->GetDataType()->SetValueText(counts[r]);
+        table->GetCell(2, r)->GetDataType()->SetValueText(prices[r]);
+        if (r % 2 == 1)
+            for (int c = 0; c < 3; ++c)
+                table->GetCell(c, r)->SetShade(&pale);
+    }
+    SHADOW shadow;
+    shadow.SetColor(0x808080);
+    shadow.SetOffset(90, 90);
+    table->SetOwnShadow(shadow);
+    table->SetPage(1);
+    return table;
+}
+
+}  // namespace
+
+// Regenerate on purpose with
+//   PELMO_UPDATE_GOLDEN=1 build/tests/pelmo-tests-objects --gtest_filter='Table.APageWithATable*'
+TEST(Table, APageWithATableDrawsAsTheGoldenImage)
+{
+    FOBJLIST list;
+    list.AddTail(PageTable().release());
+    TestCanvas canvas(400, 220);
+    ASSERT_TRUE(list.DrawPage(&canvas.Dc(), 1));
+    EXPECT_TRUE(golden::Matches(canvas.Image(), "table.png"));
+}
+
+TEST(Table, TheShadowLeavesOutTheEmptyCorner)
+{
+    std::unique_ptr<FTABLE> table = PageTable();
+    TestCanvas canvas(400, 220);
+    table->Draw(&canvas.Dc());
+    EXPECT_GT(canvas.Count(0x808080), 0);
+    // Right of and below the table the shadow shows; in the corner above the row headers
+    // and left of the column headers nothing is drawn.
+    EXPECT_EQ(canvas.Pixel(363, 120), 0x808080u);
+    EXPECT_EQ(canvas.InkBox().left, 29);
+    EXPECT_EQ(canvas.Row(45, 0, 55), std::string(55, '.'));
 }
