@@ -255,8 +255,15 @@ bool FCELL::DrawInRect(VIEWDC* dc, const RECT* rect)
         return true;
     RECT value = r;
     const uint8_t id = type->GetTypeId();
-    if (id == typeid_::Number || id == typeid_::Date || id == typeid_::Text || id == typeid_::Memo)
-        GetTextRect(&value, dc);
+    if (id == typeid_::Number || id == typeid_::Date || id == typeid_::Text || id == typeid_::Memo) {
+        // A cell has no border: its text rectangle is its interior 30 twips in on the left and
+        // right. The table hands over the interior it has already computed.
+        if (rect)
+            value = RECT{BORDERDEVICE::Clamp32(int64_t(r.left) + 30), r.top, BORDERDEVICE::Clamp32(int64_t(r.right) - 30),
+                         r.bottom};
+        else
+            GetTextRect(&value, dc);
+    }
     FCHARFMT format;
     GetCharFormat(format);
     uint8_t alignment = 0;
