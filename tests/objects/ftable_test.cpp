@@ -340,6 +340,20 @@ TEST(Table, ANewGridHasDefaultTextsAndNames)
     EXPECT_TRUE(table.Build(0, 0, true, true));
 }
 
+TEST(Table, AColumnNameFitsItsLeaf)
+{
+    FTABLE table;
+    ASSERT_TRUE(table.Build(1, 1, false, false));
+    table.SetColumnName(0, std::string(600, 'Q'));
+    std::string name;
+    table.GetColumnName(name, 0);
+    EXPECT_EQ(name.size(), FTABLE::kMaxColumnNameLength);
+    FTABLE back;
+    EXPECT_EQ(IntExceptionCode([&] { Read(Save(table), back); }), 0);
+    back.GetColumnName(name, 0);
+    EXPECT_EQ(name, std::string(FTABLE::kMaxColumnNameLength, 'Q'));
+}
+
 // ---- Lookups ----
 
 namespace {
@@ -575,7 +589,7 @@ std::unique_ptr<FTABLE> PageTable()
 }  // namespace
 
 // Regenerate on purpose with
-//   PELMO_UPDATE_GOLDEN=1 build/tests/pelmo-tests-objects --gtest_filter='Table.APageWithATable*'
+//   PELMO_UPDATE_GOLDEN=1 build-asan/tests/pelmo-tests-objects --gtest_filter='Table.APageWithATable*'
 TEST(Table, APageWithATableDrawsAsTheGoldenImage)
 {
     FOBJLIST list;
