@@ -182,14 +182,17 @@ void BASICSHADE::FillRect(VIEWDC* dc, const RECT& rect)
     const int16_t pattern = SHADEPATTERNS::Normalize(m_pattern);
     PATTERNCOLORS colors(cdc, m_foreground, m_background);
 
-    if (dc->GetKind() != kDcPrinter) {
+    // A fill of one colour is drawn with a solid brush, which gives the same pixels as the
+    // pattern brush at far less cost.
+    const bool solid = pattern == kBackgroundOnly || pattern == kForegroundOnly || m_foreground == m_background;
+    if (dc->GetKind() != kDcPrinter && !solid) {
         if (const CBrush* brush = GetPatternBrush(pattern))
             cdc.FillRect(r, *brush);
         return;
     }
     // A printer's dots are too small for the 8 x 8 cells: solid fills stay solid, patterns
     // are tiled from a copy enlarged to the printer's resolution.
-    if (pattern == kBackgroundOnly || pattern == kForegroundOnly || m_foreground == m_background) {
+    if (solid) {
         CBrush* brush = GetCachedBrush(pattern == kForegroundOnly ? m_foreground : m_background);
         if (brush) {
             cdc.FillRect(r, *brush);

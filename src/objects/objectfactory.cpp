@@ -12,6 +12,7 @@
 #include "objects/fline.h"
 #include "objects/forthline.h"
 #include "objects/fpicture.h"
+#include "objects/ftable.h"
 #include "objects/ftextobj.h"
 
 bool ENGINEOBJECTFACTORY::Makes(uint8_t tag) const
@@ -28,6 +29,7 @@ bool ENGINEOBJECTFACTORY::Makes(uint8_t tag) const
     case objtag::Text:
     case objtag::Line:
     case objtag::Picture:
+    case objtag::Table:
     case objtag::Group:
         return true;
     default:
@@ -59,6 +61,9 @@ FORMOBJ* ENGINEOBJECTFACTORY::Create(uint8_t tag) const
         break;
     case objtag::Picture:
         object = new (std::nothrow) FPICTURE();
+        break;
+    case objtag::Table:
+        object = new (std::nothrow) FTABLE();
         break;
     case objtag::Group:
         object = new (std::nothrow) FGROUP();

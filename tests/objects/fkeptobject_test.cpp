@@ -10,7 +10,10 @@
 #include "document/core/recordarchive.h"
 #include "document/fdocument.h"
 #include "document/fobjlist.h"
+#include "objects/fbdry.h"
 #include "objects/fbox.h"
+#include "objects/fcell.h"
+#include "objects/ftable.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 #include "support/recordbytes.h"
@@ -44,15 +47,24 @@ std::string Button(uint16_t page, const std::string& name = "Send")
            Bytes({7}) + Leaf(0x81, Text("mailto:office")) + Bytes({8, 0x82, 1, 0, 9, 0xFF, 0xFF, 0xFF});
 }
 
+// A table's record: the parts' records come from the parts' own writers, the lines on the
+// table's page as a read table gives them.
 std::string Table(uint16_t page, const std::string& name = "Grid", const std::string& style = "")
 {
-    std::string cell = Bytes({26}) + Base(page, {200, 2000, 2200, 2400}, "Cell1") + Bytes({0xFF});
-    std::string line = Bytes({27}) + Base(page, {200, 2000, 200, 2400}, "") + Bytes({0xFF});
+    FCELL cell;
+    EXPECT_TRUE(cell.Init(nullptr, 0, 0));
+    cell.SetFieldId(1);
+    cell.StoreRect(200, 2000, 2200, 2400);
+    FBDRY line;
+    EXPECT_TRUE(line.Init(nullptr, FBDRY::kNone, FBDRY::kNone));
+    line.SetPage(page);
+    const std::string cellRecord = Write([&](RECORDARCHIVE& ra) { cell.Save(ra, objtag::Cell); });
+    const std::string lineRecord = Write([&](RECORDARCHIVE& ra) { line.Save(ra, objtag::Boundary); });
     return Bytes({15}) + Base(page, {200, 2000, 2200, 2400}, name, style) +
            Leaf(0x81, Le16(1) + Le16(1) + Le16(0) + Le16(0) + Le16(0)) +
-           Leaf(0x82, Le16(200) + Le16(2200) + Le16(2000) + Le16(2400)) + Bytes({0x42}) + cell + line +
-           Bytes({0xFF, 0x4E}) + Leaf(0x83, Text("Amount")) + Bytes({0xFF, 5}) + Leaf(0x81, Le32(0) + Le32(0)) +
-           Bytes({0xFF, 0xFF});
+           Leaf(0x82, Le16(200) + Le16(2200) + Le16(2000) + Le16(2400)) + Bytes({0x42}) + cellRecord + lineRecord +
+           lineRecord + lineRecord + lineRecord + Bytes({0xFF, 0x4E}) + Leaf(0x83, Text("Amount")) + Bytes({0xFF, 5}) +
+           Leaf(0x81, Le32(0) + Le32(0)) + Bytes({0xFF, 0xFF});
 }
 
 std::string Barcode(uint16_t page)
@@ -121,20 +133,22 @@ FKEPTOBJECT* Kept(FORMOBJ* o)
 
 }  // namespace
 
-TEST(KeptObject, TheFactoryKeepsButtonsTablesBarcodesAndOleFrames)
+TEST(KeptObject, TheFactoryKeepsButtonsBarcodesAndOleFrames)
 {
-    for (uint8_t tag : {objtag::Button, objtag::Table, objtag::Barcode, objtag::Ole}) {
+    for (uint8_t tag : {objtag::Button, objtag::Barcode, objtag::Ole}) {
         SCOPED_TRACE(int(tag));
         EXPECT_TRUE(StandardObjectFactory().Makes(tag));
         std::unique_ptr<FORMOBJ> o(StandardObjectFactory().Create(tag));
         ASSERT_TRUE(Kept(o.get()));
         EXPECT_EQ(o->GetTypeTag(), tag);
     }
-    // Table parts never stand in a list; fields have a class of their own.
+    // Table parts never stand in a list; fields and tables have classes of their own.
     for (uint8_t tag : {objtag::Header, objtag::Cell, objtag::Boundary})
         EXPECT_FALSE(StandardObjectFactory().Makes(tag)) << int(tag);
     std::unique_ptr<FORMOBJ> field(StandardObjectFactory().Create(objtag::Field));
     EXPECT_FALSE(Kept(field.get()));
+    std::unique_ptr<FORMOBJ> table(StandardObjectFactory().Create(objtag::Table));
+    EXPECT_TRUE(dynamic_cast<FTABLE*>(table.get()));
 }
 
 TEST(KeptObject, AListRoundTripsByteForByteInPageOrder)
@@ -173,7 +187,7 @@ TEST(KeptObject, AListRoundTripsByteForByteInPageOrder)
 TEST(KeptObject, KeepsItsPlaceDrawsNothingAndIsNotHit)
 {
     FOBJLIST list;
-    Load(List({Button(1), Table(1)}), list);
+    Load(List({Button(1), Barcode(1)}), list);
     FORMOBJ* button = list.GetHead();
     button->SetRect(0, 0, 50, 50);
     RECT r;
@@ -187,29 +201,29 @@ TEST(KeptObject, KeepsItsPlaceDrawsNothingAndIsNotHit)
     button->Draw(&canvas.Dc());
     EXPECT_EQ(canvas.InkCount(), 0);
     EXPECT_FALSE(button->HitTest(&canvas.Dc(), 20, 10));
-    EXPECT_EQ(SaveList(list), List({Button(1), Table(1)}));
+    EXPECT_EQ(SaveList(list), List({Button(1), Barcode(1)}));
 }
 
 TEST(KeptObject, AnObjectMovedToAnotherPageWritesThatPageAndNothingElseNew)
 {
     FOBJLIST list;
-    Load(List({BoxRecord(1), Table(1), Barcode(2)}), list);
-    FORMOBJ* table = list.FindByTagAndName(objtag::Table, "Grid");
-    list.PlaceOnPage(table, 3);
+    Load(List({BoxRecord(1), Button(1), Barcode(2)}), list);
+    FORMOBJ* button = list.FindByTagAndName(objtag::Button, "Send");
+    list.PlaceOnPage(button, 3);
 
-    // Only the page of the base leaf changes; the parts keep what they had.
-    std::string moved = Table(1);
+    // Only the page of the base leaf changes; the rest keeps what it had.
+    std::string moved = Button(1);
     PutLe16(moved, 5, 3);
     std::string saved = SaveList(list);
     EXPECT_EQ(saved, List({BoxRecord(1), Barcode(2), moved}));
     FOBJLIST back;
     Load(saved, back);
-    EXPECT_EQ(Outline(back), (std::vector<Placed>{{19, 1, "Frame"}, {16, 2, "Code"}, {15, 3, "Grid"}}));
+    EXPECT_EQ(Outline(back), (std::vector<Placed>{{19, 1, "Frame"}, {16, 2, "Code"}, {13, 3, "Send"}}));
 }
 
 TEST(KeptObject, ADamagedRecordFailsTheLoadCleanly)
 {
-    const std::string good = Table(1);
+    const std::string good = Button(1);
     struct Case {
         const char* what;
         std::string record;
@@ -244,15 +258,15 @@ TEST(KeptObject, ADamagedRecordFailsTheLoadCleanly)
 TEST(KeptObject, ACloneKeepsTheRecord)
 {
     FOBJLIST list;
-    Load(List({Table(2)}), list);
+    Load(List({Button(2)}), list);
     std::unique_ptr<FORMOBJ> copy(list.GetHead()->Clone());
     ASSERT_TRUE(Kept(copy.get()));
-    EXPECT_EQ(Kept(copy.get())->GetRecord(), Table(2));
-    EXPECT_EQ(copy->GetTypeTag(), objtag::Table);
+    EXPECT_EQ(Kept(copy.get())->GetRecord(), Button(2));
+    EXPECT_EQ(copy->GetTypeTag(), objtag::Button);
     EXPECT_EQ(copy->GetPage(), 2);
-    EXPECT_EQ(copy->GetStoredName(), "Grid");
+    EXPECT_EQ(copy->GetStoredName(), "Send");
     EXPECT_EQ(copy->GetNext(), nullptr);
-    EXPECT_EQ(Save(*copy), Table(2));
+    EXPECT_EQ(Save(*copy), Button(2));
 }
 
 TEST(KeptObject, TheStyleSourceIsFoundAndItsNameWrittenBack)
@@ -273,9 +287,9 @@ TEST(KeptObject, TheStyleSourceIsFoundAndItsNameWrittenBack)
     EXPECT_EQ(SaveList(doc.GetMainObjects()), bytes);
 }
 
-// A form with kept objects, an OLE frame among them, saves and loads as it was: the frame
-// keeps its record though the form holds no embedded items, and a kept table finds the
-// style it names while the form is read.
+// A form with kept objects, an OLE frame among them, and a table saves and loads as it was:
+// the frame keeps its record though the form holds no embedded items, and the table finds
+// the style it names while the form is read.
 TEST(KeptObject, AFormWithKeptObjectsSavesAsItWasRead)
 {
     TempDir dir;

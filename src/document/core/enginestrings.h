@@ -30,6 +30,10 @@ constexpr unsigned FaceScript = 327;
 constexpr unsigned SampleText = 121;           // the value a text field is reset to
 constexpr unsigned DefaultRefused = 194;       // a field refused its default
 constexpr unsigned TextTooLong = 280;          // longer than the bound column
+// Tables.
+constexpr unsigned TablePrefix = 195;          // default table names: the prefix and a number
+constexpr unsigned ColumnPrefix = 287;         // default column names: the prefix and the letters
+constexpr unsigned TableNameTaken = 292;
 constexpr unsigned BadRange = 381;             // a between-rule without both limits, or reversed
 constexpr unsigned RequiredEmpty = 392;
 constexpr unsigned RuleText = 393;             // first parts of a rule's message, by type
