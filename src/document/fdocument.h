@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/fobjlist.h"
@@ -112,6 +113,20 @@ public:
     uint8_t GetFieldFormulaKind(uint16_t id) const;
     void GetFieldValue(uint16_t id, CALCVALUE* out) const;
     void SetFieldValue(uint16_t id, const CALCVALUE* value);
+
+    // Cell ranges: the first cell's id in the high word, the last one's in the low word, both
+    // in one column of one table, the range running down it. The text form is the cells' name
+    // part, "[", the first row, "..", the last row and "]" (Sales.Total[3..9]).
+    static uint16_t GetRangeStartId(uint32_t range) { return uint16_t(range >> 16); }
+    // The cell one row further down the range, while it is not past the last; 0 at the end and
+    // for an id that is no cell.
+    uint16_t GetNextRangeCellId(uint32_t range, uint16_t cellId) const;
+    bool ParseRangeRef(std::string_view text, uint32_t* range) const;
+    bool IsValidRange(uint32_t range) const;
+    bool GetRangeText(uint32_t range, std::string& out) const;
+    // False when a cell of the range has no value set; true otherwise, also for a range that
+    // does not start at a cell.
+    bool IsRangeValueSet(uint32_t range) const;
 
     // Whole-form operations. Every field of the field order takes its default until one
     // refuses; a refusal is told once.

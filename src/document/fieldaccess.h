@@ -42,6 +42,13 @@ public:
         (void)out, (void)table;
         return false;
     }
+    // A table cell's table, column and row: cell ranges run down one column of one table.
+    // False for a field.
+    virtual bool GetCellPlace(FORMOBJ** table, uint16_t* column, uint16_t* row) const
+    {
+        (void)table, (void)column, (void)row;
+        return false;
+    }
 
 protected:
     ~FieldAccess() = default;

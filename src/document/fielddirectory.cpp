@@ -257,6 +257,122 @@ void FDOCUMENT::SetFieldValue(uint16_t id, const CALCVALUE* value)
     SetModifiedFlag();
 }
 
+// ---- Cell ranges ----
+
+namespace {
+
+struct CellPlace {
+    FieldAccess* cell = nullptr;
+    FORMOBJ* table = nullptr;
+    uint16_t column = 0;
+    uint16_t row = 0;
+};
+
+CellPlace PlaceOf(FieldAccess* field)
+{
+    CellPlace place;
+    if (field && field->GetCellPlace(&place.table, &place.column, &place.row) && place.table)
+        place.cell = field;
+    return place;
+}
+
+// Leading zeros dropped: the digits of a row number as a cell's name writes them.
+bool TakeDigits(std::string_view text, size_t& at, std::string& out)
+{
+    const size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+        ++at;
+    if (at == from)
+        return false;
+    std::string_view digits = text.substr(from, at - from);
+    while (digits.size() > 1 && digits.front() == '0')
+        digits.remove_prefix(1);
+    out.assign(digits);
+    return true;
+}
+
+}  // namespace
+
+uint16_t FDOCUMENT::GetNextRangeCellId(uint32_t range, uint16_t cellId) const
+{
+    const CellPlace cell = PlaceOf(FindFieldById(cellId));
+    const CellPlace last = PlaceOf(FindFieldById(uint16_t(range)));
+    if (!cell.cell || !last.cell || last.table != cell.table || last.column != cell.column ||
+        cell.row + 1 > last.row)
+        return 0;
+    FieldAccess* below = cell.table->GetCellAt(cell.column, cell.row + 1);
+    return below ? uint16_t(below->GetFieldId()) : 0;
+}
+
+bool FDOCUMENT::ParseRangeRef(std::string_view text, uint32_t* range) const
+{
+    const size_t open = text.find('[');
+    if (open == std::string_view::npos)
+        return false;
+    const std::string_view name = text.substr(0, open);
+    size_t at = open + 1;
+    std::string first, last;
+    if (!TakeDigits(text, at, first) || text.substr(at, 2) != "..")
+        return false;
+    at += 2;
+    if (!TakeDigits(text, at, last) || at + 1 != text.size() || text[at] != ']')
+        return false;
+    uint16_t firstId = 0, lastId = 0;
+    const std::string prefix(name);
+    if (!FindFieldIdByName(prefix + "[" + first + "]", &firstId) ||
+        !FindFieldIdByName(prefix + "[" + last + "]", &lastId))
+        return false;
+    if (range)
+        *range = uint32_t(firstId) << 16 | lastId;
+    return true;
+}
+
+bool FDOCUMENT::IsValidRange(uint32_t range) const
+{
+    const CellPlace first = PlaceOf(FindFieldById(GetRangeStartId(range)));
+    if (!first.cell)
+        return false;
+    FieldAccess* lastField = first.table->FindCellById(uint16_t(range));
+    const CellPlace last = PlaceOf(lastField);
+    return last.cell && last.table == first.table && last.column == first.column && last.row > first.row;
+}
+
+bool FDOCUMENT::GetRangeText(uint32_t range, std::string& out) const
+{
+    FieldAccess* first = FindFieldById(GetRangeStartId(range));
+    FieldAccess* last = FindFieldById(uint16_t(range));
+    if (!first || !last)
+        return false;
+    const std::string firstName = NameOf(first->AsObject());
+    const std::string lastName = NameOf(last->AsObject());
+    const size_t close = firstName.find(']');
+    const size_t open = lastName.find('[');
+    if (close == std::string::npos || open == std::string::npos)
+        return false;
+    size_t end = open + 1;
+    while (end < lastName.size() && lastName[end] >= '0' && lastName[end] <= '9')
+        ++end;
+    out = firstName.substr(0, close) + ".." + lastName.substr(open + 1, end - open - 1) + "]";
+    return true;
+}
+
+bool FDOCUMENT::IsRangeValueSet(uint32_t range) const
+{
+    uint16_t id = GetRangeStartId(range);
+    if (!PlaceOf(FindFieldById(id)).cell)
+        return true;
+    // Each step moves one row down; the rows end the walk.
+    for (int steps = 0; id != 0 && steps <= 0xFFFF; ++steps) {
+        FieldAccess* cell = FindFieldById(id);
+        if (cell && !cell->GetValueSet())
+            return false;
+        if (id == uint16_t(range))
+            break;
+        id = GetNextRangeCellId(range, id);
+    }
+    return true;
+}
+
 void FDOCUMENT::ResetFieldDefaults(bool)
 {
     bool refused = false;

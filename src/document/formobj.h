@@ -210,6 +210,7 @@ public:
     virtual FieldAccess* AsField() { return nullptr; }
     virtual FieldAccess* FindCellById(uint16_t id) { (void)id; return nullptr; }
     virtual FieldAccess* FindCellByName(const std::string& name) { (void)name; return nullptr; }
+    virtual FieldAccess* GetCellAt(int column, int row) { (void)column, (void)row; return nullptr; }
 
 protected:
     FORMOBJ();

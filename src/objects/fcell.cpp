@@ -74,6 +74,19 @@ bool FCELL::GetTableOrigin(RECT* out, const FORMOBJ** table) const
     return true;
 }
 
+bool FCELL::GetCellPlace(FORMOBJ** table, uint16_t* column, uint16_t* row) const
+{
+    if (!m_table)
+        return false;
+    if (table)
+        *table = m_table;
+    if (column)
+        *column = m_column;
+    if (row)
+        *row = m_row;
+    return true;
+}
+
 // ---- The record ----
 
 void FCELL::Save(RECORDARCHIVE& ra, uint8_t tag)

@@ -57,6 +57,7 @@ public:
     FFIELD* GetCellBelow() override;
     void GetDropButtonRect(RECT* out, VIEWDC* dc) override;
     bool GetTableOrigin(RECT* out, const FORMOBJ** table) const override;
+    bool GetCellPlace(FORMOBJ** table, uint16_t* column, uint16_t* row) const override;
 
 private:
     FTABLE* m_table = nullptr;

@@ -172,6 +172,11 @@ FCELL* FTABLE::GetCell(int column, int row) const
     return m_cells[size_t(column) * size_t(m_rows) + size_t(row)].get();
 }
 
+FieldAccess* FTABLE::GetCellAt(int column, int row)
+{
+    return GetCell(column, row);
+}
+
 FBDRY* FTABLE::GetVerticalLine(int k) const { return At(m_verticalLines, k); }
 FBDRY* FTABLE::GetHorizontalLine(int k) const { return At(m_horizontalLines, k); }
 FBDRY* FTABLE::GetColumnHeaderLine(int k) const { return At(m_columnHeaderLines, k); }

@@ -133,6 +133,7 @@ public:
     // The first cell with the id, column by column; null when none.
     FCELL* FindCellById(uint16_t id) override;
     FieldAccess* FindCellByName(const std::string& name) override;
+    FieldAccess* GetCellAt(int column, int row) override;
 
 private:
     void LoadCounts(RECORDARCHIVE& ra);

@@ -13,9 +13,11 @@
 #include "objects/fbox.h"
 #include "objects/ffield.h"
 #include "objects/fgroup.h"
+#include "objects/ftable.h"
 #include "platform/strings/stringtable.h"
 #include "support/recordbytes.h"
 #include "support/recordingui.h"
+#include "support/tablefixture.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -275,4 +277,92 @@ TEST(FieldDirectory, SystemFieldsKeepTheirValuesThroughSaveAndLoad)
     doc.FindFieldByNameId(ids::SysFaxNumber)->GetDataType()->GetDefaultText(text, 0);
     EXPECT_EQ(text, "555 0199");
     EXPECT_EQ(doc.FindFieldById(1)->AsObject()->GetStoredName(), "Body");
+}
+
+// ---- Cell ranges ----
+
+namespace {
+
+// A table "Sales" of columns Item and Total and twelve rows, its cells numbered from 100 down
+// each column, in a group of the document's main list.
+FTABLE* AddSalesTable(FDOCUMENT& doc)
+{
+    TableShape shape;
+    shape.x = {0, 2000, 3000};
+    for (int i = 0; i <= 12; ++i)
+        shape.y.push_back(int16_t(1000 + 300 * i));
+    std::unique_ptr<FTABLE> table = MakeTable(shape, "Sales");
+    if (!table)
+        return nullptr;
+    table->SetColumnName(0, "Item");
+    table->SetColumnName(1, "Total");
+    uint16_t id = 100;
+    for (int c = 0; c < 2; ++c)
+        for (int r = 0; r < 12; ++r)
+            table->GetCell(c, r)->SetFieldId(int16_t(id++));
+    table->SetPage(1);
+    FTABLE* raw = table.release();
+    doc.GetMainObjects().AddTail(GroupOf({raw}));
+    return raw;
+}
+
+uint32_t Range(uint16_t first, uint16_t last)
+{
+    return uint32_t(first) << 16 | last;
+}
+
+}  // namespace
+
+TEST(FieldDirectory, CellsOfATableInAGroupAreFoundByIdAndName)
+{
+    FDOCUMENT doc;
+    FTABLE* table = AddSalesTable(doc);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(doc.FindFieldById(115), table->GetCell(1, 3));
+    uint16_t id = 0;
+    EXPECT_TRUE(doc.FindFieldIdByName("Sales.Total[4]", &id));
+    EXPECT_EQ(id, 115);
+}
+
+TEST(FieldDirectory, RangeTexts)
+{
+    FDOCUMENT doc;
+    ASSERT_NE(AddSalesTable(doc), nullptr);
+    uint32_t range = 0;
+    ASSERT_TRUE(doc.ParseRangeRef("Sales.Total[007..010]", &range));
+    EXPECT_EQ(range, Range(118, 121)) << "leading zeros are dropped";
+    std::string text;
+    ASSERT_TRUE(doc.GetRangeText(Range(114, 120), text));
+    EXPECT_EQ(text, "Sales.Total[3..9]");
+    for (const char* refused : {"Sales.Total[3..9]x", "Sales.Total[..9]", "Sales.Total[3.9]", "Sales.Total3..9",
+                                "Sales.Total[3..]", "Sales.Nope[1..2]", "Sales.Total[3..13]", ""}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(doc.ParseRangeRef(refused, &range));
+    }
+    EXPECT_FALSE(doc.GetRangeText(Range(999, 120), text));
+}
+
+TEST(FieldDirectory, RangesRunDownOneColumn)
+{
+    FDOCUMENT doc;
+    FTABLE* table = AddSalesTable(doc);
+    ASSERT_NE(table, nullptr);
+    doc.GetMainObjects().AddTail(Field(50, "Loose"));
+    EXPECT_TRUE(doc.IsValidRange(Range(114, 120)));
+    EXPECT_FALSE(doc.IsValidRange(Range(114, 103))) << "the last cell in another column";
+    EXPECT_FALSE(doc.IsValidRange(Range(120, 114))) << "the last cell above the first";
+    EXPECT_FALSE(doc.IsValidRange(Range(114, 114)));
+    EXPECT_FALSE(doc.IsValidRange(Range(50, 114))) << "a field is no cell";
+
+    std::vector<uint16_t> walked{FDOCUMENT::GetRangeStartId(Range(114, 117))};
+    while (uint16_t next = doc.GetNextRangeCellId(Range(114, 117), walked.back()))
+        walked.push_back(next);
+    EXPECT_EQ(walked, (std::vector<uint16_t>{114, 115, 116, 117}));
+    EXPECT_EQ(doc.GetNextRangeCellId(Range(114, 117), 50), 0);
+
+    EXPECT_TRUE(doc.IsRangeValueSet(Range(114, 117)));
+    table->GetCell(1, 4)->SetValueSet(0);  // id 116
+    EXPECT_FALSE(doc.IsRangeValueSet(Range(114, 117)));
+    EXPECT_TRUE(doc.IsRangeValueSet(Range(114, 115)));
+    EXPECT_TRUE(doc.IsRangeValueSet(Range(50, 117))) << "a range that does not start at a cell";
 }
