@@ -44,7 +44,7 @@ FKEPTOBJECT::~FKEPTOBJECT() = default;
 bool FKEPTOBJECT::Keeps(uint8_t tag)
 {
     // Fields come with their own class; headers, cells and boundaries stand only in tables.
-    return tag == objtag::Button || tag == objtag::Table || tag == objtag::Barcode || tag == objtag::Ole;
+    return tag == objtag::Button || tag == objtag::Table || tag == objtag::Ole;
 }
 
 void FKEPTOBJECT::Save(RECORDARCHIVE& ra, uint8_t tag)

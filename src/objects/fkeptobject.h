@@ -1,6 +1,6 @@
-// Objects whose classes the engine does not build (buttons, tables, barcodes and OLE object
-// frames): each keeps its whole record as it was read and writes it back unchanged, so that
-// a customized form loses none of them. From the record it takes only the base part, so that
+// Objects whose classes the engine does not build (buttons, tables and OLE object frames):
+// each keeps its whole record as it was read and writes it back unchanged, so that a
+// customized form loses none of them. From the record it takes only the base part, so that
 // it stands on its page in order and is found by name; it draws nothing and is never hit.
 #pragma once
 
