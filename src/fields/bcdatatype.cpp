@@ -227,7 +227,8 @@ bool BC_DATATYPE::IsSymbologyGroupB(int32_t symbology)
 
 int32_t BC_DATATYPE::RotationCode(uint16_t tenths)
 {
-    const int32_t degrees = int32_t(tenths / 10) % 360;
+    // The word holds a signed angle: -900 is a quarter turn clockwise.
+    const int32_t degrees = ((int32_t(int16_t(tenths)) / 10) % 360 + 360) % 360;
     if (degrees < 45 || degrees >= 315)
         return 0;
     if (degrees < 135)

@@ -19,7 +19,7 @@ public:
         uint32_t flag1 = 1;
         uint32_t flag2 = 0;
         uint32_t flag3 = 0;
-        uint16_t rotation = 0;  // tenths of a degree
+        uint16_t rotation = 0;  // tenths of a degree, signed
         uint32_t flag4 = 0;
         uint16_t option = 0;
         uint32_t fixedSize = 0;
@@ -68,7 +68,8 @@ public:
 
     static bool IsSymbologyGroupA(int32_t symbology);
     static bool IsSymbologyGroupB(int32_t symbology);
-    // Whole degrees brought into 0..359, then by quadrant: 0, 1 (90), -1 (180), 2 (270).
+    // Whole degrees of the signed angle brought into 0..359, then by quadrant: 0, 1 (90),
+    // -1 (180), 2 (270).
     static int32_t RotationCode(uint16_t tenths);
     int32_t GetRotationCode() const { return RotationCode(m_settings.rotation); }
     // The library's request for the colour and the text (null or empty: the sample).
