@@ -132,9 +132,9 @@ bool BC_DATATYPE::ValidateText(std::string_view text, std::string& error, bool c
 {
     (void)checkRule;
     const StringTable& strings = EngineStrings();
-    barcode::BarcodeResult result;
     // The library takes the whole text: one it cannot hold is refused, never cut.
-    if (!barcode::MakeBarcodeSymbol(BuildBarcodeBlock(0, &text), result)) {
+    const barcode::BarcodeResult result = barcode::CheckBarcode(BuildBarcodeBlock(0, &text));
+    if (result.error != barcode::kAccepted) {
         if (result.error == barcode::kBadCharacter) {
             char digits[16];
             const auto end = std::to_chars(digits, digits + sizeof digits, result.number).ptr;

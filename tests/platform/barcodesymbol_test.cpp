@@ -31,6 +31,10 @@ BarcodeResult Check(const BarcodeRequest& r)
     BarcodeResult result;
     const bool made = barcode::MakeBarcodeSymbol(r, result) != nullptr;
     EXPECT_EQ(made, result.error == barcode::kAccepted);
+    // Checking alone answers the same.
+    const BarcodeResult checked = barcode::CheckBarcode(r);
+    EXPECT_EQ(checked.error, result.error);
+    EXPECT_EQ(checked.number, result.number);
     return result;
 }
 

@@ -112,10 +112,14 @@ bool GetSymbologyInfo(int32_t symbology, SymbologyInfo& out)
     return true;
 }
 
-std::unique_ptr<BarcodeSymbol> MakeBarcodeSymbol(const BarcodeRequest& request, BarcodeResult& result)
+namespace {
+
+// The encoded symbol, or null with the error; the vector output only when asked.
+std::unique_ptr<zint_symbol, SymbolDeleter> Encode(const BarcodeRequest& request, bool layOut,
+                                                         const SymbologyEntry*& entry, BarcodeResult& result)
 {
     result = BarcodeResult{};
-    const SymbologyEntry* entry = FindSymbology(request.symbology);
+    entry = FindSymbology(request.symbology);
     if (!entry || !IsRotationCode(request.rotationCode) ||
         (entry->takesOption && (request.option < 0 || request.option > 4))) {
         result.error = kBadSettings;
@@ -154,12 +158,36 @@ std::unique_ptr<BarcodeSymbol> MakeBarcodeSymbol(const BarcodeRequest& request, 
     if (entry->chars == CharSet::Codabar && !IsCodabarEnd(uint8_t(bytes.front())))
         bytes = 'A' + bytes + 'A';  // the start and stop letters the data left out
     int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
-    if (rc < ZINT_ERROR)
+    if (rc < ZINT_ERROR && layOut) {
         rc = ZBarcode_Buffer_Vector(symbol.get(), EncoderAngle(request.rotationCode));
-    if (rc >= ZINT_ERROR || !symbol->vector || !(symbol->vector->width > 0) || !(symbol->vector->height > 0)) {
-        result.error = rc >= ZINT_ERROR ? EncoderError(rc) : kRefused;
+        if (rc < ZINT_ERROR && (!symbol->vector || !(symbol->vector->width > 0) || !(symbol->vector->height > 0))) {
+            result.error = kRefused;
+            return nullptr;
+        }
+    }
+    if (rc >= ZINT_ERROR) {
+        result.error = EncoderError(rc);
         return nullptr;
     }
+    return symbol;
+}
+
+}  // namespace
+
+BarcodeResult CheckBarcode(const BarcodeRequest& request)
+{
+    BarcodeResult result;
+    const SymbologyEntry* entry = nullptr;
+    Encode(request, false, entry, result);
+    return result;
+}
+
+std::unique_ptr<BarcodeSymbol> MakeBarcodeSymbol(const BarcodeRequest& request, BarcodeResult& result)
+{
+    const SymbologyEntry* entry = nullptr;
+    const std::unique_ptr<zint_symbol, SymbolDeleter> symbol = Encode(request, true, entry, result);
+    if (!symbol)
+        return nullptr;
 
     auto made = std::make_unique<BarcodeSymbol>();
     const zint_vector& vector = *symbol->vector;
@@ -201,11 +229,21 @@ void BarcodeSymbol::Draw(CDC& dc, const RECT& target, const LOGFONT& font) const
     dc.SetWindowOrg(0, 0);
     dc.SetViewportOrg(0, 0);
     dc.FillSolidRect(RECT{left, top, right, bottom}, m_back);
-    for (const Bar& bar : m_bars) {
-        const int32_t l = Round(ox + bar.x * sx), t = Round(oy + bar.y * sy);
-        const int32_t r = std::max(l + 1, Round(ox + (bar.x + bar.width) * sx));
-        const int32_t b = std::max(t + 1, Round(oy + (bar.y + bar.height) * sy));
-        dc.FillSolidRect(RECT{l, t, r, b}, bar.background ? m_back : m_bar);
+    // Bars first, then the spaces some symbologies draw over them, each in one pass.
+    std::vector<RECT> rects;
+    rects.reserve(m_bars.size());
+    for (const bool background : {false, true}) {
+        rects.clear();
+        for (const Bar& bar : m_bars) {
+            if (bar.background != background)
+                continue;
+            const int32_t l = Round(ox + bar.x * sx), t = Round(oy + bar.y * sy);
+            const int32_t r = std::max(l + 1, Round(ox + (bar.x + bar.width) * sx));
+            const int32_t b = std::max(t + 1, Round(oy + (bar.y + bar.height) * sy));
+            rects.push_back(RECT{l, t, r, b});
+        }
+        if (!rects.empty())
+            dc.FillRectList(rects, CBrush(background ? m_back : m_bar));
     }
     if (!m_labels.empty()) {
         dc.SetBkMode(TRANSPARENT);

@@ -98,6 +98,8 @@ private:
 
 // Checks and encodes the request's data; null, with the error in result, when it is refused.
 std::unique_ptr<BarcodeSymbol> MakeBarcodeSymbol(const BarcodeRequest& request, BarcodeResult& result);
+// Only checks: the result MakeBarcodeSymbol would give, without laying out a symbol.
+BarcodeResult CheckBarcode(const BarcodeRequest& request);
 // Makes the symbol and draws it into the rectangle; false (nothing drawn) when it is refused.
 bool DrawBarcode(CDC& dc, const RECT& target, const LOGFONT& font, const BarcodeRequest& request);
 
