@@ -391,6 +391,9 @@ TEST(BarcodeDataType, DrawsTheValueOrTheSample)
     BC_DATATYPE tooLong;
     tooLong.SetValueText(std::string(48, '7'));
     EXPECT_EQ(draw(tooLong, 1), 0);
+    // So does a stored symbology number that names none.
+    auto unknown = Make(99);
+    EXPECT_EQ(draw(*unknown, 1), 0);
 }
 
 TEST(BarcodeDataType, ADrawnValueReadsBack)
