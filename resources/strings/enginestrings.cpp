@@ -38,6 +38,8 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(217, "Envelope C5 162 x 229 mm"),
     MakeStringEntry(218, "Envelope Monarch 3 7/8 x 7 1/2 in"),
     MakeStringEntry(219, "User-defined size"),
+    MakeStringEntry(233, "The barcode cannot hold the character at position "),
+    MakeStringEntry(234, "The barcode data is too long or too short for this kind of barcode."),
     MakeStringEntry(243, "February"),
     MakeStringEntry(244, "March"),
     MakeStringEntry(245, "April"),
@@ -156,6 +158,7 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(1113, "Failed to open counter stream"),
     MakeStringEntry(1114, "Failed to Save AutoIncrement Counter"),
     MakeStringEntry(1115, "No help is installed for Pelmo Utility."),
+    MakeStringEntry(1120, "A barcode cannot be made of this data with these settings."),
 };
 
 }  // namespace

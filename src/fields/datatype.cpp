@@ -142,3 +142,16 @@ bool DATATYPE::ReadValueHead(stg::CArchive& ar, uint16_t& valueClass, uint32_t& 
     }
     return true;
 }
+
+bool DATATYPE::ReadValueBytes(stg::CArchive& ar, uint32_t count, std::string& out)
+{
+    char piece[100];
+    for (uint32_t left = count; left > 0;) {
+        const size_t want = std::min<size_t>(left, sizeof piece);
+        if (ar.Read(piece, want) != want)
+            return false;
+        out.append(piece, want);
+        left -= uint32_t(want);
+    }
+    return true;
+}

@@ -152,4 +152,7 @@ protected:
     static void WriteValueHead(stg::CArchive& ar, uint16_t valueClass, uint32_t count);
     // Reads the head; false on a short read.
     static bool ReadValueHead(stg::CArchive& ar, uint16_t& valueClass, uint32_t& count);
+    // Appends count bytes to out in pieces of at most 100, so that it grows only as they
+    // arrive; false on a short read.
+    static bool ReadValueBytes(stg::CArchive& ar, uint32_t count, std::string& out);
 };

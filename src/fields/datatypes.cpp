@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "fields/bcdatatype.h"
 #include "fields/datedatatype.h"
 #include "fields/imagedatatype.h"
 #include "fields/keptdatatype.h"
@@ -16,7 +17,7 @@ DATATYPE* CreateDataType(uint8_t typeId)
     case typeid_::Image: return new (std::nothrow) IMAGEDATATYPE;
     case typeid_::Date: return new (std::nothrow) DATEDATATYPE;
     case typeid_::Number: return new (std::nothrow) NUMBERDATATYPE;
-    case typeid_::Barcode:
+    case typeid_::Barcode: return new (std::nothrow) BC_DATATYPE;
     case typeid_::CheckBox:
         return new (std::nothrow) KEPTDATATYPE(typeId);
     default:

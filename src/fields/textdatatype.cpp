@@ -31,7 +31,6 @@ constexpr uint8_t kMemoFlagLeaf = 0x81;
 constexpr uint8_t kMemoRuleLeaf = 0x82;
 constexpr uint8_t kMemoDefaultLeaf = 0x83;
 constexpr size_t kRuleChars = 40;
-constexpr size_t kReadPiece = 100;
 // A typeface written by name inside a stored value: ESC 'X' pitch+1 marker charset name ESC.
 constexpr uint8_t kStoredFace = 'X';
 constexpr size_t kStoredFaceHead = 5;
@@ -206,16 +205,7 @@ bool TEXTDATATYPE::LoadValue(stg::CArchive& ar)
     if (!IsTextClass(int16_t(valueClass)))
         return SkipArchiveBytes(ar, count);
     m_value.clear();
-    // The value grows only as its bytes arrive: a stored count is no promise.
-    char piece[kReadPiece];
-    for (uint32_t left = count; left > 0;) {
-        const size_t want = std::min<size_t>(left, kReadPiece);
-        if (ar.Read(piece, want) != want)
-            return false;
-        m_value.append(piece, want);
-        left -= uint32_t(want);
-    }
-    return true;
+    return ReadValueBytes(ar, count, m_value);
 }
 
 // ---- the value ----
@@ -576,11 +566,33 @@ int16_t TEXTDATATYPE::GetSqlValue(SQLVALUE* holder, SQLLEN* length)
             m_transferPos = 1;
             result = 2;
         }
-    } else if (m_transferPos < m_value.size() + 1) {
-        const size_t n = std::min(m_value.size() + 1 - m_transferPos, kSqlChunk);
-        std::memcpy(buffer, m_value.c_str() + m_transferPos, n);
+    } else {
+        return SendSqlTextChunk(m_value, m_transferPos, holder, length);
+    }
+    if (length)
+        *length = sent;
+    return result;
+}
+
+int16_t SendSqlTextChunk(std::string_view text, size_t& pos, SQLVALUE* holder, SQLLEN* length)
+{
+    char* buffer = HolderBuffer(holder);
+    if (!buffer) {
+        if (length)
+            *length = SQL_NULL_DATA;
+        return 1;
+    }
+    SQLLEN sent = 0;
+    int16_t result = 1;
+    if (pos < text.size() + 1) {
+        // The terminator goes with the last chunk.
+        const size_t n = std::min(text.size() + 1 - pos, TEXTDATATYPE::kSqlChunk);
+        const size_t fromText = std::min(n, text.size() - std::min(pos, text.size()));
+        std::memcpy(buffer, text.data() + pos, fromText);
+        if (fromText < n)
+            buffer[fromText] = 0;
         sent = SQLLEN(n);
-        m_transferPos += n;
+        pos += n;
         result = 2;
     }
     if (length)

@@ -77,6 +77,11 @@ protected:
     size_t m_transferPos = 0;
 };
 
+// One chunk of a text going to a database column: up to kSqlChunk bytes of the text and its
+// terminator from pos on (pos moves on); 2 while a chunk went, 1 once all has gone. A holder
+// without a text buffer gets SQL_NULL_DATA and 1.
+int16_t SendSqlTextChunk(std::string_view text, size_t& pos, SQLVALUE* holder, SQLLEN* length);
+
 class MEMODATATYPE : public TEXTDATATYPE {
 public:
     uint8_t GetTypeId() const override { return typeid_::Memo; }

@@ -12,6 +12,7 @@
 #include "document/fdocument.h"
 #include "document/shade.h"
 #include "document/shadow.h"
+#include "fields/bcdatatype.h"
 #include "fields/datatype.h"
 #include "fields/datatypes.h"
 #include "fields/fieldvalues.h"
@@ -527,6 +528,10 @@ int32_t FFIELD::GetTextHeight(VIEWDC* dc, TEXTMETRIC* out)
 
 void FFIELD::GetMinimumSize(SIZE* out, VIEWDC* dc)
 {
+    if (const BC_DATATYPE* bars = FixedSizeBarcode()) {
+        bars->GetFixedSize(out);
+        return;
+    }
     FORMOBJ::GetMinimumSize(out, dc);
     const bool checkBox = m_dataType && m_dataType->GetTypeId() == typeid_::CheckBox;
     if (!m_values && !checkBox)
@@ -541,7 +546,17 @@ void FFIELD::GetMinimumSize(SIZE* out, VIEWDC* dc)
 
 void FFIELD::GetMinTrackSize(SIZE* out)
 {
+    if (const BC_DATATYPE* bars = FixedSizeBarcode()) {
+        bars->GetFixedSize(out);
+        return;
+    }
     *out = m_tracker.minSize;
+}
+
+const BC_DATATYPE* FFIELD::FixedSizeBarcode() const
+{
+    const auto* bars = IsBarcode() ? dynamic_cast<const BC_DATATYPE*>(m_dataType.get()) : nullptr;
+    return bars && bars->IsFixedSize() ? bars : nullptr;
 }
 
 bool FFIELD::ApplyCharFormat(const FCHARFMT* format, FBASEVIEW* view)

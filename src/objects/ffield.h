@@ -15,6 +15,7 @@
 #include "platform/drawing/cdc.h"
 #include "text/fcharfmt.h"
 
+class BC_DATATYPE;
 class DATATYPE;
 class FIELDVALUES;
 namespace stg {
@@ -145,6 +146,8 @@ protected:
 
 private:
     bool IsBarcode() const;
+    // The barcode type whose symbology fixes the field's size, or null.
+    const BC_DATATYPE* FixedSizeBarcode() const;
     void LoadTypeGroup(RECORDARCHIVE& ra);
     void LoadTypeCodeLeaf(RECORDARCHIVE& ra);
     // A new type of that id with its defaults; raises the engine's out-of-memory exception

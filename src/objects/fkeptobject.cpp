@@ -43,9 +43,9 @@ FKEPTOBJECT::~FKEPTOBJECT() = default;
 
 bool FKEPTOBJECT::Keeps(uint8_t tag)
 {
-    // Fields and tables come with their own classes; headers, cells and boundaries stand only
-    // in tables.
-    return tag == objtag::Button || tag == objtag::Barcode || tag == objtag::Ole;
+    // Fields, tables and barcodes come with their own classes; headers, cells and boundaries
+    // stand only in tables.
+    return tag == objtag::Button || tag == objtag::Ole;
 }
 
 void FKEPTOBJECT::Save(RECORDARCHIVE& ra, uint8_t tag)

@@ -4,6 +4,7 @@
 
 #include "document/fobjlist.h"
 #include "document/formobj.h"
+#include "objects/fbarcode.h"
 #include "objects/fbox.h"
 #include "objects/fellipse.h"
 #include "objects/ffield.h"
@@ -31,6 +32,7 @@ bool ENGINEOBJECTFACTORY::Makes(uint8_t tag) const
     case objtag::Picture:
     case objtag::Table:
     case objtag::Group:
+    case objtag::Barcode:
         return true;
     default:
         return false;
@@ -67,6 +69,9 @@ FORMOBJ* ENGINEOBJECTFACTORY::Create(uint8_t tag) const
         break;
     case objtag::Group:
         object = new (std::nothrow) FGROUP();
+        break;
+    case objtag::Barcode:
+        object = new (std::nothrow) FBARCODE();
         break;
     default:
         if (!FKEPTOBJECT::Keeps(tag))

@@ -203,7 +203,8 @@ TEST(Field, EveryTypeIdRoundTripsByteForByte)
         Leaf(0x81, std::string(10, '\x02')) + Leaf(0x82, Le16(8) + "mm/dd/yy") +
             Leaf(0x83, std::string(19, '\x03')),                                                 // 2
         Leaf(0x81, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)),                                   // 3
-        Leaf(0x99, "symbology") + Bytes({9}) + Leaf(0x81, "nested") + Bytes({0xFF}),            // 4
+        Leaf(0x81, Le16(4) + Le16(1) + Le16(0) + Le16(1) + Le16(900) + Le16(0) + Le16(2) + Le16(1) + Le16(0)) +
+            Leaf(0x82, Le16(12) + "400638133393") + Leaf(0x83, Le16(0)),                        // 4
         Leaf(129, Le16(1) + Bytes({2}) + Le16(1) + Le16(0)) + Leaf(131, Bytes({1})),            // 5
         Bytes({3}) + Leaf(0x81, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)) + Bytes({0xFF}) +
             Leaf(0x81, Bytes({1})) + Leaf(0x82, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)),      // 6

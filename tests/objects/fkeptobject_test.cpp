@@ -67,10 +67,16 @@ std::string Table(uint16_t page, const std::string& name = "Grid", const std::st
            Leaf(0x81, Le32(0) + Le32(0)) + Bytes({0xFF, 0xFF});
 }
 
+// A barcode object has a class of its own; it stands in the lists beside the kept ones.
 std::string Barcode(uint16_t page)
 {
+    std::string settings;
+    for (uint16_t word : {8, 1, 0, 0, 0, 0, 0, 0, 0})
+        settings += Le16(word);
     return Bytes({16}) + Base(page, {3000, 300, 6000, 1300}, "Code") + Bytes({2}) + Leaf(0x82, std::string(12, '\0')) +
-           Bytes({0xFF, 0x31, 4}) + Leaf(0x81, Le16(20)) + Bytes({0xFF, 0xFF, 0xFF});
+           Bytes({0xFF, 0x31, 4}) + Leaf(0x81, settings) + Leaf(0x82, Le16(4) + "1234") +
+           Leaf(0x83, Le16(8) + "01234567") + Bytes({0xFF, 0xFF, 4}) +
+           Leaf(0x81, Bytes({0, 0, 0, 0}) + Le32(0) + Le16(0) + Le16(240)) + Bytes({0xFF, 0xFF});
 }
 
 std::string OleFrame(uint16_t page)
@@ -133,9 +139,9 @@ FKEPTOBJECT* Kept(FORMOBJ* o)
 
 }  // namespace
 
-TEST(KeptObject, TheFactoryKeepsButtonsBarcodesAndOleFrames)
+TEST(KeptObject, TheFactoryKeepsButtonsAndOleFrames)
 {
-    for (uint8_t tag : {objtag::Button, objtag::Barcode, objtag::Ole}) {
+    for (uint8_t tag : {objtag::Button, objtag::Ole}) {
         SCOPED_TRACE(int(tag));
         EXPECT_TRUE(StandardObjectFactory().Makes(tag));
         std::unique_ptr<FORMOBJ> o(StandardObjectFactory().Create(tag));

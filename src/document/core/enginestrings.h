@@ -64,6 +64,10 @@ constexpr unsigned SystemFieldName = 581;      // what a system field is called 
 constexpr unsigned ListAdd = 440;              // the value list page's Add button, and while adding
 constexpr unsigned ListEndAdd = 441;
 constexpr unsigned ListValuesInvalid = 599;
+// Barcode data the barcode library refused: 233 is followed by the position in "%d." form.
+constexpr unsigned BarcodeBadCharacter = 233;
+constexpr unsigned BarcodeBadLength = 234;
+constexpr unsigned BarcodeRefused = 1120;      // any other refusal
 constexpr unsigned NoPicture = 568;            // an image field whose picture is missing
 constexpr unsigned PictureUnreadable = 569;
 // Dates.
