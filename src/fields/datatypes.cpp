@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "fields/checkdatatype.h"
 #include "fields/datedatatype.h"
 #include "fields/imagedatatype.h"
 #include "fields/keptdatatype.h"
@@ -16,8 +17,8 @@ DATATYPE* CreateDataType(uint8_t typeId)
     case typeid_::Image: return new (std::nothrow) IMAGEDATATYPE;
     case typeid_::Date: return new (std::nothrow) DATEDATATYPE;
     case typeid_::Number: return new (std::nothrow) NUMBERDATATYPE;
+    case typeid_::CheckBox: return new (std::nothrow) CHECK_DATATYPE;
     case typeid_::Barcode:
-    case typeid_::CheckBox:
         return new (std::nothrow) KEPTDATATYPE(typeId);
     default:
         return nullptr;
