@@ -184,9 +184,13 @@ bool CHECK_DATATYPE::LoadProperties(RECORDARCHIVE& ra)
             m_boxOnRight = right == 1 ? 1 : 0;
             m_radio = radio == 1 ? 1 : 0;
         } else if (tag == kLabelLeaf) {
-            // The stored count includes the terminator; a count of 0 is an empty label too.
+            // The count includes the terminator, whose place ends the label even when it holds
+            // another byte; a count of 0 has no place for one and is an empty label.
             RECORDLEAF leaf = ra.ReadLeaf();
-            m_label = leaf.GetString();
+            const uint16_t n = leaf.GetU16();
+            std::string label = leaf.GetRaw(n);
+            label.resize(n ? n - 1 : 0);
+            SetLabel(label);
         } else if (tag == kDefaultLeaf) {
             RECORDLEAF leaf = ra.ReadLeaf();
             m_default = leaf.GetU8();

@@ -204,7 +204,8 @@ TEST(Field, EveryTypeIdRoundTripsByteForByte)
             Leaf(0x83, std::string(19, '\x03')),                                                 // 2
         Leaf(0x81, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)),                                   // 3
         Leaf(0x99, "symbology") + Bytes({9}) + Leaf(0x81, "nested") + Bytes({0xFF}),            // 4
-        Leaf(129, Le16(1) + Bytes({2}) + Le16(1) + Le16(0)) + Leaf(131, Bytes({1})),            // 5
+        Leaf(129, Le16(1) + Bytes({2}) + Le16(1) + Le16(0)) + Leaf(130, Le16(3) + "Ok" + Bytes({0})) +
+            Leaf(131, Bytes({1})),                                                              // 5
         Bytes({3}) + Leaf(0x81, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)) + Bytes({0xFF}) +
             Leaf(0x81, Bytes({1})) + Leaf(0x82, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)),      // 6
         "",                                                                                     // 7
