@@ -15,10 +15,13 @@
 #include "document/fdocument.h"
 #include "document/shade.h"
 #include "document/shadow.h"
+#include "document/fobjlist.h"
+#include "fields/checkdatatype.h"
 #include "fields/datatypes.h"
 #include "fields/fieldvalues.h"
 #include "fields/keptdatatype.h"
 #include "fields/textdatatype.h"
+#include "objects/fgroup.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/bytestream.h"
 #include "platform/strings/stringtable.h"
@@ -625,4 +628,94 @@ TEST(Field, DrawingSkipsWhatIsNotVisibleOrNotAField)
     EXPECT_GT(canvas.InkCount(), 0);
     EXPECT_EQ(canvas.Row(10, 10, 150).find('X'), std::string::npos) << "no top frame line";
     EXPECT_TRUE(canvas.InkWithin(RECT{11, 11, 149, 39}));
+}
+
+namespace {
+
+CHECK_DATATYPE* Check(FFIELD& field)
+{
+    return dynamic_cast<CHECK_DATATYPE*>(field.GetDataType());
+}
+
+// A check box field of the list, checked or not, a radio box or not.
+FFIELD* AddCheck(FOBJLIST& list, bool checked, bool radio)
+{
+    FFIELD* field = NewField().release();
+    field->SetDataType(CreateDataType(typeid_::CheckBox));
+    Check(*field)->SetChecked(checked);
+    Check(*field)->SetRadio(radio);
+    Check(*field)->m_modified = 0;
+    list.AddTail(field);
+    return field;
+}
+
+}  // namespace
+
+TEST(Field, CheckBoxTypesKnowTheFieldThatOwnsThem)
+{
+    auto field = NewField();
+    field->SetDataType(CreateDataType(typeid_::CheckBox));
+    ASSERT_NE(Check(*field), nullptr);
+    EXPECT_EQ(Check(*field)->GetOwnerField(), static_cast<CHECKFIELD*>(field.get()));
+    std::unique_ptr<FORMOBJ> clone(field->Clone());
+    auto* copy = static_cast<FFIELD*>(clone.get());
+    ASSERT_NE(Check(*copy), nullptr);
+    EXPECT_EQ(Check(*copy)->GetOwnerField(), static_cast<CHECKFIELD*>(copy));
+    auto other = NewField();
+    other->CopyFrom(*field);
+    EXPECT_EQ(Check(*other)->GetOwnerField(), static_cast<CHECKFIELD*>(other.get()));
+    auto loaded = LoadField(SaveField(*field));
+    ASSERT_NE(Check(*loaded), nullptr);
+    EXPECT_EQ(Check(*loaded)->GetOwnerField(), static_cast<CHECKFIELD*>(loaded.get()));
+}
+
+TEST(Field, RadioBoxClearsTheOtherChecksOfItsList)
+{
+    FOBJLIST list;
+    FFIELD* before = AddCheck(list, true, true);
+    FFIELD* plain = AddCheck(list, true, false);  // without the radio setting, cleared too
+    auto* text = NewField().release();
+    list.AddTail(text);
+    FFIELD* radio = AddCheck(list, false, true);
+    FFIELD* unset = AddCheck(list, false, true);
+    FFIELD* after = AddCheck(list, true, true);
+
+    radio->ToggleCheck(nullptr);
+    EXPECT_TRUE(Check(*radio)->IsChecked());
+    for (FFIELD* f : {before, plain, after}) {
+        EXPECT_FALSE(Check(*f)->IsChecked());
+        EXPECT_EQ(Check(*f)->m_modified, 1u);
+    }
+    EXPECT_FALSE(Check(*unset)->IsChecked());
+    EXPECT_EQ(Check(*unset)->m_modified, 0u) << "a box that was not set is left alone";
+
+    // Clicked again it stays, and so do the others.
+    Check(*after)->SetChecked(true);
+    radio->ToggleCheck(nullptr);
+    EXPECT_TRUE(Check(*radio)->IsChecked());
+    EXPECT_TRUE(Check(*after)->IsChecked());
+    // A plain box flips and leaves the others.
+    plain->ToggleCheck(nullptr);
+    EXPECT_TRUE(Check(*plain)->IsChecked());
+    EXPECT_TRUE(Check(*radio)->IsChecked());
+    // A kept type without the radio setting clears nothing; other types do not toggle.
+    radio->ClearOtherChecks(nullptr, Check(*plain), true);
+    EXPECT_TRUE(Check(*after)->IsChecked());
+    text->ToggleCheck(nullptr);
+    EXPECT_EQ(text->GetDataType()->GetTypeId(), typeid_::Text);
+}
+
+TEST(Field, RadioGroupIsTheGroupObjectsMembers)
+{
+    FOBJLIST page;
+    FFIELD* outside = AddCheck(page, true, true);
+    auto* group = new FGROUP();
+    ASSERT_TRUE(group->CreateAttributes());
+    page.AddTail(group);
+    FFIELD* first = AddCheck(*group->GetMembers(), true, true);
+    FFIELD* second = AddCheck(*group->GetMembers(), false, true);
+    second->ToggleCheck(nullptr);
+    EXPECT_TRUE(Check(*second)->IsChecked());
+    EXPECT_FALSE(Check(*first)->IsChecked());
+    EXPECT_TRUE(Check(*outside)->IsChecked()) << "a box outside the group is not linked with it";
 }
