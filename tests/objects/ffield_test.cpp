@@ -719,3 +719,28 @@ TEST(Field, RadioGroupIsTheGroupObjectsMembers)
     EXPECT_FALSE(Check(*first)->IsChecked());
     EXPECT_TRUE(Check(*outside)->IsChecked()) << "a box outside the group is not linked with it";
 }
+
+TEST(Field, CheckBoxSamplesShowTheirMarkAndFocusFrame)
+{
+    auto ink = [](DeviceKind kind, uint16_t mode, uint32_t option) {
+        TestCanvas canvas(200, 60, 96, kind);
+        auto field = NewField(TwRect(10, 10, 190, 40));
+        field->SetDataType(CreateDataType(typeid_::CheckBox));
+        Check(*field)->SetChecked(false);
+        canvas.Dc().SetDrawMode(mode);
+        canvas.Dc().SetEngineOption(option);
+        field->Draw(&canvas.Dc());
+        return std::pair{canvas.InkCount(), canvas.InkBox().left};
+    };
+    const auto [plain, plainEdge] = ink(DeviceKind::Display, 1, 0);
+    EXPECT_GT(plain, 0) << "the box";
+    EXPECT_GT(plainEdge, 100) << "no frame round the field: the box alone, at the right";
+    const auto [sample, sampleEdge] = ink(DeviceKind::Display, 2, 0);
+    EXPECT_GT(sample, plain) << "a sample shows the mark unchecked";
+    EXPECT_EQ(sampleEdge, plainEdge);
+    const auto [focused, focusedEdge] = ink(DeviceKind::Display, 2, 1);
+    EXPECT_GT(focused, sample);
+    EXPECT_LE(focusedEdge, 10) << "the dotted frame runs along the field's edge";
+    EXPECT_EQ(ink(DeviceKind::Printer, 2, 1).first, plain) << "printed samples show neither";
+    EXPECT_EQ(ink(DeviceKind::Display, 3, 0).first, 0) << "other modes draw no value";
+}
