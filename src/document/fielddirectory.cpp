@@ -9,6 +9,8 @@
 #include "document/fieldaccess.h"
 #include "document/flayout.h"
 #include "document/formobj.h"
+#include "fields/checkdatatype.h"
+#include "fields/checkfield.h"
 #include "fields/datatype.h"
 #include "platform/drawing/muldiv.h"
 #include "platform/strings/stringtable.h"
@@ -252,8 +254,12 @@ void FDOCUMENT::SetFieldValue(uint16_t id, const CALCVALUE* value)
     DATATYPE* type = field ? field->GetDataType() : nullptr;
     if (!type)
         return;
-    // Linked check boxes and the redraw in the views come with those.
     type->SetValue(value);
+    // A radio box that a formula checks unchecks the boxes linked with it; one it unchecks
+    // leaves them. The redraw in the views comes with those.
+    auto* check = dynamic_cast<CHECK_DATATYPE*>(type);
+    if (check && check->IsChecked() && check->GetOwnerField())
+        check->GetOwnerField()->ClearOtherChecks(nullptr, check, true);
     SetModifiedFlag();
 }
 

@@ -3,9 +3,9 @@
 #include <new>
 
 #include "fields/bcdatatype.h"
+#include "fields/checkdatatype.h"
 #include "fields/datedatatype.h"
 #include "fields/imagedatatype.h"
-#include "fields/keptdatatype.h"
 #include "fields/numberdatatype.h"
 #include "fields/textdatatype.h"
 
@@ -18,8 +18,7 @@ DATATYPE* CreateDataType(uint8_t typeId)
     case typeid_::Date: return new (std::nothrow) DATEDATATYPE;
     case typeid_::Number: return new (std::nothrow) NUMBERDATATYPE;
     case typeid_::Barcode: return new (std::nothrow) BC_DATATYPE;
-    case typeid_::CheckBox:
-        return new (std::nothrow) KEPTDATATYPE(typeId);
+    case typeid_::CheckBox: return new (std::nothrow) CHECK_DATATYPE;
     default:
         return nullptr;
     }

@@ -13,6 +13,7 @@
 #include "document/shade.h"
 #include "document/shadow.h"
 #include "fields/bcdatatype.h"
+#include "fields/checkdatatype.h"
 #include "fields/datatype.h"
 #include "fields/datatypes.h"
 #include "fields/fieldvalues.h"
@@ -128,9 +129,16 @@ void FFIELD::FitBorder(BORDER& border) const
     border.SetRounded(!m_values);
 }
 
-void FFIELD::SetDataType(DATATYPE* type)
+void FFIELD::TakeType(DATATYPE* type)
 {
     m_dataType.reset(type);
+    if (auto* check = dynamic_cast<CHECK_DATATYPE*>(type))
+        check->SetOwnerField(this);
+}
+
+void FFIELD::SetDataType(DATATYPE* type)
+{
+    TakeType(type);
 }
 
 void FFIELD::SetValues(FIELDVALUES* values)
@@ -165,7 +173,7 @@ void FFIELD::CopyFrom(const FFIELD& source)
     m_format = source.m_format;
     m_lineHeight = source.m_lineHeight;
     m_alignment = source.m_alignment;
-    m_dataType.reset(source.m_dataType ? source.m_dataType->Clone() : nullptr);
+    TakeType(source.m_dataType ? source.m_dataType->Clone() : nullptr);
     m_values.reset(source.m_values ? source.m_values->Clone() : nullptr);
     if (m_border)
         FitBorder(*m_border);
@@ -315,7 +323,7 @@ void FFIELD::LoadTypeGroup(RECORDARCHIVE& ra)
         std::unique_ptr<DATATYPE> type(MakeType(tag));
         if (!type->LoadProperties(ra))
             ThrowOutOfMemory();
-        m_dataType = std::move(type);
+        TakeType(type.release());
     }
 }
 
@@ -361,7 +369,7 @@ FORMOBJ* FFIELD::Clone()
     copy->SetStoredName(m_name);
     copy->SetStyleSource(m_styleSource);
 
-    copy->m_dataType.reset(m_dataType ? m_dataType->Clone() : nullptr);
+    copy->TakeType(m_dataType ? m_dataType->Clone() : nullptr);
     copy->m_readOnly = m_readOnly;
     copy->m_dbColumn = m_dbColumn;
     copy->m_required = m_required;
@@ -760,6 +768,94 @@ bool FFIELD::IsTextLike() const
         return true;
     default:
         return false;
+    }
+}
+
+// ---- Check boxes ----
+
+void FFIELD::ToggleCheck(FBASEVIEW* view)
+{
+    if (auto* check = dynamic_cast<CHECK_DATATYPE*>(m_dataType.get()))
+        check->Toggle(view);
+}
+
+void FFIELD::DrawCheckFrame(VIEWDC* dc, const RECT& box, bool round)
+{
+    if (!dc || !dc->GetDC())
+        return;
+    BORDER border;
+    const bool framed = GetBorder(border);
+    BASICSHADE shade;
+    const bool filled = GetShade(shade);
+    RECT outer = box;
+    if (framed)
+        border.GetOuterRect(&outer, dc, box);
+    SHADOW shadow;
+    if (GetShadow(shadow)) {
+        if (round)
+            shadow.DrawEllipse(dc, outer.left, outer.top, outer.right, outer.bottom);
+        else
+            shadow.DrawRect(dc, outer.left, outer.top, outer.right, outer.bottom);
+    }
+    if (round) {
+        if (filled) {
+            RECT device;
+            border.GetOuterDeviceRect(&device, dc, box);
+            device.right = Clamp32(int64_t(device.right) + 1);
+            device.bottom = Clamp32(int64_t(device.bottom) + 1);
+            shade.FillEllipse(dc, device);
+        }
+        if (framed && border.GetStyle() != BORDER::kStyleNone)
+            border.DrawForShape(box, dc, objtag::Ellipse);
+        return;
+    }
+    if (framed) {
+        // The box keeps square corners whatever the field's.
+        border.SetRounded(false);
+        border.DrawFilledRect(dc, filled ? &shade : nullptr, box, nullptr);
+    } else if (filled) {
+        shade.FillRect(dc, box);
+    }
+}
+
+void FFIELD::GetCheckBoxInside(VIEWDC* dc, const RECT& box, RECT* out)
+{
+    BORDER border;
+    if (GetBorder(border))
+        border.GetInnerRect(out, dc, box);
+    else
+        *out = box;
+}
+
+uint32_t FFIELD::GetCheckMarkColor()
+{
+    BORDER border;
+    return GetBorder(border) ? border.GetColor() : 0;
+}
+
+bool FFIELD::GetCheckFocusRect(VIEWDC* dc, RECT* out)
+{
+    if (GetSelected() || GetHighlight())
+        return false;
+    GetBoundingRect(out, dc);
+    return true;
+}
+
+void FFIELD::ClearOtherChecks(FBASEVIEW* view, CHECK_DATATYPE* kept, bool recalc)
+{
+    // Redrawing the cleared boxes and marking their formulas out of date come with the views
+    // and the formula library.
+    (void)view, (void)recalc;
+    if (!kept || !kept->IsRadio())
+        return;
+    FORMOBJ* first = this;
+    while (first->GetPrev())
+        first = first->GetPrev();
+    for (FORMOBJ* obj = first; obj; obj = obj->GetNext()) {
+        FieldAccess* field = obj == this ? nullptr : obj->AsField();
+        auto* check = field ? dynamic_cast<CHECK_DATATYPE*>(field->GetDataType()) : nullptr;
+        if (check && check != kept && check->IsChecked())
+            check->SetChecked(false);
     }
 }
 

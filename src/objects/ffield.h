@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document/fieldaccess.h"
+#include "fields/checkfield.h"
 #include "fields/sqlvalue.h"
 #include "objects/fshape.h"
 #include "platform/drawing/cdc.h"
@@ -22,7 +23,7 @@ namespace stg {
 class CArchive;
 }
 
-class FFIELD : public FFILLEDSHAPE, public FieldAccess {
+class FFIELD : public FFILLEDSHAPE, public FieldAccess, public CHECKFIELD {
 public:
     // Groups and leaves of the record.
     static constexpr uint8_t kFormatGroup = 4;
@@ -136,6 +137,20 @@ public:
     // Whether the value is a number, date, text, check or memo (set-value actions list those).
     bool IsTextLike() const;
 
+    // ---- Check boxes ----
+    // A click or the Space bar on a check box field; other types do nothing.
+    void ToggleCheck(FBASEVIEW* view);
+    void GetCheckFieldRect(RECT* out) override { GetRect(out); }
+    void GetCheckCharFormat(FCHARFMT& out) override { GetCharFormat(out); }
+    bool IsCheckCell() override { return GetTypeTag() == objtag::Cell; }
+    void DrawCheckFrame(VIEWDC* dc, const RECT& box, bool round) override;
+    void GetCheckBoxInside(VIEWDC* dc, const RECT& box, RECT* out) override;
+    uint32_t GetCheckMarkColor() override;
+    bool GetCheckFocusRect(VIEWDC* dc, RECT* out) override;
+    // Unchecks the set check boxes of the other fields in the list that holds this one (a
+    // group's members, or the page's objects) when kept is a radio box.
+    void ClearOtherChecks(FBASEVIEW* view, CHECK_DATATYPE* kept, bool recalc) override;
+
 protected:
     // Rounded corners only without a value list.
     void FitBorder(BORDER& border) const override;
@@ -148,6 +163,8 @@ private:
     bool IsBarcode() const;
     // The barcode type whose symbology fixes the field's size, or null.
     const BC_DATATYPE* FixedSizeBarcode() const;
+    // Replaces the type; a check box type learns that this field owns it.
+    void TakeType(DATATYPE* type);
     void LoadTypeGroup(RECORDARCHIVE& ra);
     void LoadTypeCodeLeaf(RECORDARCHIVE& ra);
     // A new type of that id with its defaults; raises the engine's out-of-memory exception

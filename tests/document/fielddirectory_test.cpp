@@ -8,6 +8,7 @@
 #include "document/fdocument.h"
 #include "document/fieldaccess.h"
 #include "document/fobjrefarray.h"
+#include "fields/checkdatatype.h"
 #include "fields/datatype.h"
 #include "fields/datatypes.h"
 #include "objects/fbox.h"
@@ -140,6 +141,29 @@ TEST(FieldDirectory, WhatTheBindingsAskByIdAndTheirAnswersForMissingFields)
     text->GetDataType()->GetValueText(out);
     EXPECT_EQ(out, "xyz");
     doc.SetFieldValue(7, &text2);  // nothing happens
+}
+
+TEST(FieldDirectory, FormulaCheckingARadioBoxUnchecksItsLinkedBoxes)
+{
+    FDOCUMENT doc;
+    CHECK_DATATYPE* boxes[3] = {};
+    for (int16_t id = 1; id <= 3; ++id) {
+        FFIELD* field = Field(id, "Box" + std::to_string(id));
+        field->SetDataType(CreateDataType(typeid_::CheckBox));
+        boxes[id - 1] = static_cast<CHECK_DATATYPE*>(field->GetDataType());
+        boxes[id - 1]->SetRadio(true);
+        boxes[id - 1]->SetChecked(id == 1);
+        doc.GetMainObjects().AddTail(field);
+    }
+    const CALCVALUE on = CALCVALUE::Number(1), off = CALCVALUE::Number(0);
+    doc.SetFieldValue(2, &on);
+    EXPECT_FALSE(boxes[0]->IsChecked());
+    EXPECT_TRUE(boxes[1]->IsChecked());
+    // Unchecking one leaves the others as they are.
+    boxes[2]->SetChecked(true);
+    doc.SetFieldValue(2, &off);
+    EXPECT_FALSE(boxes[1]->IsChecked());
+    EXPECT_TRUE(boxes[2]->IsChecked());
 }
 
 TEST(FieldDirectory, NextFieldIdAndTheFieldOrder)

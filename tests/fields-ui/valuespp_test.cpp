@@ -21,7 +21,7 @@
 #include "document/core/enginestrings.h"
 #include "fields/fieldvalues.h"
 #include "fields/imagedatatype.h"
-#include "fields/keptdatatype.h"
+#include "fields/checkdatatype.h"
 #include "fields/numberdatatype.h"
 #include "fields/textdatatype.h"
 #include "fields/ui/valuespp.h"
@@ -565,7 +565,7 @@ TEST_F(ValuesPageTest, DefaultControlsFollowTheDataType)
         {std::make_unique<TEXTDATATYPE>(), false, true, false},
         {std::make_unique<MEMODATATYPE>(), false, true, false},
         {std::make_unique<NUMBERDATATYPE>(), false, true, true},
-        {std::make_unique<KEPTDATATYPE>(typeid_::CheckBox), true, false, false},
+        {std::make_unique<CHECK_DATATYPE>(), true, false, false},
         {std::make_unique<IMAGEDATATYPE>(), false, true, false},
     };
     for (Case& c : cases) {
@@ -580,6 +580,32 @@ TEST_F(ValuesPageTest, DefaultControlsFollowTheDataType)
         EXPECT_EQ(casePage.Control(VALUESPP::AutoIncrement)->isVisibleTo(&casePage), c.autoIncrement) << id;
         // A type with no default text of its own is not given one, and the page can be left.
         EXPECT_TRUE(casePage.KillActive()) << id;
+    }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(ValuesPageTest, CheckBoxDefaultIsTheCheckedRadio)
+{
+    for (const bool initially : {false, true}) {
+        CHECK_DATATYPE check;
+        check.SetDefaultChecked(initially);
+        VALUESPP casePage;
+        casePage.SetDataType(&check);
+        casePage.show();
+        auto* checked = qobject_cast<QRadioButton*>(casePage.Control(VALUESPP::DefaultChecked));
+        auto* unchecked = qobject_cast<QRadioButton*>(casePage.Control(VALUESPP::DefaultUnchecked));
+        ASSERT_TRUE(checked && unchecked);
+        EXPECT_TRUE(checked->isEnabled());
+        EXPECT_TRUE(unchecked->isEnabled());
+        EXPECT_EQ(checked->isChecked(), initially);
+        EXPECT_EQ(unchecked->isChecked(), !initially);
+        // The type takes the radios' state only when the page is left.
+        QTest::mouseClick(initially ? unchecked : checked, Qt::LeftButton);
+        EXPECT_EQ(check.GetDefaultChecked(), initially);
+        EXPECT_TRUE(casePage.KillActive());
+        EXPECT_EQ(check.GetDefaultChecked(), !initially);
+        // The clear button is not the check box's.
+        EXPECT_FALSE(casePage.Control(VALUESPP::ClearDefault)->isVisibleTo(&casePage));
     }
     EXPECT_TRUE(ui.shown.empty());
 }

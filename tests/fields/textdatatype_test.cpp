@@ -9,7 +9,8 @@
 #include "document/core/enginestrings.h"
 #include "document/core/userdetails.h"
 #include "fields/imagedatatype.h"
-#include "fields/keptdatatype.h"
+#include "fields/checkdatatype.h"
+#include "fields/numberdatatype.h"
 #include "platform/strings/stringtable.h"
 #include "support/fillvalue.h"
 #include "support/recordbytes.h"
@@ -555,11 +556,15 @@ TEST(DataType, OnlyTextTypesTakeUserDetails)
     const USERDETAILS details = Details();
     IMAGEDATATYPE image;
     EXPECT_TRUE(image.Customize(&details));
-    KEPTDATATYPE kept(typeid_::CheckBox);
-    EXPECT_TRUE(kept.Customize(&details));
-    EXPECT_EQ(Props(kept), Bytes({5, 0xFF}));
-    std::string out;
-    EXPECT_FALSE(kept.GetDefaultText(out, 0));
+    CHECK_DATATYPE check;
+    EXPECT_TRUE(check.Customize(&details));
+    NUMBERDATATYPE number;
+    ASSERT_TRUE(number.InitDefaults());
+    std::string error, out;
+    ASSERT_TRUE(number.SetDefaultText("5", error, 0));
+    EXPECT_TRUE(number.Customize(&details));
+    number.GetDefaultText(out, 0);
+    EXPECT_EQ(out, "5");
 }
 
 // ---- typeface codes ----

@@ -15,10 +15,12 @@
 #include "document/fdocument.h"
 #include "document/shade.h"
 #include "document/shadow.h"
+#include "document/fobjlist.h"
+#include "fields/checkdatatype.h"
 #include "fields/datatypes.h"
 #include "fields/fieldvalues.h"
-#include "fields/keptdatatype.h"
 #include "fields/textdatatype.h"
+#include "objects/fgroup.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/bytestream.h"
 #include "platform/strings/stringtable.h"
@@ -192,9 +194,8 @@ TEST(Field, RecordRoundTripsWithEverythingItStores)
 
 TEST(Field, EveryTypeIdRoundTripsByteForByte)
 {
-    // Types whose classes come later keep their stored property bytes; the others' groups
-    // are given in their writers' order.
-    const std::string keptProperties[] = {
+    // Each type's group as its writer writes it.
+    const std::string properties[] = {
         "",
         Bytes({3}) + Leaf(0x81, Le16(0) + Le16(1) + Le32(-1) + Le16(4) + "0.00") + Bytes({0xFF, 4}) +
             Leaf(0x81, Le16(2) + Le16(0) + Le32(255) + Le16(5) + "-0.00") + Bytes({0xFF}) +
@@ -205,14 +206,15 @@ TEST(Field, EveryTypeIdRoundTripsByteForByte)
         Leaf(0x81, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)),                                   // 3
         Leaf(0x81, Le16(4) + Le16(1) + Le16(0) + Le16(1) + Le16(900) + Le16(0) + Le16(2) + Le16(1) + Le16(0)) +
             Leaf(0x82, Le16(12) + "400638133393") + Leaf(0x83, Le16(0)),                        // 4
-        Leaf(129, Le16(1) + Bytes({2}) + Le16(1) + Le16(0)) + Leaf(131, Bytes({1})),            // 5
+        Leaf(129, Le16(1) + Bytes({2}) + Le16(1) + Le16(0)) + Leaf(130, Le16(3) + "Ok" + Bytes({0})) +
+            Leaf(131, Bytes({1})),                                                              // 5
         Bytes({3}) + Leaf(0x81, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)) + Bytes({0xFF}) +
             Leaf(0x81, Bytes({1})) + Leaf(0x82, Le16(0) + Le16(0) + Bytes({0}) + Le16(0)),      // 6
         "",                                                                                     // 7
     };
     for (uint8_t id = 1; id <= 7; ++id) {
         SCOPED_TRACE(int(id));
-        const std::string group = Bytes({6, id}) + keptProperties[id] + Bytes({0xFF, 0xFF});
+        const std::string group = Bytes({6, id}) + properties[id] + Bytes({0xFF, 0xFF});
         const std::string record = Head() + group + Leaf(0x82, Le16(40)) + Bytes({0xFF});
         auto field = LoadField(record);
         ASSERT_NE(field->GetDataType(), nullptr);
@@ -625,4 +627,119 @@ TEST(Field, DrawingSkipsWhatIsNotVisibleOrNotAField)
     EXPECT_GT(canvas.InkCount(), 0);
     EXPECT_EQ(canvas.Row(10, 10, 150).find('X'), std::string::npos) << "no top frame line";
     EXPECT_TRUE(canvas.InkWithin(RECT{11, 11, 149, 39}));
+}
+
+namespace {
+
+CHECK_DATATYPE* Check(FFIELD& field)
+{
+    return dynamic_cast<CHECK_DATATYPE*>(field.GetDataType());
+}
+
+// A check box field of the list, checked or not, a radio box or not.
+FFIELD* AddCheck(FOBJLIST& list, bool checked, bool radio)
+{
+    FFIELD* field = NewField().release();
+    field->SetDataType(CreateDataType(typeid_::CheckBox));
+    Check(*field)->SetChecked(checked);
+    Check(*field)->SetRadio(radio);
+    Check(*field)->m_modified = 0;
+    list.AddTail(field);
+    return field;
+}
+
+}  // namespace
+
+TEST(Field, CheckBoxTypesKnowTheFieldThatOwnsThem)
+{
+    auto field = NewField();
+    field->SetDataType(CreateDataType(typeid_::CheckBox));
+    ASSERT_NE(Check(*field), nullptr);
+    EXPECT_EQ(Check(*field)->GetOwnerField(), static_cast<CHECKFIELD*>(field.get()));
+    std::unique_ptr<FORMOBJ> clone(field->Clone());
+    auto* copy = static_cast<FFIELD*>(clone.get());
+    ASSERT_NE(Check(*copy), nullptr);
+    EXPECT_EQ(Check(*copy)->GetOwnerField(), static_cast<CHECKFIELD*>(copy));
+    auto other = NewField();
+    other->CopyFrom(*field);
+    EXPECT_EQ(Check(*other)->GetOwnerField(), static_cast<CHECKFIELD*>(other.get()));
+    auto loaded = LoadField(SaveField(*field));
+    ASSERT_NE(Check(*loaded), nullptr);
+    EXPECT_EQ(Check(*loaded)->GetOwnerField(), static_cast<CHECKFIELD*>(loaded.get()));
+}
+
+TEST(Field, RadioBoxClearsTheOtherChecksOfItsList)
+{
+    FOBJLIST list;
+    FFIELD* before = AddCheck(list, true, true);
+    FFIELD* plain = AddCheck(list, true, false);  // without the radio setting, cleared too
+    auto* text = NewField().release();
+    list.AddTail(text);
+    FFIELD* radio = AddCheck(list, false, true);
+    FFIELD* unset = AddCheck(list, false, true);
+    FFIELD* after = AddCheck(list, true, true);
+
+    radio->ToggleCheck(nullptr);
+    EXPECT_TRUE(Check(*radio)->IsChecked());
+    for (FFIELD* f : {before, plain, after}) {
+        EXPECT_FALSE(Check(*f)->IsChecked());
+        EXPECT_EQ(Check(*f)->m_modified, 1u);
+    }
+    EXPECT_FALSE(Check(*unset)->IsChecked());
+    EXPECT_EQ(Check(*unset)->m_modified, 0u) << "a box that was not set is left alone";
+
+    // Clicked again it stays, and so do the others.
+    Check(*after)->SetChecked(true);
+    radio->ToggleCheck(nullptr);
+    EXPECT_TRUE(Check(*radio)->IsChecked());
+    EXPECT_TRUE(Check(*after)->IsChecked());
+    // A plain box flips and leaves the others.
+    plain->ToggleCheck(nullptr);
+    EXPECT_TRUE(Check(*plain)->IsChecked());
+    EXPECT_TRUE(Check(*radio)->IsChecked());
+    // Keeping a box without the radio setting clears nothing; other types do not toggle.
+    radio->ClearOtherChecks(nullptr, Check(*plain), true);
+    EXPECT_TRUE(Check(*after)->IsChecked());
+    text->ToggleCheck(nullptr);
+    EXPECT_EQ(text->GetDataType()->GetTypeId(), typeid_::Text);
+}
+
+TEST(Field, RadioGroupIsTheGroupObjectsMembers)
+{
+    FOBJLIST page;
+    FFIELD* outside = AddCheck(page, true, true);
+    auto* group = new FGROUP();
+    ASSERT_TRUE(group->CreateAttributes());
+    page.AddTail(group);
+    FFIELD* first = AddCheck(*group->GetMembers(), true, true);
+    FFIELD* second = AddCheck(*group->GetMembers(), false, true);
+    second->ToggleCheck(nullptr);
+    EXPECT_TRUE(Check(*second)->IsChecked());
+    EXPECT_FALSE(Check(*first)->IsChecked());
+    EXPECT_TRUE(Check(*outside)->IsChecked()) << "a box outside the group is not linked with it";
+}
+
+TEST(Field, CheckBoxSamplesShowTheirMarkAndFocusFrame)
+{
+    auto ink = [](DeviceKind kind, uint16_t mode, uint32_t option) {
+        TestCanvas canvas(200, 60, 96, kind);
+        auto field = NewField(TwRect(10, 10, 190, 40));
+        field->SetDataType(CreateDataType(typeid_::CheckBox));
+        Check(*field)->SetChecked(false);
+        canvas.Dc().SetDrawMode(mode);
+        canvas.Dc().SetEngineOption(option);
+        field->Draw(&canvas.Dc());
+        return std::pair{canvas.InkCount(), canvas.InkBox().left};
+    };
+    const auto [plain, plainEdge] = ink(DeviceKind::Display, 1, 0);
+    EXPECT_GT(plain, 0) << "the box";
+    EXPECT_GT(plainEdge, 100) << "no frame round the field: the box alone, at the right";
+    const auto [sample, sampleEdge] = ink(DeviceKind::Display, 2, 0);
+    EXPECT_GT(sample, plain) << "a sample shows the mark unchecked";
+    EXPECT_EQ(sampleEdge, plainEdge);
+    const auto [focused, focusedEdge] = ink(DeviceKind::Display, 2, 1);
+    EXPECT_GT(focused, sample);
+    EXPECT_LE(focusedEdge, 10) << "the dotted frame runs along the field's edge";
+    EXPECT_EQ(ink(DeviceKind::Printer, 2, 1).first, plain) << "printed samples show neither";
+    EXPECT_EQ(ink(DeviceKind::Display, 3, 0).first, 0) << "other modes draw no value";
 }

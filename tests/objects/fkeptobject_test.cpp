@@ -193,7 +193,7 @@ TEST(KeptObject, AListRoundTripsByteForByteInPageOrder)
 TEST(KeptObject, KeepsItsPlaceDrawsNothingAndIsNotHit)
 {
     FOBJLIST list;
-    Load(List({Button(1), Barcode(1)}), list);
+    Load(List({Button(1), OleFrame(1)}), list);
     FORMOBJ* button = list.GetHead();
     button->SetRect(0, 0, 50, 50);
     RECT r;
@@ -207,13 +207,13 @@ TEST(KeptObject, KeepsItsPlaceDrawsNothingAndIsNotHit)
     button->Draw(&canvas.Dc());
     EXPECT_EQ(canvas.InkCount(), 0);
     EXPECT_FALSE(button->HitTest(&canvas.Dc(), 20, 10));
-    EXPECT_EQ(SaveList(list), List({Button(1), Barcode(1)}));
+    EXPECT_EQ(SaveList(list), List({Button(1), OleFrame(1)}));
 }
 
 TEST(KeptObject, AnObjectMovedToAnotherPageWritesThatPageAndNothingElseNew)
 {
     FOBJLIST list;
-    Load(List({BoxRecord(1), Button(1), Barcode(2)}), list);
+    Load(List({BoxRecord(1), Button(1), OleFrame(2)}), list);
     FORMOBJ* button = list.FindByTagAndName(objtag::Button, "Send");
     list.PlaceOnPage(button, 3);
 
@@ -221,10 +221,10 @@ TEST(KeptObject, AnObjectMovedToAnotherPageWritesThatPageAndNothingElseNew)
     std::string moved = Button(1);
     PutLe16(moved, 5, 3);
     std::string saved = SaveList(list);
-    EXPECT_EQ(saved, List({BoxRecord(1), Barcode(2), moved}));
+    EXPECT_EQ(saved, List({BoxRecord(1), OleFrame(2), moved}));
     FOBJLIST back;
     Load(saved, back);
-    EXPECT_EQ(Outline(back), (std::vector<Placed>{{19, 1, "Frame"}, {16, 2, "Code"}, {13, 3, "Send"}}));
+    EXPECT_EQ(Outline(back), (std::vector<Placed>{{19, 1, "Frame"}, {23, 2, "Chart"}, {13, 3, "Send"}}));
 }
 
 TEST(KeptObject, ADamagedRecordFailsTheLoadCleanly)

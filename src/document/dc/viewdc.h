@@ -68,6 +68,8 @@ public:
     void SetKind(uint8_t kind) { m_kind = kind; }
     void SetDrawMode(uint16_t mode) { m_drawMode = mode; }
     void SetEngineOption(uint32_t option) { m_engineOption = option; }
+    // The view's option that shows the focus frame of check boxes drawn as samples.
+    uint32_t GetEngineOption() const { return m_engineOption; }
 
     // What the text is measured for: the reference printer and its layout byte.
     uint16_t GetReferencePrinter() const { return m_referencePrinter; }

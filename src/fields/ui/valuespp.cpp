@@ -18,6 +18,7 @@
 #include <string>
 
 #include "document/core/enginestrings.h"
+#include "fields/checkdatatype.h"
 #include "fields/datatype.h"
 #include "fields/fieldvalues.h"
 #include "platform/codepage/cp1252.h"
@@ -496,11 +497,14 @@ void VALUESPP::ArrangeDefaultControls()
 
 void VALUESPP::FillDefaultControls()
 {
-    // The check box type's default state and the number type's auto-increment flag are read
-    // and set through their own classes; until a type offers them its controls show, disabled.
-    m_checked->setEnabled(false);
-    m_unchecked->setEnabled(false);
+    // The number type's auto-increment flag is read and set through its own class; until it
+    // offers it the control shows, disabled.
     m_autoIncrement->setEnabled(false);
+    auto* check = dynamic_cast<CHECK_DATATYPE*>(m_type);
+    m_checked->setEnabled(check != nullptr);
+    m_unchecked->setEnabled(check != nullptr);
+    if (check)
+        (check->GetDefaultChecked() ? m_checked : m_unchecked)->setChecked(true);
     std::string text;
     // A type that has no default text (GetDefaultText answers false) is not given one.
     m_defaultEditable = m_type && m_type->GetTypeId() != typeid_::CheckBox && m_type->GetDefaultText(text, m_counter);
@@ -531,6 +535,10 @@ void VALUESPP::OnClearDefault()
 
 bool VALUESPP::ApplyDefault()
 {
+    if (auto* check = dynamic_cast<CHECK_DATATYPE*>(m_type)) {
+        check->SetDefaultChecked(m_checked->isChecked());
+        return true;
+    }
     if (!m_defaultEditable)
         return true;
     std::string error;
