@@ -17,10 +17,13 @@
 #include "document/shade.h"
 #include "document/shadow.h"
 #include "fields/datatype.h"
+#include "fields/bcdatatype.h"
+#include "fields/checkdatatype.h"
 #include "fields/datatypes.h"
 #include "fields/datedatatype.h"
 #include "fields/fieldvalues.h"
 #include "fields/numberdatatype.h"
+#include "objects/fbarcode.h"
 #include "objects/fbox.h"
 #include "objects/fellipse.h"
 #include "objects/ffield.h"
@@ -245,6 +248,52 @@ FORMOBJ* FORMBUILDER::Field(RECT r, const std::string& name, std::string_view de
     field->SetStoredName(name);
     field->SetFieldId(int16_t(m_doc->NextFieldId()));
     return Place(field.release());
+}
+
+FORMOBJ* FORMBUILDER::CheckBox(RECT r, const std::string& name, std::string_view label, uint8_t mark, bool radio,
+                               bool checked, Frame frame, TextLook look)
+{
+    if (!m_doc || m_doc->GetNextFieldId() == 0 || m_doc->GetNextFieldId() > uint16_t(INT16_MAX))
+        return nullptr;
+    std::unique_ptr<FFIELD> field(new FFIELD());
+    const BORDER b = MakeBorder(frame);
+    const BASICSHADE s = MakeShade(Fill{});
+    const FCHARFMT format = MakeFormat(look);
+    if (!field->InitParts(look.alignment, &s, &b, &format))
+        return nullptr;
+    std::unique_ptr<CHECK_DATATYPE> check(new CHECK_DATATYPE());
+    if (!check->InitDefaults())
+        return nullptr;
+    check->SetStyle(mark);
+    check->SetBoxOnRight(false);
+    check->SetRadio(radio);
+    check->SetLabel(label);
+    check->SetDefaultChecked(checked);
+    check->ApplyDefault(0);
+    field->SetDataType(check.release());
+    field->SetRect(r.left, r.top, r.right, r.bottom);
+    field->SetStoredName(name);
+    field->SetFieldId(int16_t(m_doc->NextFieldId()));
+    return Place(field.release());
+}
+
+FORMOBJ* FORMBUILDER::Barcode(RECT r, uint16_t symbology, std::string_view text, TextLook look)
+{
+    std::unique_ptr<FBARCODE> barcode(new FBARCODE());
+    if (!barcode->CreateAttributes())
+        return nullptr;
+    BC_DATATYPE settings;
+    BC_DATATYPE::Settings s = settings.GetSettings();
+    s.symbology = symbology;
+    settings.SetSettings(s);
+    std::string error;
+    if (!settings.SetDefaultText(text, error, 0))
+        return nullptr;
+    barcode->SetBarcodeSettings(&settings);
+    const FCHARFMT format = MakeFormat(look);
+    barcode->SetCharFormat(&format);
+    barcode->SetRect(r.left, r.top, r.right, r.bottom);
+    return Place(barcode.release());
 }
 
 bool SetReadingOrder(FDOCUMENT& doc)

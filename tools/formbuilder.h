@@ -95,6 +95,14 @@ public:
     // takes the user's detail when the form is customized); none without a document.
     FORMOBJ* Field(RECT r, const std::string& name, std::string_view defaultText, Frame frame, Fill fill,
                    TextLook look, const FieldOptions& options = {});
+    // A check box field: the box at the left of the rectangle with its label beside it, the
+    // mark (1 cross, 2 tick, 3 a dot in a round box), checked by default or not; boxes with
+    // the radio setting in one list (a group) are linked so that one is checked at a time.
+    FORMOBJ* CheckBox(RECT r, const std::string& name, std::string_view label, uint8_t mark, bool radio,
+                      bool checked, Frame frame, TextLook look);
+    // A barcode object printing the text in the symbology (by the numbers forms store: 8 is
+    // Code 128), with its human-readable text in the look's face.
+    FORMOBJ* Barcode(RECT r, uint16_t symbology, std::string_view text, TextLook look);
     // Moves the given objects (already on the list) into a new group in their place.
     FORMOBJ* Group(std::initializer_list<FORMOBJ*> members);
     FORMOBJ* Group(const std::vector<FORMOBJ*>& members);

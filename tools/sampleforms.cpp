@@ -523,14 +523,14 @@ void AddSeal(FORMBUILDER& b, const Look& look, const Type& type, RECT r, std::st
     FORMOBJ* circle = b.Ellipse(RECT{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset}, inner);
     const int32_t cy = (r.top + r.bottom) / 2;
     const int32_t left = r.left + inset + 60, right = r.right - inset - 60;
-    // The longest word fits the ring at about 0.7 em a letter, the widest of the faces.
+    // The longest word fits the ring at about 0.8 em a letter: bold capitals of the widest face.
     size_t longest = 0;
     for (size_t from = 0; from <= words.size();) {
         const size_t end = std::min(words.find_first_of(" \n", from), words.size());
         longest = std::max(longest, end - from);
         from = end + 1;
     }
-    const int32_t size = std::clamp(int32_t((right - left) * 10 / (7 * int32_t(std::max<size_t>(longest, 1)))), 120, 200);
+    const int32_t size = std::clamp(int32_t((right - left) * 10 / (8 * int32_t(std::max<size_t>(longest, 1)))), 120, 200);
     TextLook lettering = Label(type.heading, uint16_t(size), true, 3);
     lettering.color = look.frame.color;
     // The text is set from its top: its box is as tall as its lines, about the middle.
@@ -634,6 +634,33 @@ void AddSurvey(const Inputs& in, const Look& look, const Type& type, int32_t w, 
     b.Text(RECT{left, h - m - 700, right, h - m - 400}, "Thank you for taking part", Label(type.heading, 240, true, 3));
 }
 
+// Order forms ask how the goods travel (one of three, a radio group) and whether they are
+// wrapped; the invoice carries its reference as a barcode under its title.
+void AddChoices(const Inputs& in, const Look& look, const SampleForm& form, int32_t w, int32_t h)
+{
+    FORMBUILDER& b = in.b;
+    const int32_t m = kMargin;
+    const std::string& n = form.name;
+    if (n == "Order Form" || n == "Purchase Order") {
+        const int32_t left = m + 2200, top = h - m - 1900;
+        b.Text(RECT{left, top, left + 1300, top + 300}, "Delivery:", Label(in.text.face, 200, true));
+        const char* ways[3] = {"Standard", "Express", "Collect"};
+        std::vector<FORMOBJ*> boxes;
+        for (int i = 0; i < 3; ++i) {
+            const int32_t x = left + 1300 + i * 1300;
+            boxes.push_back(b.CheckBox(RECT{x, top, x + 1250, top + 300}, std::string("Delivery_") + ways[i], ways[i],
+                                       3, true, i == 0, look.rule, in.text));
+        }
+        b.Group(boxes);
+        b.CheckBox(RECT{left + 1300, top + 450, left + 4200, top + 750}, "Gift_Wrap", "Gift wrapped", 2, false, false,
+                   look.rule, in.text);
+    } else if (n == "Invoice") {
+        TextLook digits = in.text;
+        digits.size = 160;
+        b.Barcode(RECT{w - m - 4200, m + 1250, w - m - 400, m + 1950}, 8, "INV-2026-0001", digits);
+    }
+}
+
 bool WriteForm(const SampleForm& form, const std::string& style, const std::string& path)
 {
     FDOCUMENT doc;
@@ -663,6 +690,7 @@ bool WriteForm(const SampleForm& form, const std::string& style, const std::stri
     if (n == "Fax Cover Sheet" || n == "Memo")
         AddHeaderRows(inputs, look, TypeOf(style), form, style, w);
     AddFields(inputs, form, style, w, h);
+    AddChoices(inputs, look, form, w, h);
     if (form.name == "Competition Survey")
         AddSurvey(inputs, look, TypeOf(style), w, h);
     // Seals where a form is signed or paid.

@@ -16,9 +16,12 @@
 #include "document/fieldaccess.h"
 #include "document/flayout.h"
 #include "document/formobj.h"
+#include "fields/bcdatatype.h"
+#include "fields/checkdatatype.h"
 #include "fields/datatype.h"
 #include "fields/fieldvalues.h"
 #include "fields/textdatatype.h"
+#include "objects/fbarcode.h"
 #include "objects/ffield.h"
 #include "objects/fline.h"
 #include "platform/paths/programpaths.h"
@@ -332,4 +335,51 @@ TEST(SampleForms, NoFieldOverlapsATextOrAnotherField)
         }
     });
     EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(SampleForms, OrderFormsOfferOneDeliveryAtATimeAndTheInvoiceCarriesABarcode)
+{
+    RecordingUi ui;
+    for (const std::string& style : sampleforms::Styles()) {
+        for (const char* file : {"Sales/Order Form", "Accounts/Purchase Order"}) {
+            const std::string path = LibraryDir() + "/" + file + "." + style;
+            SCOPED_TRACE(path);
+            FDOCUMENT doc;
+            ASSERT_TRUE(doc.LoadFormStorage(path));
+            FFIELD* standard = FieldNamed(doc, "Delivery_Standard");
+            ASSERT_NE(standard, nullptr);
+            // The three ways are the members of one group: a radio group, one checked.
+            int checked = 0, members = 0;
+            for (FORMOBJ* o = doc.GetMainObjects().GetHead(); o; o = o->GetNext()) {
+                FOBJLIST* group = o->GetMembers();
+                if (!group || group->GetHead() != standard)
+                    continue;
+                for (FORMOBJ* m = group->GetHead(); m; m = m->GetNext(), ++members) {
+                    auto* box = dynamic_cast<CHECK_DATATYPE*>(static_cast<FFIELD*>(m)->GetDataType());
+                    ASSERT_NE(box, nullptr);
+                    EXPECT_TRUE(box->IsRadio());
+                    checked += box->IsChecked();
+                }
+            }
+            EXPECT_EQ(members, 3);
+            EXPECT_EQ(checked, 1);
+            FFIELD* wrap = FieldNamed(doc, "Gift_Wrap");
+            ASSERT_NE(wrap, nullptr);
+            EXPECT_EQ(wrap->GetDataType()->GetTypeId(), typeid_::CheckBox);
+            doc.CloseFormStorage();
+        }
+        FDOCUMENT invoice;
+        ASSERT_TRUE(invoice.LoadFormStorage(LibraryDir() + "/Accounts/Invoice." + style));
+        const FBARCODE* barcode = nullptr;
+        for (FORMOBJ* o = invoice.GetMainObjects().GetHead(); o; o = o->GetNext())
+            if (o->GetTypeTag() == objtag::Barcode)
+                barcode = dynamic_cast<const FBARCODE*>(o);
+        ASSERT_NE(barcode, nullptr) << style;
+        ASSERT_NE(barcode->Barcode(), nullptr);
+        EXPECT_EQ(barcode->Barcode()->GetSettings().symbology, 8);
+        std::string text;
+        barcode->Barcode()->GetDefaultText(text, 0);
+        EXPECT_EQ(text, "INV-2026-0001");
+        invoice.CloseFormStorage();
+    }
 }
