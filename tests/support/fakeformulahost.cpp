@@ -11,7 +11,8 @@ uint16_t FakeFormulaHost::NewField(std::string name, uint8_t kind)
     f.name = name;
     f.kind = kind;
     m_fields.push_back(f);
-    const uint16_t id = uint16_t(m_fields.size() - 1);
+    m_count = m_fields.size();
+    const uint16_t id = uint16_t(m_count - 1);
     m_names[std::move(name)] = id;
     return id;
 }
@@ -84,11 +85,6 @@ void FakeFormulaHost::SetText(uint16_t id, std::string_view text)
     f.valueKind = CALCVALUE::kText;
     f.text = text;
     f.valueSet = true;
-}
-
-FakeFormulaHost::Field* FakeFormulaHost::Find(uint16_t id)
-{
-    return id < m_fields.size() && m_fields[id].exists ? &m_fields[id] : nullptr;
 }
 
 bool FakeFormulaHost::FindFieldIdByName(std::string_view name, uint16_t& id)

@@ -14,16 +14,17 @@
 class FakeFormulaHost : public formula::FormulaHost {
 public:
     struct Field {
+        // What a calculation reads first, together.
         bool exists = false;
-        std::string name;
         uint8_t kind = 1;  // 1 number, 2 text, 0 takes no formula value
         uint8_t valueKind = formula::CALCVALUE::kNoValue;
-        double number = 0;
-        std::string text;
-        uint16_t code = 0;
         bool valueSet = false;
+        uint16_t code = 0;
+        double number = 0;
         // For a table cell: its table, column and row (from 1); table 0 for a plain field.
         int table = 0, column = 0, row = 0;
+        std::string name;
+        std::string text;
     };
 
     // Field ids are given from 1 up, in the order fields and cells are made.
@@ -70,10 +71,11 @@ public:
     double Today() override { return today; }
 
 private:
-    Field* Find(uint16_t id);
+    Field* Find(uint16_t id) { return id < m_count && m_fields[id].exists ? &m_fields[id] : nullptr; }
     uint16_t NewField(std::string name, uint8_t kind);
 
     std::vector<Field> m_fields{Field()};  // by id; id 0 is no field
+    size_t m_count = 1;                    // m_fields.size(), kept for the lookups
     std::map<std::string, uint16_t, std::less<>> m_names;
     // By table, column and row - 1: the cell ids.
     std::vector<std::vector<std::vector<uint16_t>>> m_tables{{}};

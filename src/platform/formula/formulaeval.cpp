@@ -73,9 +73,11 @@ Value Binary(Op op, const Value& a, const Value& b)
 
 }  // namespace
 
-Value Evaluate(const Program& program, FormulaHost& host, std::vector<Value>& stack)
+Value Evaluate(const Program& program, FormulaHost& host, std::vector<Value>& stack,
+               const std::vector<RangeCells>* ranges)
 {
     stack.clear();
+    size_t rangeIndex = 0;
     CALCVALUE raw;
     for (const Instruction& i : program.code) {
         switch (i.code) {
@@ -92,7 +94,15 @@ Value Evaluate(const Program& program, FormulaHost& host, std::vector<Value>& st
             stack.push_back(Value::From(raw));
             break;
         }
-        case Instruction::PushRange: stack.push_back(Value::Range(i.ref)); break;
+        case Instruction::PushRange:
+            if (!ranges || rangeIndex >= ranges->size()) {
+                stack.push_back(Value::Range(i.ref));
+            } else {
+                const RangeCells& r = (*ranges)[rangeIndex];
+                stack.push_back(r.valid ? Value::Range(i.ref, &r.cells) : Value::Error(msg::BadRange));
+            }
+            ++rangeIndex;
+            break;
         case Instruction::Negate:
         case Instruction::Percent: {
             Value n = AsNumber(stack.back());
@@ -102,7 +112,21 @@ Value Evaluate(const Program& program, FormulaHost& host, std::vector<Value>& st
             break;
         }
         case Instruction::Binary: {
-            Value r = Binary(i.op, stack[stack.size() - 2], stack.back());
+            Value& left = stack[stack.size() - 2];
+            const Value& right = stack.back();
+            // Arithmetic on two numbers, the common case, in place.
+            if (left.kind == Value::kNumber && right.kind == Value::kNumber && i.op <= Op::Div &&
+                !(i.op == Op::Div && right.number == 0)) {
+                const double x = left.number, y = right.number;
+                const double r = i.op == Op::Add ? x + y : i.op == Op::Sub ? x - y : i.op == Op::Mul ? x * y : x / y;
+                stack.pop_back();
+                if (std::isfinite(r))
+                    stack.back().number = r;
+                else
+                    stack.back() = Value::Error(msg::Overflow);
+                break;
+            }
+            Value r = Binary(i.op, left, right);
             stack.pop_back();
             stack.back() = std::move(r);
             break;

@@ -1,6 +1,7 @@
 // Runs a formula's program over a value stack, reading fields and ranges through the host.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/formula/formulaparser.h"
@@ -10,7 +11,16 @@ namespace formula {
 
 class FormulaHost;
 
-// The stack is the caller's, so that its room is kept from one formula to the next.
-Value Evaluate(const Program& program, FormulaHost& host, std::vector<Value>& stack);
+// The cells of a program's ranges, in the order of its PushRange instructions; a range the host
+// refused when they were read has none.
+struct RangeCells {
+    bool valid = false;
+    std::vector<uint16_t> cells;
+};
+
+// The stack is the caller's, so that its room is kept from one formula to the next. Without
+// range cells, ranges are walked through the host.
+Value Evaluate(const Program& program, FormulaHost& host, std::vector<Value>& stack,
+               const std::vector<RangeCells>* ranges = nullptr);
 
 }  // namespace formula

@@ -28,42 +28,51 @@ const Value* FirstError(Args args)
     return nullptr;
 }
 
-// Each value of the arguments, ranges cell by cell; stops at and answers the first error.
-template <typename F>
-Value ForEachValue(Args args, FormulaHost& host, F&& f)
+// Each value of the arguments, ranges cell by cell: numbers go to onNumber as they are, other
+// values to onOther. Stops at and answers the first error.
+template <typename N, typename O>
+Value ForEachValue(Args args, FormulaHost& host, N&& onNumber, O&& onOther)
 {
     for (const Value& a : args) {
         if (a.kind != Value::kRange) {
             if (a.IsError())
                 return a;
-            f(a);
+            if (a.kind == Value::kNumber)
+                onNumber(a.number);
+            else
+                onOther(a);
+            continue;
+        }
+        CALCVALUE raw;
+        Value failure;
+        const auto visit = [&](uint16_t cell) {
+            raw = CALCVALUE::NoValue();
+            host.GetFieldValue(cell, raw);
+            if (raw.kind == CALCVALUE::kNumber && std::isfinite(raw.number)) {
+                onNumber(raw.number);
+                return true;
+            }
+            failure = Value::From(raw);
+            if (failure.IsError())
+                return false;
+            onOther(failure);
+            return true;
+        };
+        if (a.cells) {
+            for (uint16_t cell : *a.cells)
+                if (!visit(cell))
+                    return failure;
             continue;
         }
         if (!host.IsValidRange(a.range))
             return Value::Error(msg::BadRange);
+        // The host walks only cells that exist; one that has gone reads as no value.
         uint16_t cell = host.GetRangeStartId(a.range);
-        CALCVALUE raw;
         for (int n = 0; cell != 0; ++n) {
             if (n == kMaxRangeCells)
                 return Value::Error(msg::BadRange);
-            if (!host.FieldExists(cell))
-                return Value::Error(msg::DeletedReference);
-            raw = CALCVALUE::NoValue();
-            host.GetFieldValue(cell, raw);
-            if (raw.kind == CALCVALUE::kNumber) {
-                // The common case of a column of numbers, without a text copy.
-                if (!std::isfinite(raw.number))
-                    return Value::Error(msg::Overflow);
-                Value v;
-                v.kind = Value::kNumber;
-                v.number = raw.number;
-                f(v);
-            } else {
-                const Value v = Value::From(raw);
-                if (v.IsError())
-                    return v;
-                f(v);
-            }
+            if (!visit(cell))
+                return failure;
             cell = host.GetNextRangeCellId(a.range, cell);
         }
     }
@@ -77,17 +86,23 @@ template <typename F>
 Value Aggregate(Args args, FormulaHost& host, int& count, F&& f)
 {
     Value failure;
-    const Value r = ForEachValue(args, host, [&](const Value& v) {
-        if (v.kind == Value::kNoValue || failure.IsError())
-            return;
-        const Value n = AsNumber(v);
-        if (n.IsError()) {
-            failure = n;
-            return;
-        }
-        ++count;
-        f(n.number);
-    });
+    const Value r = ForEachValue(
+        args, host,
+        [&](double v) {
+            ++count;
+            f(v);
+        },
+        [&](const Value& v) {
+            if (v.kind == Value::kNoValue || failure.IsError())
+                return;
+            const Value n = AsNumber(v);
+            if (n.IsError()) {
+                failure = n;
+                return;
+            }
+            ++count;
+            f(n.number);
+        });
     return r.IsError() ? r : failure;
 }
 
@@ -129,7 +144,8 @@ Value Max(Args args, FormulaHost& host)
 Value Count(Args args, FormulaHost& host)
 {
     int count = 0;
-    const Value e = ForEachValue(args, host, [&](const Value& v) { count += v.kind != Value::kNoValue; });
+    const Value e = ForEachValue(
+        args, host, [&](double) { ++count; }, [&](const Value& v) { count += v.kind != Value::kNoValue; });
     return e.IsError() ? e : Value::Number(count);
 }
 

@@ -92,13 +92,23 @@ void FORMULA_SET::EnsureIndex()
     if (!m_indexStale)
         return;
     m_readers.clear();
+    // The cells of the ranges are read here once; calculations use them until the next reading.
     for (auto& [id, f] : m_formulas) {
+        f.ranges.clear();
         for (const Token& t : f.tokens) {
             if (t.kind == Token::Field) {
                 m_readers[uint16_t(t.ref)].push_back(&f);
-            } else if (t.kind == Token::Range && m_host.IsValidRange(t.ref)) {
-                uint16_t cell = m_host.GetRangeStartId(t.ref);
-                for (int n = 0; cell != 0 && n < kMaxRangeCells; ++n) {
+            } else if (t.kind == Token::Range) {
+                RangeCells& r = f.ranges.emplace_back();
+                r.valid = m_host.IsValidRange(t.ref);
+                uint16_t cell = r.valid ? m_host.GetRangeStartId(t.ref) : 0;
+                for (int n = 0; cell != 0; ++n) {
+                    if (n == kMaxRangeCells) {
+                        r.valid = false;
+                        r.cells.clear();
+                        break;
+                    }
+                    r.cells.push_back(cell);
                     m_readers[cell].push_back(&f);
                     cell = m_host.GetNextRangeCellId(t.ref, cell);
                 }
@@ -109,6 +119,10 @@ void FORMULA_SET::EnsureIndex()
     for (auto& [id, readers] : m_readers) {
         std::sort(readers.begin(), readers.end(), [](const Formula* a, const Formula* b) { return a->target < b->target; });
         readers.erase(std::unique(readers.begin(), readers.end()), readers.end());
+    }
+    for (auto& [id, f] : m_formulas) {
+        const auto it = m_readers.find(id);
+        f.readers = it == m_readers.end() ? nullptr : &it->second;
     }
     m_indexStale = false;
 }
@@ -125,19 +139,20 @@ void FORMULA_SET::MarkDependants(uint16_t fieldId)
 {
     EnsureIndex();
     // A formula out of date has its readers out of date already, so each is visited once.
-    std::vector<uint16_t>& fields = m_marking;
-    fields.assign(1, fieldId);
-    while (!fields.empty()) {
-        const uint16_t id = fields.back();
-        fields.pop_back();
-        const auto it = m_readers.find(id);
-        if (it == m_readers.end())
-            continue;
-        for (Formula* f : it->second) {
+    const auto it = m_readers.find(fieldId);
+    if (it == m_readers.end())
+        return;
+    std::vector<const std::vector<Formula*>*>& lists = m_marking;
+    lists.assign(1, &it->second);
+    while (!lists.empty()) {
+        const std::vector<Formula*>* readers = lists.back();
+        lists.pop_back();
+        for (Formula* f : *readers) {
             if (f->outOfDate)
                 continue;
             MarkOutOfDate(*f);
-            fields.push_back(f->target);
+            if (f->readers)
+                lists.push_back(f->readers);
         }
     }
 }
@@ -167,17 +182,17 @@ void FORMULA_SET::Store(Formula& formula, const Value& value)
     const uint8_t kind = m_host.GetFieldFormulaKind(id);
     if (kind == 0)
         return;
-    Value v = value;
-    if (kind == 1 && v.kind == Value::kText) {
-        if (v.text.find_first_not_of(" \t") == std::string::npos)
-            v = Value::NoValue();
-        else
-            v = AsNumber(v);
-    } else if (kind == 2 && v.kind == Value::kNumber) {
-        v = AsText(v);
+    Value converted;
+    const Value* v = &value;
+    if (kind == 1 && value.kind == Value::kText) {
+        converted = value.text.find_first_not_of(" \t") == std::string::npos ? Value::NoValue() : AsNumber(value);
+        v = &converted;
+    } else if (kind == 2 && value.kind == Value::kNumber) {
+        converted = AsText(value);
+        v = &converted;
     }
-    m_host.SetFieldValue(id, v.ToCalcValue());
-    m_host.SetFieldValueSet(id, v.kind == Value::kNumber || v.kind == Value::kText);
+    m_host.SetFieldValue(id, v->ToCalcValue());
+    m_host.SetFieldValueSet(id, v->kind == Value::kNumber || v->kind == Value::kText);
 }
 
 bool FORMULA_SET::Calculate(uint16_t fieldId)
@@ -196,13 +211,11 @@ bool FORMULA_SET::Calculate(uint16_t fieldId)
         m_order[i]->slot = int(i);
     // How many of the formulas to calculate each one still waits for.
     m_waiting.assign(count, 0);
-    for (const Formula* f : m_order) {
-        const auto it = m_readers.find(f->target);
-        if (it != m_readers.end())
-            for (const Formula* r : it->second)
+    for (const Formula* f : m_order)
+        if (f->readers)
+            for (const Formula* r : *f->readers)
                 if (r->slot >= 0)
                     ++m_waiting[size_t(r->slot)];
-    }
     // Formulas join the queue once all they wait for are done.
     m_ready.clear();
     for (Formula* f : m_order)
@@ -210,11 +223,10 @@ bool FORMULA_SET::Calculate(uint16_t fieldId)
             m_ready.push_back(f);
     for (size_t next = 0; next < m_ready.size(); ++next) {
         Formula* f = m_ready[next];
-        Store(*f, Evaluate(f->program, m_host, m_stack));
-        const auto it = m_readers.find(f->target);
-        if (it == m_readers.end())
+        Store(*f, Evaluate(f->program, m_host, m_stack, &f->ranges));
+        if (!f->readers)
             continue;
-        for (Formula* r : it->second)
+        for (Formula* r : *f->readers)
             if (r->slot >= 0 && --m_waiting[size_t(r->slot)] == 0)
                 m_ready.push_back(r);
     }

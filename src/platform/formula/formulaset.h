@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/formula/formulaerror.h"
+#include "platform/formula/formulaeval.h"
 #include "platform/formula/formulahost.h"
 #include "platform/formula/formulaparser.h"
 #include "platform/formula/formulatoken.h"
@@ -70,6 +71,8 @@ private:
         Program program;
         bool outOfDate = true;
         int slot = -1;  // place among the formulas being calculated
+        const std::vector<Formula*>* readers = nullptr;  // of its field, from the index
+        std::vector<RangeCells> ranges;                  // its ranges' cells, from the index
     };
 
     bool Compile(uint16_t fieldId, std::string_view text, Formula& formula, FormulaError& error);
@@ -90,7 +93,7 @@ private:
     std::vector<Value> m_stack;
     std::vector<Formula*> m_order;
     std::vector<Formula*> m_ready;
-    std::vector<uint16_t> m_marking;
+    std::vector<const std::vector<Formula*>*> m_marking;
     std::vector<int> m_waiting;
 };
 

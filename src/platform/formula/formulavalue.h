@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/formula/calcvalue.h"
 
@@ -19,12 +20,21 @@ struct Value {
     std::string text;
     uint16_t code = CALCVALUE::kNoValueCode;  // no value and error
     uint32_t range = 0;
+    // A range's cells as the set found them when it last read its ranges; none: ask the host.
+    const std::vector<uint16_t>* cells = nullptr;
 
     static Value Number(double v) { Value r; r.kind = kNumber; r.number = v; return r; }
     static Value Text(std::string t) { Value r; r.kind = kText; r.text = std::move(t); return r; }
     static Value NoValue() { return Value(); }
     static Value Error(uint16_t code) { Value r; r.kind = kError; r.code = code; return r; }
-    static Value Range(uint32_t range) { Value r; r.kind = kRange; r.range = range; return r; }
+    static Value Range(uint32_t range, const std::vector<uint16_t>* cells = nullptr)
+    {
+        Value r;
+        r.kind = kRange;
+        r.range = range;
+        r.cells = cells;
+        return r;
+    }
     static Value From(const CALCVALUE& v);
 
     bool IsError() const { return kind == kError; }
