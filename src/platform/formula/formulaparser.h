@@ -1,6 +1,9 @@
 // Turns a formula's tokens into a program for a value stack (operands first, then the
 // operator or function), so that evaluation needs no recursion. Nesting is limited, so a
 // hostile formula cannot exhaust the stack while it is parsed.
+// Precedence, loosest first: comparisons (= <> < <= > >=, giving 1 or 0), & (joins texts),
+// + and -, * and /, signs, ^, and % after a value (hundredths). Operators of one level group
+// from the left. A cell range stands only as a whole argument of SUM, AVG, MIN, MAX or COUNT.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,10 @@
 // The tokens of a formula: what the text is split into, with field and range references
 // already resolved to ids through the host. A formula is kept and stored as its tokens, and
 // shown again from them with the references' current names.
+// The text holds numbers (1, 2.5, .5, 1e3), texts in double quotes (a doubled quote stands for
+// one), field names (letters, digits, "_", parts joined by "."), cells Table.Column[n], ranges
+// Table.Column[a..b], function names followed by "(", operators, parentheses and "," (or ";")
+// between arguments. Spaces separate tokens and are not kept.
 #pragma once
 
 #include <cstddef>
