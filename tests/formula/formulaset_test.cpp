@@ -304,7 +304,13 @@ TEST_F(FormulaSet, TheStoredSetRoundTripsByteForByte)
     AddInvoice();
     Add(label, "IF(A>1,UPPER(Name),\"x\"\"y\")&Rate%");
     Add(d, "DATE(2000,1,31)-1.25<>-T.Qty[2]^2");
+    // A leaf longer than one archive request can carry goes in pieces.
+    std::string chain = "1";
+    for (int i = 1; i < 5000; ++i)
+        chain += "+1";
+    Add(c, chain);
     const std::string first = Saved();
+    ASSERT_GT(first.size(), 0x8000u);
     ASSERT_EQ(first.front(), 71);
     ASSERT_EQ(uint8_t(first.back()), 0xFF);
 
@@ -318,7 +324,7 @@ TEST_F(FormulaSet, TheStoredSetRoundTripsByteForByte)
     ASSERT_EQ(LoadInto(loaded, first), FORMULA_SET::LoadResult::loaded);
     EXPECT_EQ(host.readPos, first.size());
     EXPECT_EQ(loaded.GetFormulaCount(), set.GetFormulaCount());
-    for (uint16_t id : {grand, tax, sub, label, d}) {
+    for (uint16_t id : {grand, tax, sub, label, c, d}) {
         std::string x, y;
         ASSERT_TRUE(set.GetFormulaString(id, x));
         ASSERT_TRUE(loaded.GetFormulaString(id, y));
@@ -329,6 +335,7 @@ TEST_F(FormulaSet, TheStoredSetRoundTripsByteForByte)
     EXPECT_EQ(host.archive, first);
     ASSERT_TRUE(loaded.Calculate(0));
     EXPECT_DOUBLE_EQ(host.Number(grand), 90);
+    EXPECT_DOUBLE_EQ(host.Number(c), 5000);
 }
 
 TEST_F(FormulaSet, AGroupOfAnotherLibraryIsLeftAsRead)
