@@ -402,6 +402,24 @@ TEST_F(FormulaSet, ARangeTheHostRefusesGivesAnErrorValue)
     EXPECT_EQ(host.Get(d).code, msg::BadRange);
 }
 
+TEST_F(FormulaSet, TheCellsOfAllRangesTogetherAreBounded)
+{
+    host.AddTable("Big", {"N"}, 1000);
+    for (int r = 1; r <= 1000; ++r)
+        host.SetNumber(host.Cell("Big", "N", r), 1);
+    // Each SUM over 250 ranges of 1000 cells: four fit in the bound, the fifth does not.
+    std::string sum = "SUM(Big.N[1..1000]";
+    for (int i = 1; i < 250; ++i)
+        sum += ",Big.N[1..1000]";
+    sum += ")";
+    Add(c, sum + "+" + sum + "+" + sum + "+" + sum);
+    Add(d, sum);
+    ASSERT_TRUE(set.Calculate(0));
+    EXPECT_DOUBLE_EQ(host.Number(c), 1000000);
+    EXPECT_EQ(host.Get(d).valueKind, CALCVALUE::kError);
+    EXPECT_EQ(host.Get(d).code, msg::BadRange);
+}
+
 TEST_F(FormulaSet, TheFunctionListHasNamesIndicesAndParameterCounts)
 {
     const short count = FORMULA_SET::GetNumFunctions();

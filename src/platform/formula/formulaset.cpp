@@ -14,6 +14,9 @@ namespace {
 
 // The cells a range names, as the host walks them; a host that never ends one stops here.
 constexpr int kMaxRangeCells = 65536;
+// All the ranges of a set together; a stored set cannot make the index grow past this, and the
+// ranges beyond give an error value.
+constexpr size_t kMaxIndexedCells = size_t(1) << 20;
 
 }  // namespace
 
@@ -58,8 +61,9 @@ bool FORMULA_SET::AddFormula(uint16_t fieldId, std::string_view text, FormulaErr
     Formula& kept = m_formulas.emplace(fieldId, std::move(formula)).first->second;
     m_indexStale = true;
     MarkOutOfDate(kept);
-    // Those that read the field now read the new formula's result.
-    MarkDependants(fieldId);
+    // Those that read the field now read the new formula's result; they are found when the
+    // index is next built, so that adding many formulas builds it once.
+    m_changedFields.push_back(fieldId);
     return true;
 }
 
@@ -93,6 +97,7 @@ void FORMULA_SET::EnsureIndex()
         return;
     m_readers.clear();
     // The cells of the ranges are read here once; calculations use them until the next reading.
+    size_t budget = kMaxIndexedCells;
     for (auto& [id, f] : m_formulas) {
         f.ranges.clear();
         for (const Token& t : f.tokens) {
@@ -102,16 +107,21 @@ void FORMULA_SET::EnsureIndex()
                 RangeCells& r = f.ranges.emplace_back();
                 r.valid = m_host.IsValidRange(t.ref);
                 uint16_t cell = r.valid ? m_host.GetRangeStartId(t.ref) : 0;
-                for (int n = 0; cell != 0; ++n) {
-                    if (n == kMaxRangeCells) {
+                for (int n = 0; r.valid && cell != 0; ++n) {
+                    if (n == kMaxRangeCells || r.cells.size() == budget) {
                         r.valid = false;
-                        r.cells.clear();
                         break;
                     }
                     r.cells.push_back(cell);
-                    m_readers[cell].push_back(&f);
                     cell = m_host.GetNextRangeCellId(t.ref, cell);
                 }
+                if (!r.valid) {
+                    r.cells.clear();
+                    continue;
+                }
+                budget -= r.cells.size();
+                for (uint16_t c : r.cells)
+                    m_readers[c].push_back(&f);
             }
         }
     }
@@ -125,6 +135,11 @@ void FORMULA_SET::EnsureIndex()
         f.readers = it == m_readers.end() ? nullptr : &it->second;
     }
     m_indexStale = false;
+    // Fields whose formulas were set since: those that read them are out of date.
+    std::vector<uint16_t> changed;
+    changed.swap(m_changedFields);
+    for (uint16_t field : changed)
+        MarkDependants(field);
 }
 
 void FORMULA_SET::MarkOutOfDate(Formula& formula)
@@ -166,8 +181,9 @@ void FORMULA_SET::SetAllOutOfDate()
         MarkOutOfDate(f);
 }
 
-bool FORMULA_SET::IsOutOfDate(uint16_t fieldId) const
+bool FORMULA_SET::IsOutOfDate(uint16_t fieldId)
 {
+    EnsureIndex();
     const auto it = m_formulas.find(fieldId);
     return it != m_formulas.end() && it->second.outOfDate;
 }
@@ -255,6 +271,7 @@ bool FORMULA_SET::SaveSet(uint8_t tag)
 
 FORMULA_SET::LoadResult FORMULA_SET::Load()
 {
+    m_changedFields.clear();
     m_formulas.clear();
     m_pending.clear();
     m_readers.clear();

@@ -46,7 +46,7 @@ public:
     // Also reads the cells of the ranges anew, in case the tables changed.
     void SetAllOutOfDate();
     void SetFieldDependantsOOD(uint16_t fieldId);
-    bool IsOutOfDate(uint16_t fieldId) const;
+    bool IsOutOfDate(uint16_t fieldId);
 
     // The set as a group with the given tag, through the host's archive bytes.
     bool SaveSet(uint8_t tag);
@@ -86,6 +86,7 @@ private:
     // For each field, the formulas that read it, itself or through a range.
     std::unordered_map<uint16_t, std::vector<Formula*>> m_readers;
     bool m_indexStale = true;
+    std::vector<uint16_t> m_changedFields;  // formulas set while the index was stale
     std::vector<Formula*> m_pending;  // out of date, each once
     std::vector<uint16_t> m_cycle;
     std::string m_foreign;
