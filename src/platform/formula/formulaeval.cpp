@@ -12,8 +12,6 @@ namespace formula {
 
 namespace {
 
-Value Finite(double v) { return std::isfinite(v) ? Value::Number(v) : Value::Error(msg::Overflow); }
-
 // Numbers compare as numbers; a text compares with a number as a number when it reads as one,
 // otherwise both compare as texts, without regard to case.
 int Compare(const Value& a, const Value& b)
@@ -63,11 +61,11 @@ Value Binary(Op op, const Value& a, const Value& b)
     if (x.IsError() || y.IsError())
         return x.IsError() ? x : y;
     switch (op) {
-    case Op::Add: return Finite(x.number + y.number);
-    case Op::Sub: return Finite(x.number - y.number);
-    case Op::Mul: return Finite(x.number * y.number);
-    case Op::Div: return y.number == 0 ? Value::Error(msg::DivideByZero) : Finite(x.number / y.number);
-    default: return Finite(std::pow(x.number, y.number));
+    case Op::Add: return FiniteNumber(x.number + y.number);
+    case Op::Sub: return FiniteNumber(x.number - y.number);
+    case Op::Mul: return FiniteNumber(x.number * y.number);
+    case Op::Div: return y.number == 0 ? Value::Error(msg::DivideByZero) : FiniteNumber(x.number / y.number);
+    default: return FiniteNumber(std::pow(x.number, y.number));
     }
 }
 

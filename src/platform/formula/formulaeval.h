@@ -11,6 +11,9 @@ namespace formula {
 
 class FormulaHost;
 
+// A range holds at most this many cells; a host that never ends one cannot hang a calculation.
+constexpr int kMaxRangeCells = 65536;
+
 // The cells of a program's ranges, in the order of its PushRange instructions; a range the host
 // refused when they were read has none.
 struct RangeCells {

@@ -8,6 +8,7 @@
 
 #include "platform/codepage/cp1252.h"
 #include "platform/formula/dayserial.h"
+#include "platform/formula/formulaeval.h"
 #include "platform/formula/formulahost.h"
 #include "platform/formula/formulamessages.h"
 
@@ -16,9 +17,6 @@ namespace formula {
 namespace {
 
 using Args = std::span<const Value>;
-
-// A range holds at most this many cells; a host that never ends a range cannot hang a sum.
-constexpr int kMaxRangeCells = 65536;
 
 const Value* FirstError(Args args)
 {
@@ -79,8 +77,6 @@ Value ForEachValue(Args args, FormulaHost& host, N&& onNumber, O&& onOther)
     return Value::NoValue();
 }
 
-Value Finite(double v) { return std::isfinite(v) ? Value::Number(v) : Value::Error(msg::Overflow); }
-
 // Aggregates: no value is passed over; texts must read as numbers.
 template <typename F>
 Value Aggregate(Args args, FormulaHost& host, int& count, F&& f)
@@ -111,7 +107,7 @@ Value Sum(Args args, FormulaHost& host)
     double sum = 0;
     int count = 0;
     const Value e = Aggregate(args, host, count, [&](double v) { sum += v; });
-    return e.IsError() ? e : Finite(sum);
+    return e.IsError() ? e : FiniteNumber(sum);
 }
 
 Value Avg(Args args, FormulaHost& host)
@@ -121,7 +117,7 @@ Value Avg(Args args, FormulaHost& host)
     const Value e = Aggregate(args, host, count, [&](double v) { sum += v; });
     if (e.IsError())
         return e;
-    return count == 0 ? Value::Error(msg::DivideByZero) : Finite(sum / count);
+    return count == 0 ? Value::Error(msg::DivideByZero) : FiniteNumber(sum / count);
 }
 
 Value Min(Args args, FormulaHost& host)
@@ -170,7 +166,7 @@ Value Mod(Args args, FormulaHost&)
     if (b.number == 0)
         return Value::Error(msg::DivideByZero);
     // The result takes the divisor's sign.
-    return Finite(a.number - b.number * std::floor(a.number / b.number));
+    return FiniteNumber(a.number - b.number * std::floor(a.number / b.number));
 }
 
 // Rounds the decimal digits the number prints with, so that 1.005 rounds to 1.01; an exact half
@@ -226,7 +222,7 @@ Value Round(Args args, FormulaHost&)
     }
     double v = 0;
     std::from_chars(out.data(), out.data() + out.size(), v, std::chars_format::fixed);
-    return Finite(n.number < 0 ? -v : v);
+    return FiniteNumber(n.number < 0 ? -v : v);
 }
 
 // IF takes its branches as they are, errors included: only the chosen one counts.

@@ -12,8 +12,6 @@ namespace formula {
 
 namespace {
 
-// The cells a range names, as the host walks them; a host that never ends one stops here.
-constexpr int kMaxRangeCells = 65536;
 // All the ranges of a set together; a stored set cannot make the index grow past this, and the
 // ranges beyond give an error value.
 constexpr size_t kMaxIndexedCells = size_t(1) << 20;

@@ -28,6 +28,8 @@ CALCVALUE Value::ToCalcValue() const
     }
 }
 
+Value FiniteNumber(double v) { return std::isfinite(v) ? Value::Number(v) : Value::Error(msg::Overflow); }
+
 std::string NumberText(double v)
 {
     if (v == 0)

@@ -42,6 +42,8 @@ struct Value {
     CALCVALUE ToCalcValue() const;
 };
 
+// A number, or the overflow error when it is not finite.
+Value FiniteNumber(double v);
 // Shortest text that reads back as the same number.
 std::string NumberText(double v);
 // A whole text (spaces around allowed) as a number; false when it is not one.
