@@ -158,7 +158,27 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(1113, "Failed to open counter stream"),
     MakeStringEntry(1114, "Failed to Save AutoIncrement Counter"),
     MakeStringEntry(1115, "No help is installed for Pelmo Utility."),
-    MakeStringEntry(1120, "A barcode cannot be made of this data with these settings."),
+    // The formula library: why a formula is refused, then the reasons of error values.
+    MakeStringEntry(1120, "The formula holds a character that has no meaning here."),
+    MakeStringEntry(1121, "A text in quotes is not closed."),
+    MakeStringEntry(1122, "No field or cell has this name."),
+    MakeStringEntry(1123, "No function has this name."),
+    MakeStringEntry(1124, "The function is given too few or too many values."),
+    MakeStringEntry(1125, "A parenthesis is missing."),
+    MakeStringEntry(1126, "The formula is not complete, or something stands where it does not belong."),
+    MakeStringEntry(1127, "The range is not valid: it must run down one column of a table."),
+    MakeStringEntry(1128, "The formula is nested too deeply."),
+    MakeStringEntry(1129, "The formula is too long."),
+    MakeStringEntry(1130, "The number is not valid."),
+    MakeStringEntry(1131, "The field does not exist."),
+    MakeStringEntry(1132, "Division by zero."),
+    MakeStringEntry(1133, "A value is not a number."),
+    MakeStringEntry(1134, "The formula refers to a field that no longer exists."),
+    MakeStringEntry(1135, "The formulas refer to each other in a circle."),
+    MakeStringEntry(1136, "A function is given a value it cannot use."),
+    MakeStringEntry(1137, "The result is too large."),
+    MakeStringEntry(1138, "A range can be used only in SUM, AVG, MIN, MAX and COUNT."),
+    MakeStringEntry(1140, "A barcode cannot be made of this data with these settings."),
 };
 
 }  // namespace

@@ -15,10 +15,10 @@
 #include "document/fobjrefarray.h"
 #include "document/imagecache.h"
 #include "document/imagelist.h"
+#include "fields/calcvalue.h"
 #include "fields/ccinterface.h"
 #include "platform/drawing/geometry.h"
 
-struct CALCVALUE;
 class DATALINKLIST;
 class FBASEVIEW;
 class FieldAccess;

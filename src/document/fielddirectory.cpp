@@ -245,7 +245,7 @@ void FDOCUMENT::GetFieldValue(uint16_t id, CALCVALUE* out) const
     if (type)
         type->GetValue(out);
     else
-        *out = CALCVALUE::NoValue();
+        *out = CALCVALUE::NoValue(0);
 }
 
 void FDOCUMENT::SetFieldValue(uint16_t id, const CALCVALUE* value)

@@ -55,7 +55,7 @@ void DATATYPE::GetValue(CALCVALUE* out) const
 {
     // Callers read the record whatever the type; an unset one would pass for a value.
     if (out)
-        *out = CALCVALUE::NoValue();
+        *out = CALCVALUE::NoValue(0);
 }
 
 bool DATATYPE::SetRule(bool notFlag, uint16_t op, std::string_view low, std::string_view high, std::string& error)

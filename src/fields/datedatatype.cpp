@@ -275,7 +275,7 @@ void DATEDATATYPE::GetValue(CALCVALUE* out) const
 {
     if (!out)
         return;
-    *out = m_errorId == 0 && IsValidDateSerial(m_value) ? CALCVALUE::Number(m_value) : CALCVALUE::NoValue();
+    *out = m_errorId == 0 && IsValidDateSerial(m_value) ? CALCVALUE::Number(m_value) : CALCVALUE::NoValue(0);
 }
 
 void DATEDATATYPE::SetValue(const CALCVALUE* value)

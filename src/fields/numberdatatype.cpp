@@ -519,7 +519,7 @@ void NUMBERDATATYPE::GetValue(CALCVALUE* out) const
 {
     if (!out)
         return;
-    *out = m_errorId ? CALCVALUE::NoValue() : CALCVALUE::Number(m_value ? *m_value : 0.0);
+    *out = m_errorId ? CALCVALUE::NoValue(0) : CALCVALUE::Number(m_value ? *m_value : 0.0);
 }
 
 void NUMBERDATATYPE::SetValue(const CALCVALUE* value)

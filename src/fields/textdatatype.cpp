@@ -263,7 +263,7 @@ void TEXTDATATYPE::GetValue(CALCVALUE* out) const
 {
     if (!out)
         return;
-    *out = m_errorId ? CALCVALUE::NoValue() : CALCVALUE::Text(m_value.c_str());
+    *out = m_errorId ? CALCVALUE::NoValue(0) : CALCVALUE::Text(m_value.c_str());
 }
 
 void TEXTDATATYPE::SetValue(const CALCVALUE* value)

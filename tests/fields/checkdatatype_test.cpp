@@ -214,7 +214,7 @@ TEST(CheckDataType, SetValueKinds)
         {CALCVALUE::Text("yes"), true, false, true},
         {CALCVALUE::Text(""), true, false, true},
         {CALCVALUE::Text(nullptr), true, false, true},
-        {CALCVALUE::NoValue(), true, true, false},
+        {CALCVALUE::NoValue(0), true, true, false},
         {CALCVALUE::NoValue(CALCVALUE::kNoValueCode), false, false, false},
         {[] { CALCVALUE e; e.kind = CALCVALUE::kError; e.code = 7; return e; }(), true, true, false},
         {[] { CALCVALUE e; e.kind = 3; e.number = 1; return e; }(), false, false, false},

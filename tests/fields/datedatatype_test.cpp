@@ -516,7 +516,7 @@ TEST(DateDataType, SqlValueIsTheDateOrNull)
         {CALCVALUE::Number(35300), false},
         {CALCVALUE::Number(0), true},
         {CALCVALUE::Number(70000), true},  // never sent as the last valid day
-        {CALCVALUE::NoValue(), true},
+        {CALCVALUE::NoValue(0), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.number);

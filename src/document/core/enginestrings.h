@@ -67,7 +67,7 @@ constexpr unsigned ListValuesInvalid = 599;
 // Barcode data the barcode library refused: 233 is followed by the position in "%d." form.
 constexpr unsigned BarcodeBadCharacter = 233;
 constexpr unsigned BarcodeBadLength = 234;
-constexpr unsigned BarcodeRefused = 1120;      // any other refusal
+constexpr unsigned BarcodeRefused = 1140;      // any other refusal
 constexpr unsigned NoPicture = 568;            // an image field whose picture is missing
 constexpr unsigned PictureUnreadable = 569;
 // Dates.
