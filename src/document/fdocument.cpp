@@ -232,7 +232,9 @@ void FDOCUMENT::WriteContents(RECORDARCHIVE& ra)
         m_pages->Save(ra, tagPages);
         m_layouts->Save(ra, tagLayouts);
         m_fieldOrder.Save(ra, tagFieldOrder);
-        m_formulas.SaveSet(tagFormulas, ra);
+        // A formula set that cannot be written fails the save instead of leaving half a group.
+        if (!m_formulas.SaveSet(tagFormulas, ra))
+            throw CIntException(ids::ValueTooLong);
         m_systemFields.Save(ra, tagSystemFields, false);
 
         ra.StartLeaf();
@@ -357,7 +359,9 @@ void FDOCUMENT::ReadDocumentGroup(RECORDARCHIVE& ra)
             m_fieldOrder.Load(ra);
             break;
         case tagFormulas:
-            m_formulas.Load(ra);
+            // A damaged set leaves the archive inside its group: nothing after it reads.
+            if (!m_formulas.Load(ra))
+                throw CIntException(ids::DamagedRecord);
             break;
         case tagFieldIds: {
             RECORDLEAF leaf = ra.ReadLeaf();

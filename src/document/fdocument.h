@@ -33,7 +33,7 @@ class MemoryStream;
 class Storage;
 }
 
-class FDOCUMENT {
+class FDOCUMENT : public FORMULAFIELDS {
 public:
     FDOCUMENT();
     virtual ~FDOCUMENT();
@@ -87,7 +87,7 @@ public:
     void FindFieldsById(const std::vector<uint16_t>& ids, std::vector<FORMOBJ*>& out) const;
     uint16_t GetFieldIdOf(const FORMOBJ* field) const;
     // The id of the first field of the main list, or table cell, with that name (exact case).
-    bool FindFieldIdByName(const std::string& name, uint16_t* id) const;
+    bool FindFieldIdByName(const std::string& name, uint16_t* id) const override;
     // The first system field named by the engine's string of that id, or none.
     FieldAccess* FindFieldByNameId(unsigned stringId) const;
     // The first field of the field order with that name, or none.
@@ -105,14 +105,14 @@ public:
     bool GetFieldName(int16_t id, std::string& out) const;
     bool GetFieldValueClass(uint16_t id, uint16_t* out) const;
     uint32_t GetFieldDbFlag(uint16_t id) const;
-    bool FieldExists(uint16_t id) const { return FindFieldById(id) != nullptr; }
-    bool IsFieldValueSet(uint16_t id) const;
-    bool SetFieldValueSet(uint16_t id, uint32_t set);
-    bool CopyFieldName(uint16_t id, std::string& out) const;
+    bool FieldExists(uint16_t id) const override { return FindFieldById(id) != nullptr; }
+    bool IsFieldValueSet(uint16_t id) const override;
+    bool SetFieldValueSet(uint16_t id, uint32_t set) override;
+    bool CopyFieldName(uint16_t id, std::string& out) const override;
     // 2 texts, 1 numbers, booleans and dates, 0 anything else or no such field.
-    uint8_t GetFieldFormulaKind(uint16_t id) const;
-    void GetFieldValue(uint16_t id, CALCVALUE* out) const;
-    void SetFieldValue(uint16_t id, const CALCVALUE* value);
+    uint8_t GetFieldFormulaKind(uint16_t id) const override;
+    void GetFieldValue(uint16_t id, CALCVALUE* out) const override;
+    void SetFieldValue(uint16_t id, const CALCVALUE* value) override;
 
     // Cell ranges: the first cell's id in the high word, the last one's in the low word, both
     // in one column of one table, the range running down it. The text form is the cells' name
@@ -120,13 +120,13 @@ public:
     static uint16_t GetRangeStartId(uint32_t range) { return uint16_t(range >> 16); }
     // The cell one row further down the range, while it is not past the last; 0 at the end and
     // for an id that is no cell.
-    uint16_t GetNextRangeCellId(uint32_t range, uint16_t cellId) const;
-    bool ParseRangeRef(std::string_view text, uint32_t* range) const;
-    bool IsValidRange(uint32_t range) const;
-    bool GetRangeText(uint32_t range, std::string& out) const;
+    uint16_t GetNextRangeCellId(uint32_t range, uint16_t cellId) const override;
+    bool ParseRangeRef(std::string_view text, uint32_t* range) const override;
+    bool IsValidRange(uint32_t range) const override;
+    bool GetRangeText(uint32_t range, std::string& out) const override;
     // False when a cell of the range has no value set; true otherwise, also for a range that
     // does not start at a cell.
-    bool IsRangeValueSet(uint32_t range) const;
+    bool IsRangeValueSet(uint32_t range) const override;
 
     // Whole-form operations. Every field of the field order takes its default until one
     // refuses; a refusal is told once.
@@ -171,7 +171,7 @@ public:
     // Storage state.
     stg::Storage* GetRootStorage() const { return m_rootStorage.get(); }
     bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    void SetModifiedFlag(bool modified = true) override { m_modified = modified; }
     // A save that writes a copy without making it the document's file.
     void SetRemember(bool remember) { m_remember = remember; }
     // The next save leaves a file new to its path in the disk cache, unsynced (see
