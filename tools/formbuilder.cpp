@@ -351,9 +351,6 @@ FORMOBJ* FORMBUILDER::Table(RECT r, const std::string& name, const TableGrid& gr
     if (grid.rows <= 0 || columns == 0 || columns + size_t(grid.rows) > size_t(FTABLE::kMaxColumnsAndRows) ||
         !HasFieldIds(columns * size_t(grid.rows)) || grid.columnHeaderHeight < 0 || grid.rowHeaderWidth < 0)
         return nullptr;
-    for (const TableColumn& column : grid.columns)
-        if (column.name.empty() || column.name.size() > FTABLE::kMaxColumnNameLength)
-            return nullptr;
     const bool columnHeaders = grid.columnHeaderHeight > 0, rowHeaders = grid.rowHeaderWidth > 0;
     // The strips take their part of the rectangle; the grid has the rest.
     const int32_t left = r.left + grid.rowHeaderWidth, top = r.top + grid.columnHeaderHeight;
@@ -369,7 +366,13 @@ FORMOBJ* FORMBUILDER::Table(RECT r, const std::string& name, const TableGrid& gr
         return nullptr;
 
     auto table = std::make_unique<FTABLE>();
-    if (table->ValidateName(name) != 0 || !table->Build(int16_t(columns), grid.rows, columnHeaders, rowHeaders))
+    // Column names keep to the name rules too, so that the cells' names read back.
+    if (table->ValidateName(name) != 0)
+        return nullptr;
+    for (const TableColumn& column : grid.columns)
+        if (table->ValidateName(column.name) != 0 || column.name.size() > FTABLE::kMaxColumnNameLength)
+            return nullptr;
+    if (!table->Build(int16_t(columns), grid.rows, columnHeaders, rowHeaders))
         return nullptr;
     for (size_t i = 0; i < x.size(); ++i)
         table->SetX(int(i), x[i]);
