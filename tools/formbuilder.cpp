@@ -349,7 +349,8 @@ FORMOBJ* FORMBUILDER::Table(RECT r, const std::string& name, const TableGrid& gr
 {
     const size_t columns = grid.columns.size();
     if (grid.rows <= 0 || columns == 0 || columns + size_t(grid.rows) > size_t(FTABLE::kMaxColumnsAndRows) ||
-        !HasFieldIds(columns * size_t(grid.rows)) || grid.columnHeaderHeight < 0 || grid.rowHeaderWidth < 0)
+        !HasFieldIds(columns * size_t(grid.rows)) || grid.columnHeaderHeight < 0 || grid.rowHeaderWidth < 0 ||
+        grid.rowHeaderWidth >= int64_t(r.right) - r.left || grid.columnHeaderHeight >= int64_t(r.bottom) - r.top)
         return nullptr;
     const bool columnHeaders = grid.columnHeaderHeight > 0, rowHeaders = grid.rowHeaderWidth > 0;
     // The strips take their part of the rectangle; the grid has the rest.
