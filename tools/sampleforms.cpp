@@ -511,14 +511,15 @@ void AddSeal(FORMBUILDER& b, const Look& look, const Type& type, RECT r, std::st
     FORMOBJ* circle = b.Ellipse(RECT{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset}, inner);
     const int32_t cy = (r.top + r.bottom) / 2;
     const int32_t left = r.left + inset + 60, right = r.right - inset - 60;
-    // The longest word fits the ring at about 0.7 em a letter, the widest of the faces.
+    // The longest word fits the ring at about 0.75 em a letter: the bold capitals of the
+    // widest face, inside the 30 twips the text keeps from each side.
     size_t longest = 0;
     for (size_t from = 0; from <= words.size();) {
         const size_t end = std::min(words.find_first_of(" \n", from), words.size());
         longest = std::max(longest, end - from);
         from = end + 1;
     }
-    const int32_t size = std::clamp(int32_t((right - left) * 10 / (7 * int32_t(std::max<size_t>(longest, 1)))), 120, 200);
+    const int32_t size = std::clamp(int32_t((right - left) * 4 / (3 * int32_t(std::max<size_t>(longest, 1)))), 120, 200);
     TextLook lettering = Label(type.heading, uint16_t(size), true, 3);
     lettering.color = look.frame.color;
     // The text is set from its top: its box is as tall as its lines, about the middle.
