@@ -24,13 +24,17 @@
 #include "fields/fieldvalues.h"
 #include "fields/numberdatatype.h"
 #include "objects/fbarcode.h"
+#include "objects/fbdry.h"
 #include "objects/fbox.h"
+#include "objects/fcell.h"
 #include "objects/fellipse.h"
 #include "objects/ffield.h"
 #include "objects/fgroup.h"
+#include "objects/fheader.h"
 #include "objects/fline.h"
 #include "objects/forthline.h"
 #include "objects/fpicture.h"
+#include "objects/ftable.h"
 #include "objects/ftextobj.h"
 #include "platform/codepage/cp1252.h"
 #include "platform/drawing/gdidefs.h"
@@ -211,13 +215,46 @@ bool SetFieldType(FFIELD& field, const FieldOptions& options)
     return true;
 }
 
+// What a field holds besides its look, once it has its rectangle: its type, default text,
+// value list, prompt and required flag.
+bool FillInParts(FFIELD& field, std::string_view defaultText, uint16_t textSize, const FieldOptions& options,
+                 uint32_t counter)
+{
+    if (!SetFieldType(field, options))
+        return false;
+    std::string error;
+    if (!field.GetDataType()->SetDefaultText(defaultText, error, counter))
+        return false;
+    if (!options.values.empty()) {
+        auto list = std::make_unique<LISTBOXVALUES>();
+        for (const std::string& value : options.values)
+            list->Add(value);
+        list->SetListOnly(options.listOnly ? 1 : 0);
+        field.SetValues(list.release());
+        // The list opens below the field with room for every value at the field's size.
+        RECT r;
+        field.GetRect(&r);
+        const int32_t line = textSize * 5 / 4;
+        field.SetListBottom(r.bottom + int32_t(options.values.size()) * line + 60);
+    }
+    field.SetPrompt(options.prompt);
+    field.SetRequired(options.required ? 1 : 0);
+    return true;
+}
+
 }  // namespace
+
+bool FORMBUILDER::HasFieldIds(size_t count) const
+{
+    // Ids are positive 16-bit numbers; the negative ones are the system fields'.
+    return m_doc && m_doc->GetNextFieldId() != 0 &&
+           size_t(m_doc->GetNextFieldId()) - 1 + count <= size_t(INT16_MAX);
+}
 
 FORMOBJ* FORMBUILDER::Field(RECT r, const std::string& name, std::string_view defaultText, Frame frame, Fill fill,
                             TextLook look, const FieldOptions& options)
 {
-    // Ids are positive 16-bit numbers; the negative ones are the system fields'.
-    if (!m_doc || m_doc->GetNextFieldId() == 0 || m_doc->GetNextFieldId() > uint16_t(INT16_MAX))
+    if (!HasFieldIds(1))
         return nullptr;
     std::unique_ptr<FFIELD> field(new FFIELD());
     const BORDER b = MakeBorder(frame);
@@ -225,26 +262,9 @@ FORMOBJ* FORMBUILDER::Field(RECT r, const std::string& name, std::string_view de
     const FCHARFMT format = MakeFormat(look);
     if (!field->InitParts(look.alignment, &s, &b, &format))
         return nullptr;
-    if (!SetFieldType(*field, options))
-        return nullptr;
-    std::string error;
-    if (!field->GetDataType()->SetDefaultText(defaultText, error, m_doc->GetCounter()))
-        return nullptr;
-    if (!options.values.empty()) {
-        auto list = std::make_unique<LISTBOXVALUES>();
-        for (const std::string& value : options.values)
-            list->Add(value);
-        list->SetListOnly(options.listOnly ? 1 : 0);
-        field->SetValues(list.release());
-    }
     field->SetRect(r.left, r.top, r.right, r.bottom);
-    if (!options.values.empty()) {
-        // The list opens below the field with room for every value at the field's size.
-        const int32_t line = look.size * 5 / 4;
-        field->SetListBottom(r.bottom + int32_t(options.values.size()) * line + 60);
-    }
-    field->SetPrompt(options.prompt);
-    field->SetRequired(options.required ? 1 : 0);
+    if (!FillInParts(*field, defaultText, look.size, options, m_doc->GetCounter()))
+        return nullptr;
     field->SetStoredName(name);
     field->SetFieldId(int16_t(m_doc->NextFieldId()));
     return Place(field.release());
@@ -296,15 +316,176 @@ FORMOBJ* FORMBUILDER::Barcode(RECT r, uint16_t symbology, std::string_view text,
     return Place(barcode.release());
 }
 
+namespace {
+
+// Boundaries from start to end for extents in proportion to the weights; empty when an
+// extent would be narrower than the table's minimum or a boundary would pass 16 bits.
+std::vector<int16_t> Boundaries(int32_t start, int32_t end, const std::vector<int64_t>& weights)
+{
+    int64_t total = 0;
+    for (int64_t w : weights) {
+        if (w <= 0)
+            return {};
+        total += w;
+    }
+    if (weights.empty() || start < INT16_MIN || end > INT16_MAX || end <= start)
+        return {};
+    std::vector<int16_t> at{int16_t(start)};
+    int64_t sum = 0;
+    for (int64_t w : weights) {
+        sum += w;
+        const int64_t next = start + (int64_t(end) - start) * sum / total;
+        if (next - at.back() < FTABLE::kMinExtent)
+            return {};
+        at.push_back(int16_t(next));
+    }
+    return at;
+}
+
+// The table's lines: those around the grid and around its header strips take the outline,
+// those between rows, columns and a strip and the grid the inner look.
+void SetTableLines(FTABLE& table, const TableLook& look)
+{
+    Frame outline = look.outline, inner = look.lines;
+    outline.rounded = inner.rounded = false;  // lines meet square
+    const BORDER outer = MakeBorder(outline), between = MakeBorder(inner);
+    const int columns = table.GetColumnCount(), rows = table.GetRowCount();
+    const auto edge = [](int k, int last) { return k == 0 || k == last; };
+    for (int k = 0; k <= columns; ++k) {
+        const bool outside = k == columns || (k == 0 && !table.HasRowHeaders());
+        table.GetVerticalLine(k)->SetBorder(outside ? &outer : &between);
+        if (FBDRY* line = table.GetColumnHeaderLine(k))
+            line->SetBorder(edge(k, columns) ? &outer : &between);
+    }
+    for (int k = 0; k <= rows; ++k) {
+        const bool outside = k == rows || (k == 0 && !table.HasColumnHeaders());
+        table.GetHorizontalLine(k)->SetBorder(outside ? &outer : &between);
+        if (FBDRY* line = table.GetRowHeaderLine(k))
+            line->SetBorder(edge(k, rows) ? &outer : &between);
+    }
+    if (FBDRY* top = table.GetColumnHeaderTopLine())
+        top->SetBorder(&outer);
+    if (FBDRY* left = table.GetRowHeaderLeftLine())
+        left->SetBorder(&outer);
+}
+
+void SetHeaderLook(FHEADER& header, const std::string& text, const Fill& fill, const TextLook& look)
+{
+    if (!text.empty())
+        header.SetText(text);
+    header.SetOwnShade(MakeShade(fill));
+    const FCHARFMT format = MakeFormat(look);
+    header.SetCharFormat(&format);
+    header.SetAlignment(&look.alignment);
+}
+
+// A line height that sets one line of text of that size in the middle of a strip that high
+// between lines of those widths: the text's top lies as far below the top line as its
+// bottom lies above the lower one. A line about 1.12 times the size, as the three faces set.
+void CentreInStrip(FHEADER& header, int32_t strip, const BORDER& above, const BORDER& below, uint16_t size)
+{
+    const int32_t inside = strip - (above.GetWidth() + below.GetWidth()) / 2;
+    const int32_t natural = int32_t(size) * 112 / 100;
+    if (inside <= natural)
+        return;
+    const uint16_t height = uint16_t((inside + natural) / 2);
+    header.SetAttribute(kAttrLineHeight, &height);
+}
+
+}  // namespace
+
+FORMOBJ* FORMBUILDER::Table(RECT r, const std::string& name, const TableGrid& grid, const TableLook& look)
+{
+    const size_t columns = grid.columns.size();
+    if (grid.rows <= 0 || columns == 0 || columns + size_t(grid.rows) > size_t(FTABLE::kMaxColumnsAndRows) ||
+        !HasFieldIds(columns * size_t(grid.rows)) || grid.columnHeaderHeight < 0 || grid.rowHeaderWidth < 0 ||
+        grid.rowHeaderWidth >= int64_t(r.right) - r.left || grid.columnHeaderHeight >= int64_t(r.bottom) - r.top)
+        return nullptr;
+    const bool columnHeaders = grid.columnHeaderHeight > 0, rowHeaders = grid.rowHeaderWidth > 0;
+    // The strips take their part of the rectangle; the grid has the rest.
+    const int32_t left = r.left + grid.rowHeaderWidth, top = r.top + grid.columnHeaderHeight;
+    if ((rowHeaders && grid.rowHeaderWidth < FTABLE::kMinExtent) ||
+        (columnHeaders && grid.columnHeaderHeight < FTABLE::kMinExtent))
+        return nullptr;
+    std::vector<int64_t> widths;
+    for (const TableColumn& column : grid.columns)
+        widths.push_back(column.width);
+    const std::vector<int16_t> x = Boundaries(left, r.right, widths);
+    const std::vector<int16_t> y = Boundaries(top, r.bottom, std::vector<int64_t>(size_t(grid.rows), 1));
+    if (x.empty() || y.empty() || r.left < INT16_MIN || r.top < INT16_MIN)
+        return nullptr;
+
+    auto table = std::make_unique<FTABLE>();
+    // Column names keep to the name rules too, so that the cells' names read back.
+    if (table->ValidateName(name) != 0)
+        return nullptr;
+    for (const TableColumn& column : grid.columns)
+        if (table->ValidateName(column.name) != 0 || column.name.size() > FTABLE::kMaxColumnNameLength)
+            return nullptr;
+    if (!table->Build(int16_t(columns), grid.rows, columnHeaders, rowHeaders))
+        return nullptr;
+    for (size_t i = 0; i < x.size(); ++i)
+        table->SetX(int(i), x[i]);
+    for (size_t j = 0; j < y.size(); ++j)
+        table->SetY(int(j), y[j]);
+    table->SetStoredName(name);
+    table->StoreRect(x.front(), y.front(), x.back(), y.back());
+    table->ApplyLayout(r.left, r.top);
+    SetTableLines(*table, look);
+    table->SetOwnShadow(MakeShadow(look.shadow));
+
+    BORDER above, below;
+    if (columnHeaders) {
+        table->GetColumnHeaderTopLine()->GetBorder(above);
+        table->GetHorizontalLine(0)->GetBorder(below);
+    }
+    for (size_t c = 0; columnHeaders && c < columns; ++c) {
+        FHEADER& header = *table->GetColumnHeader(int(c));
+        SetHeaderLook(header, grid.columns[c].header, look.columnHeaderFill, look.headerText);
+        CentreInStrip(header, grid.columnHeaderHeight, above, below, look.headerText.size);
+    }
+    for (int row = 0; rowHeaders && row < grid.rows; ++row)
+        SetHeaderLook(*table->GetRowHeader(row), size_t(row) < grid.rowHeaders.size() ? grid.rowHeaders[size_t(row)] : "",
+                      look.rowHeaderFill, look.headerText);
+
+    const BASICSHADE cellShade = MakeShade(look.cellFill);
+    const FCHARFMT cellFormat = MakeFormat(look.cellText);
+    for (size_t c = 0; c < columns; ++c) {
+        const TableColumn& column = grid.columns[c];
+        table->SetColumnName(int(c), column.name);
+        for (int row = 0; row < grid.rows; ++row) {
+            FCELL& cell = *table->GetCell(int(c), row);
+            cell.SetShade(&cellShade);
+            cell.SetCharFormat(&cellFormat);
+            cell.SetAlignment(&column.alignment);
+            if (!FillInParts(cell, column.defaultText, look.cellText.size, column.cells, m_doc->GetCounter()))
+                return nullptr;
+        }
+    }
+    // Ids in reading order, row by row.
+    for (int row = 0; row < grid.rows; ++row)
+        for (size_t c = 0; c < columns; ++c)
+            table->GetCell(int(c), row)->SetFieldId(int16_t(m_doc->NextFieldId()));
+    return Place(table.release());
+}
+
 bool SetReadingOrder(FDOCUMENT& doc)
 {
     FOBJLIST& list = doc.GetMainObjects();
     std::vector<FORMOBJ*> fields;
-    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
-        if (o->AsField())
+    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o)) {
+        if (o->AsField()) {
             fields.push_back(o);
-    if (fields.size() > size_t(FOBJREFARRAY::kMaxEntries))
-        return false;
+        } else if (o->GetTypeTag() == objtag::Table) {
+            // A table's cells are fields in no list: the table holds them.
+            const auto* table = static_cast<const FTABLE*>(o);
+            for (int c = 0; c < table->GetColumnCount(); ++c)
+                for (int row = 0; row < table->GetRowCount(); ++row)
+                    fields.push_back(table->GetCell(c, row));
+        }
+        if (fields.size() > size_t(FOBJREFARRAY::kMaxEntries))
+            return false;
+    }
     SortObjectsByPosition(fields.data(), int16_t(fields.size()));
     FOBJREFARRAY& order = doc.GetFieldOrder();
     order.RemoveAll();

@@ -1,7 +1,7 @@
 // Builds form objects for the sample forms and the drawing tests: boxes, rules, ellipses,
-// free lines, texts, fill-in fields, pictures and groups with their borders, shades and shadows,
-// placed on a page of a list; the field order; and the placeholder logo image that the sample
-// forms show.
+// free lines, texts, fill-in fields, tables, pictures and groups with their borders, shades and
+// shadows, placed on a page of a list; the field order; and the placeholder logo image that the
+// sample forms show.
 #pragma once
 
 #include <cstdint>
@@ -70,6 +70,44 @@ struct FieldOptions {
     bool required = false;
 };
 
+// A column of a table: the name its cells' names carry (Items.Qty[3]), its share of the grid's
+// width, its header's text (the column's letters when empty), and what its cells hold and how
+// they set it: every cell of the column takes the default text, the options and the alignment.
+struct TableColumn {
+    std::string name;
+    int32_t width = 1;  // in proportion to the other columns' widths
+    std::string header;
+    uint8_t alignment = 0;  // as TextLook's
+    FieldOptions cells;
+    std::string defaultText;
+};
+
+// What a table holds: its rows (of one height), its columns, a strip of column headers that
+// high above the grid and a strip of row headers that wide left of it (none when 0), with the
+// row headers' texts from the top (the row numbers where missing).
+struct TableGrid {
+    int16_t rows = 1;
+    std::vector<TableColumn> columns;
+    int32_t columnHeaderHeight = 0;
+    int32_t rowHeaderWidth = 0;
+    std::vector<std::string> rowHeaders;
+};
+
+// How a table draws: the lines around it and around its header strips, the lines between its
+// rows and columns, the grounds of its column and row headers, the headers' text, its cells'
+// ground and text, and its shadow. Column headers are set in the middle of their strip; row
+// headers from the top, level with the values of their row.
+struct TableLook {
+    Frame outline;
+    Frame lines;
+    Fill columnHeaderFill;
+    Fill rowHeaderFill;
+    TextLook headerText;
+    Fill cellFill;
+    TextLook cellText;
+    Shadow shadow;
+};
+
 // The system face table's index of a face, added when the screen offers it; 0 when it does not.
 int16_t FaceIndex(const char* face);
 
@@ -103,18 +141,25 @@ public:
     // A barcode object printing the text in the symbology (by the numbers forms store: 8 is
     // Code 128), with its human-readable text in the look's face.
     FORMOBJ* Barcode(RECT r, uint16_t symbology, std::string_view text, TextLook look);
+    // A table named name filling the rectangle with its header strips; its cells are fields
+    // that take their ids from the document; none without a document, or when the grid does
+    // not fit the rectangle (rows and columns narrower than FTABLE::kMinExtent) or a table.
+    FORMOBJ* Table(RECT r, const std::string& name, const TableGrid& grid, const TableLook& look);
     // Moves the given objects (already on the list) into a new group in their place.
     FORMOBJ* Group(std::initializer_list<FORMOBJ*> members);
     FORMOBJ* Group(const std::vector<FORMOBJ*>& members);
 
 private:
     FORMOBJ* Place(FORMOBJ* object);
+    // Whether the document has that many field ids left to hand out.
+    bool HasFieldIds(size_t count) const;
     FOBJLIST& m_list;
     uint16_t m_page;
     FDOCUMENT* m_doc = nullptr;
 };
 
-// The document's field order becomes its fields in reading order, group members included.
+// The document's field order becomes its fields in reading order, group members and table
+// cells included.
 bool SetReadingOrder(FDOCUMENT& doc);
 
 // A stamp drawn as a placeable metafile by the project's own writer (kind 159), for

@@ -135,6 +135,7 @@ struct Inputs {
     Frame frame;
     Fill fill;
     TextLook text;
+    TableLook table;
 
     FORMOBJ* Boxed(RECT r, const std::string& name, std::string_view value = {}, const FieldOptions& o = {}) const
     {
@@ -144,6 +145,11 @@ struct Inputs {
     FORMOBJ* Bare(RECT r, const std::string& name, std::string_view value = {}, const FieldOptions& o = {}) const
     {
         return b.Field(r, name, value, Frame{0, 0, 0, 0}, Fill{}, text, o);
+    }
+    // A table in the style's lines, bands and shadow, its cells in the fields' text.
+    FORMOBJ* Table(RECT r, const std::string& name, const TableGrid& grid) const
+    {
+        return b.Table(r, name, grid, table);
     }
     Inputs Aligned(uint8_t alignment) const
     {
@@ -156,7 +162,7 @@ struct Inputs {
 Inputs InputsOf(FORMBUILDER& b, const std::string& style)
 {
     const Type type = TypeOf(style);
-    Inputs in{b, Frame{1, 10, 1, 0x000000}, Fill{}, Label(type.body, 200)};
+    Inputs in{b, Frame{1, 10, 1, 0x000000}, Fill{}, Label(type.body, 200), {}};
     if (style == "jaz") {
         in.frame.color = 0x804000;
         in.fill = Fill{false, 0xFFF8F0, 0, 0};
@@ -167,6 +173,10 @@ Inputs InputsOf(FORMBUILDER& b, const std::string& style)
     } else if (style == "stk") {
         in.frame.width = 30;
     }
+    // Tables: framed like the style's boxes, ruled like its sections, headers on its band.
+    const Look look = LookOf(style);
+    in.table = TableLook{look.frame, look.rule, look.band, Fill{}, Label(type.body, 180, true), Fill{}, in.text,
+                         look.shadow};
     return in;
 }
 
@@ -211,6 +221,18 @@ FieldOptions DateIn(const std::string& style)
     o.picture = style == "cla" ? "mm/dd/yy" : style == "jaz" ? "mmmm d, yyyy" : style == "pro" ? "dd/mm/yyyy"
                                                                                                 : "d mmm yyyy";
     return o;
+}
+
+// A column of a table headed by its name; numbers are set to the right.
+TableColumn Column(const char* name, int32_t width, const FieldOptions& cells = {})
+{
+    TableColumn column;
+    column.name = name;
+    column.width = width;
+    column.header = name;
+    column.cells = cells;
+    column.alignment = cells.type == typeid_::Number ? 1 : 0;
+    return column;
 }
 
 // The bottom of the letterhead block, below the top margin.
@@ -275,9 +297,6 @@ void AddBody(FORMBUILDER& b, const SampleForm& form, const Look& look, int32_t w
         // Addresses, the item table and the totals.
         b.Box(RECT{m + 200, top, w / 2 - 100, top + 1500}, look.frame);
         b.Box(RECT{w / 2 + 100, top, w - m - 200, top + 1500}, look.frame);
-        RECT table{m + 200, top + 1800, w - m - 200, h - m - 2200};
-        int32_t tw = table.right - table.left;
-        AddTable(b, look, table, 12, {tw / 8, tw * 5 / 8, tw * 6 / 8});
         b.Box(RECT{w - m - 3400, h - m - 2000, w - m - 200, h - m - 600}, Frame{look.frame.style, look.frame.width,
               look.frame.lines, look.frame.color, true}, look.band, look.shadow);
     } else if (n == "Statement") {
@@ -288,11 +307,6 @@ void AddBody(FORMBUILDER& b, const SampleForm& form, const Look& look, int32_t w
     } else if (n == "Fax Cover Sheet" || n == "Memo") {
         // The message area below the rows of AddHeaderRows.
         b.Box(RECT{m + 200, top + 2700, w - m - 200, h - m - 400}, look.frame, Fill{}, look.shadow);
-    } else if (n == "Timesheet") {
-        // A row a day, with the week's totals and notes below.
-        RECT table{m + 200, top + 600, w - m - 200, h - m - 1900};
-        int32_t tw = table.right - table.left;
-        AddTable(b, look, table, 7, {tw * 2 / 16, tw * 4 / 16, tw * 6 / 16, tw * 8 / 16, tw * 10 / 16, tw * 12 / 16});
     } else if (n == "Letterhead") {  // a footer band and a fold mark
         b.Rule(m, h / 3, m + 300, h / 3, look.rule);
         b.Box(RECT{m + 200, h - m - 900, w - m - 200, h - m - 200}, look.rule, look.band);
@@ -332,10 +346,6 @@ void AddTexts(FORMBUILDER& b, const SampleForm& form, const std::string& style, 
         b.Text(RECT{w / 2 + 200, top + 780, w / 2 + 2200, top + 1080}, n == "Quotation" ? "Valid until" : "Terms",
                Label(body, 200));
         b.Text(RECT{w / 2 + 200, top + 1130, w / 2 + 2200, top + 1430}, "Payment", Label(body, 200));
-        const RECT table{m + 200, top + 1800, w - m - 200, h - m - 2200};
-        const int32_t tw = table.right - table.left;
-        AddColumnLabels(b, table, body,
-                        {{0, "Item"}, {tw / 8, "Description"}, {tw * 5 / 8, "Qty"}, {tw * 6 / 8, "Price"}});
         const int32_t x = w - m - 3200, right = w - m - 1700;
         b.Text(RECT{x, h - m - 1900, right, h - m - 1600}, "Subtotal", Label(body, 180));
         b.Text(RECT{x, h - m - 1550, x + 600, h - m - 1250}, "Tax", Label(body, 180));
@@ -356,11 +366,6 @@ void AddTexts(FORMBUILDER& b, const SampleForm& form, const std::string& style, 
     } else if (n == "Timesheet") {
         b.Text(RECT{m + 300, top + 20, m + 1750, top + 320}, "Employee:", Label(body, 220, true));
         b.Text(RECT{w / 2, top + 20, w / 2 + 1900, top + 320}, "Week ending:", Label(body, 220, true));
-        const RECT table{m + 200, top + 600, w - m - 200, h - m - 1900};
-        const int32_t tw = table.right - table.left;
-        AddColumnLabels(b, table, body,
-                        {{0, "Day"}, {tw * 2 / 16, "Date"}, {tw * 4 / 16, "Start"}, {tw * 6 / 16, "Finish"},
-                         {tw * 8 / 16, "Break"}, {tw * 10 / 16, "Hours"}, {tw * 12 / 16, "Project"}});
         b.Text(RECT{m + 300, h - m - 1660, m + 1750, h - m - 1380}, "Notes:", Label(body, 220, true));
         b.Text(RECT{w - m - 4400, h - m - 1660, w - m - 2100, h - m - 1380}, "Total hours:", Label(body, 220, true, 1));
     } else if (n == "Letterhead") {
@@ -455,22 +460,13 @@ void AddFields(const Inputs& in, const SampleForm& form, const std::string& styl
             in.Boxed(RECT{left, top + 780, right, top + 1080}, "Terms");
         in.Boxed(RECT{left, top + 1130, right, top + 1430}, "Payment", {},
                  List({"Cash", "Cheque", "Card", "Invoice"}, true));
-        // A row of the item table: a field in each cell, the numbers set to the right.
-        const RECT table{m + 200, top + 1800, w - m - 200, h - m - 2200};
-        const int32_t tw = table.right - table.left;
-        const int32_t columns[5] = {0, tw / 8, tw * 5 / 8, tw * 6 / 8, tw};
-        const char* names[4] = {"Item", "Description", "Qty", "Price"};
-        const FieldOptions types[4] = {{}, {}, Number("#,##0", 0, true), Money()};
-        constexpr int kRows = 12;
-        const int32_t rowHeight = (table.bottom - table.top - 360) / kRows;
-        const int32_t high = std::min(300, rowHeight - 80);
-        for (int row = 0; row < kRows; ++row) {
-            const int32_t y = table.top + 360 + row * rowHeight + (rowHeight - high) / 2;
-            for (int c = 0; c < 4; ++c)
-                in.Aligned(c >= 2 ? 1 : 0)
-                    .Bare(RECT{table.left + columns[c] + 60, y, table.left + columns[c + 1] - 60, y + high},
-                          std::string(names[c]) + "_" + std::to_string(row + 1), {}, types[c]);
-        }
+        // The item table: a cell a field, the numbers set to the right.
+        TableGrid items;
+        items.rows = 12;
+        items.columns = {Column("Item", 1), Column("Description", 4), Column("Qty", 1, Number("#,##0", 0, true)),
+                         Column("Price", 2, Money())};
+        items.columnHeaderHeight = 360;
+        in.Table(RECT{m + 200, top + 1800, w - m - 200, h - m - 2200}, "Items", items);
         const Inputs sums = in.Aligned(1);
         sums.Boxed(RECT{w - m - 1650, h - m - 1900, w - m - 350, h - m - 1600}, "Subtotal", {}, Money());
         // The tax rate beside its label, in percent.
@@ -486,27 +482,19 @@ void AddFields(const Inputs& in, const SampleForm& form, const std::string& styl
     } else if (n == "Timesheet") {
         in.Boxed(RECT{m + 1800, top, w / 2 - 200, top + 300}, "Employee");
         in.Boxed(RECT{w / 2 + 1950, top, w - m - 300, top + 300}, "Week_Ending", {}, DateIn(style));
+        // A row a day, the days in the row headers: the day's date by number in the order of
+        // the style, its hours with two decimals.
         const RECT table{m + 200, top + 600, w - m - 200, h - m - 1900};
-        const int32_t tw = table.right - table.left;
-        const char* days[7] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-        const char* names[6] = {"Date", "Start", "Finish", "Break", "Hours", "Project"};
-        // The day's date by number in the order of the style, its hours with two decimals.
         FieldOptions dayDate = DateIn(style);
         dayDate.picture = style == "cla" || style == "jaz" ? "m/d" : "d/m";
-        const FieldOptions types[6] = {dayDate, {}, {}, {}, Number("0.00"), {}};
-        const int32_t rowHeight = (table.bottom - table.top - 360) / 7;
-        for (int d = 0; d < 7; ++d) {
-            const int32_t y = table.top + 360 + d * rowHeight + (rowHeight - 300) / 2;
-            in.b.Text(RECT{table.left + 60, y, table.left + tw * 2 / 16 - 60, y + 300}, days[d],
-                      Label(in.text.face, 200, true));
-            for (int c = 0; c < 6; ++c) {
-                const int32_t from = table.left + tw * (2 + 2 * c) / 16, to = c < 5 ? table.left + tw * (4 + 2 * c) / 16
-                                                                                  : table.right;
-                in.Aligned(c == 4 ? 1 : 0)
-                    .Bare(RECT{from + 60, y, to - 60, y + 300}, std::string(days[d]).substr(0, 3) + "_" + names[c], {},
-                          types[c]);
-            }
-        }
+        TableGrid days;
+        days.rows = 7;
+        days.columns = {Column("Date", 2, dayDate), Column("Start", 2), Column("Finish", 2), Column("Break", 2),
+                        Column("Hours", 2, Number("0.00")), Column("Project", 4)};
+        days.columnHeaderHeight = 360;
+        days.rowHeaderWidth = (table.right - table.left) * 2 / 16;
+        days.rowHeaders = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+        in.Table(table, "Days", days);
         in.Boxed(RECT{m + 1800, h - m - 1700, w - m - 4600, h - m - 500}, "Notes", {}, Memo());
         in.Aligned(1).Boxed(RECT{w - m - 2000, h - m - 1700, w - m - 300, h - m - 1400}, "Total_Hours", {},
                             Number("#,##0.00", 0, true));
@@ -523,14 +511,15 @@ void AddSeal(FORMBUILDER& b, const Look& look, const Type& type, RECT r, std::st
     FORMOBJ* circle = b.Ellipse(RECT{r.left + inset, r.top + inset, r.right - inset, r.bottom - inset}, inner);
     const int32_t cy = (r.top + r.bottom) / 2;
     const int32_t left = r.left + inset + 60, right = r.right - inset - 60;
-    // The longest word fits the ring at about 0.8 em a letter: bold capitals of the widest face.
+    // The longest word fits the ring at about 0.75 em a letter: the bold capitals of the
+    // widest face, inside the 30 twips the text keeps from each side.
     size_t longest = 0;
     for (size_t from = 0; from <= words.size();) {
         const size_t end = std::min(words.find_first_of(" \n", from), words.size());
         longest = std::max(longest, end - from);
         from = end + 1;
     }
-    const int32_t size = std::clamp(int32_t((right - left) * 10 / (8 * int32_t(std::max<size_t>(longest, 1)))), 120, 200);
+    const int32_t size = std::clamp(int32_t((right - left) * 4 / (3 * int32_t(std::max<size_t>(longest, 1)))), 120, 200);
     TextLook lettering = Label(type.heading, uint16_t(size), true, 3);
     lettering.color = look.frame.color;
     // The text is set from its top: its box is as tall as its lines, about the middle.

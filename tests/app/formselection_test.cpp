@@ -11,6 +11,8 @@
 #include "document/core/enginestrings.h"
 #include "document/core/userdetails.h"
 #include "document/fdocument.h"
+#include "document/fieldaccess.h"
+#include "fields/datatype.h"
 #include "document/image.h"
 #include "formbuilder.h"
 #include "objects/ftextobj.h"
@@ -93,6 +95,44 @@ TEST_F(FormCacheTest, AFormEnteringTheCacheIsCustomized)
     selection.EmptyCache();
     ASSERT_TRUE(selection.OpenSourceForm(path, nullptr, &again));
     EXPECT_EQ(Texts(*again)[0], "@Name");
+}
+
+// The previews show a form as it starts: its fields and its tables' cells hold their
+// defaults; a table is not customized, so a tag in a cell stays as it is.
+TEST_F(FormCacheTest, ACachedFormsFieldsAndCellsHoldTheirDefaults)
+{
+    const std::string path = dir.File("order.cla");
+    {
+        FDOCUMENT doc;
+        sampleforms::FORMBUILDER b(doc, 1);
+        ASSERT_NE(b.Field(RECT{100, 100, 4000, 400}, "From", "@Name", {}, {}, {}), nullptr);
+        sampleforms::TableGrid grid;
+        grid.rows = 2;
+        grid.columns.resize(2);
+        grid.columns[0].name = "Qty";
+        grid.columns[0].cells.type = typeid_::Number;
+        grid.columns[0].defaultText = "5";
+        grid.columns[1].name = "Note";
+        grid.columns[1].defaultText = "@Tel";
+        ASSERT_NE(b.Table(RECT{100, 600, 4000, 1600}, "Items", grid, {}), nullptr);
+        ASSERT_TRUE(doc.SaveFormStorage(path));
+    }
+    FDOCUMENT* doc = nullptr;
+    ASSERT_TRUE(selection.OpenSourceForm(path, &details, &doc));
+    ASSERT_NE(doc, nullptr);
+    const auto value = [&](const std::string& name) {
+        uint16_t id = 0;
+        std::string text = "(none)";
+        if (doc->FindFieldIdByName(name, &id))
+            if (FieldAccess* field = doc->FindFieldById(id))
+                field->GetDataType()->GetValueText(text);
+        return text;
+    };
+    EXPECT_EQ(value("From"), "Halvard Ltd");
+    EXPECT_EQ(value("Items.Qty[1]"), "5");
+    EXPECT_EQ(value("Items.Qty[2]"), "5");
+    EXPECT_EQ(value("Items.Note[2]"), "@Tel");
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(FormCacheTest, TheLeastRecentlyUsedFormMakesWayForTheNinth)

@@ -8,23 +8,51 @@
 #include "document/image.h"
 #include "document/imageinterface.h"
 #include "fields/datatype.h"
+#include "objects/fcell.h"
+#include "objects/fheader.h"
 #include "objects/fpicture.h"
+#include "objects/ftable.h"
 #include "objects/ftextobj.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/bytestream.h"
+
+namespace {
+
+void AddDefaultText(std::vector<std::string>& texts, FieldAccess* field)
+{
+    if (!field || !field->GetDataType())
+        return;
+    std::string value;
+    field->GetDataType()->GetDefaultText(value, 0);
+    texts.push_back(std::move(value));
+}
+
+void AddTableTexts(std::vector<std::string>& texts, const FTABLE& table)
+{
+    for (int c = 0; c < table.GetColumnCount(); ++c)
+        if (FHEADER* header = table.GetColumnHeader(c))
+            texts.emplace_back(header->GetText());
+    for (int r = 0; r < table.GetRowCount(); ++r)
+        if (FHEADER* header = table.GetRowHeader(r))
+            texts.emplace_back(header->GetText());
+    for (int c = 0; c < table.GetColumnCount(); ++c)
+        for (int r = 0; r < table.GetRowCount(); ++r)
+            AddDefaultText(texts, table.GetCell(c, r));
+}
+
+}  // namespace
 
 std::vector<std::string> DeepTexts(FDOCUMENT& doc)
 {
     std::vector<std::string> texts;
     FOBJLIST& list = doc.GetMainObjects();
     for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o)) {
-        if (auto* text = dynamic_cast<FTEXTOBJ*>(o)) {
+        if (auto* text = dynamic_cast<FTEXTOBJ*>(o))
             texts.emplace_back(text->GetText());
-        } else if (FieldAccess* field = o->AsField(); field && field->GetDataType()) {
-            std::string value;
-            field->GetDataType()->GetDefaultText(value, 0);
-            texts.push_back(std::move(value));
-        }
+        else if (o->GetTypeTag() == objtag::Table)
+            AddTableTexts(texts, *static_cast<FTABLE*>(o));
+        else
+            AddDefaultText(texts, o->AsField());
     }
     return texts;
 }

@@ -12,7 +12,8 @@
 class FDOCUMENT;
 class IMAGE;
 
-// The texts of the text objects and the default texts of the fields, in list order.
+// The texts of the text objects and the default texts of the fields, in list order; a table
+// gives its column headers', its row headers' and its cells' (column by column) in its place.
 std::vector<std::string> DeepTexts(FDOCUMENT& doc);
 // 0 when the form has no "Logo" picture or it shows no image.
 uint32_t LogoImageSize(FDOCUMENT& doc);

@@ -12,9 +12,11 @@
 #include "app/model/wizardstrings.h"
 #include "document/core/userdetails.h"
 #include "document/fdocument.h"
+#include "document/fieldaccess.h"
 #include "document/formobj.h"
 #include "document/image.h"
 #include "document/imagelist.h"
+#include "formbuilder.h"
 #include "objects/ftextobj.h"
 #include "platform/storage/compoundstorage.h"
 #include "support/formcontents.h"
@@ -180,6 +182,62 @@ TEST(Customize, EmptyDetailsEmptyTheirTexts)
     const std::vector<std::string> texts = DeepTexts(reloaded);
     EXPECT_EQ(Count(texts, kName), 1u);
     EXPECT_EQ(Count(texts, ""), 4u);
+    reloaded.CloseFormStorage();
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// Customizing reaches the form's own fields but not into a table: its cells keep their
+// defaults and its headers their texts, tags included.
+TEST(Customize, ATableKeepsTheTagsInItsCellsAndHeaders)
+{
+    RecordingUi ui;
+    TempDir dir;
+    {
+        FDOCUMENT doc;
+        sampleforms::FORMBUILDER b(doc, 1);
+        const sampleforms::TextLook text;
+        ASSERT_NE(b.Field(RECT{720, 720, 4320, 1020}, "From", "@Name", {}, {}, text), nullptr);
+        sampleforms::TableGrid grid;
+        grid.rows = 3;
+        grid.columns.resize(2);
+        grid.columns[0].name = "Signed";
+        grid.columns[0].header = "@Name";
+        grid.columns[0].defaultText = "@Name";
+        grid.columns[1].name = "Tel";
+        grid.columns[1].header = "Telephone";
+        grid.columns[1].defaultText = "@Tel";
+        grid.columnHeaderHeight = 360;
+        grid.rowHeaderWidth = 720;
+        grid.rowHeaders = {"@EMail"};
+        ASSERT_NE(b.Table(RECT{720, 1440, 8640, 3600}, "People", grid, {}), nullptr);
+        ASSERT_TRUE(sampleforms::SetReadingOrder(doc));
+        ASSERT_TRUE(doc.SaveFormStorage(dir.File("table.cla")));
+        doc.CloseFormStorage();
+    }
+    const std::vector<std::string> tableTexts{"@Name", "Telephone", "@EMail", "2", "3",
+                                              "@Name", "@Name", "@Name", "@Tel", "@Tel", "@Tel"};
+    std::vector<std::string> before{"@Name"};
+    before.insert(before.end(), tableTexts.begin(), tableTexts.end());
+    {
+        FDOCUMENT doc;
+        ASSERT_TRUE(doc.LoadFormStorage(dir.File("table.cla")));
+        ASSERT_EQ(DeepTexts(doc), before);
+        const USERDETAILS details = Details();
+        for (FORMOBJ* o = doc.GetMainObjects().GetHead(); o; o = o->GetNext())
+            EXPECT_TRUE(o->Customize(&details));
+        ASSERT_TRUE(doc.SaveFormStorage(dir.File("customized.cla")));
+        doc.CloseFormStorage();
+    }
+    FDOCUMENT reloaded;
+    ASSERT_TRUE(reloaded.LoadFormStorage(dir.File("customized.cla")));
+    std::vector<std::string> after{kName};
+    after.insert(after.end(), tableTexts.begin(), tableTexts.end());
+    EXPECT_EQ(DeepTexts(reloaded), after);
+    // The cells are still the form's fields.
+    uint16_t id = 0;
+    ASSERT_TRUE(reloaded.FindFieldIdByName("People.Signed[3]", &id));
+    ASSERT_NE(reloaded.FindFieldById(id), nullptr);
+    EXPECT_EQ(reloaded.GetFieldOrder().GetCount(), 7);
     reloaded.CloseFormStorage();
     EXPECT_TRUE(ui.shown.empty());
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "app/model/formslibrary.h"
@@ -21,9 +22,17 @@
 #include "fields/datatype.h"
 #include "fields/fieldvalues.h"
 #include "fields/textdatatype.h"
+#include "document/border.h"
+#include "document/shade.h"
+#include "fields/datedatatype.h"
+#include "fields/numberdatatype.h"
 #include "objects/fbarcode.h"
+#include "objects/fbdry.h"
+#include "objects/fcell.h"
 #include "objects/ffield.h"
+#include "objects/fheader.h"
 #include "objects/fline.h"
+#include "objects/ftable.h"
 #include "platform/paths/programpaths.h"
 #include "support/recordingui.h"
 
@@ -56,6 +65,105 @@ std::string FileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string NameOf(FORMOBJ* o)
+{
+    std::string name;
+    o->GetName(name);
+    return name;
+}
+
+std::vector<FTABLE*> TablesOf(FDOCUMENT& doc)
+{
+    std::vector<FTABLE*> tables;
+    FOBJLIST& list = doc.GetMainObjects();
+    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
+        if (o->GetTypeTag() == objtag::Table)
+            tables.push_back(static_cast<FTABLE*>(o));
+    return tables;
+}
+
+// The fields of a form as its field directory has them: the fields of its list, group
+// members included, and the cells of its tables.
+std::vector<FORMOBJ*> DeepFields(FDOCUMENT& doc)
+{
+    std::vector<FORMOBJ*> fields;
+    FOBJLIST& list = doc.GetMainObjects();
+    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
+        if (o->AsField())
+            fields.push_back(o);
+    for (FTABLE* table : TablesOf(doc))
+        for (int c = 0; c < table->GetColumnCount(); ++c)
+            for (int r = 0; r < table->GetRowCount(); ++r)
+                fields.push_back(table->GetCell(c, r));
+    return fields;
+}
+
+// Where a table lies with its header strips.
+RECT TableArea(FTABLE& table)
+{
+    RECT area{table.GetX(0), table.GetY(0), table.GetX(table.GetColumnCount()), table.GetY(table.GetRowCount())};
+    RECT strip;
+    if (FHEADER* header = table.GetColumnHeader(0)) {
+        header->GetRect(&strip);
+        area.top = strip.top;
+    }
+    if (FHEADER* header = table.GetRowHeader(0)) {
+        header->GetRect(&strip);
+        area.left = strip.left;
+    }
+    return area;
+}
+
+// The boxes of a form's texts (text objects and table headers), of its fields (table cells
+// included) and of its tables.
+struct Boxes {
+    std::vector<RECT> texts, fields, tables;
+};
+
+Boxes BoxesOf(FDOCUMENT& doc)
+{
+    Boxes boxes;
+    FOBJLIST& list = doc.GetMainObjects();
+    RECT r;
+    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o)) {
+        o->GetRect(&r);
+        if (o->GetTypeTag() == objtag::Text)
+            boxes.texts.push_back(r);
+        else if (o->AsField())
+            boxes.fields.push_back(r);
+    }
+    for (FTABLE* table : TablesOf(doc)) {
+        boxes.tables.push_back(TableArea(*table));
+        for (int c = 0; c < table->GetColumnCount(); ++c) {
+            if (FHEADER* header = table->GetColumnHeader(c)) {
+                header->GetRect(&r);
+                boxes.texts.push_back(r);
+            }
+            for (int row = 0; row < table->GetRowCount(); ++row) {
+                table->GetCell(c, row)->GetRect(&r);
+                boxes.fields.push_back(r);
+            }
+        }
+        for (int row = 0; row < table->GetRowCount(); ++row)
+            if (FHEADER* header = table->GetRowHeader(row)) {
+                header->GetRect(&r);
+                boxes.texts.push_back(r);
+            }
+    }
+    return boxes;
+}
+
+bool Overlap(const RECT& a, const RECT& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom;
 }
 
 }  // namespace
@@ -121,14 +229,12 @@ TEST(SampleForms, NoFreeLineCrossesAText)
     RecordingUi ui;
     ForEachLibraryForm([](FDOCUMENT& doc) {
         FOBJLIST& list = doc.GetMainObjects();
-        std::vector<RECT> texts;
+        const Boxes boxes = BoxesOf(doc);
+        std::vector<RECT> texts = boxes.texts;
+        texts.insert(texts.end(), boxes.fields.begin(), boxes.fields.end());
         std::vector<std::pair<POINT, POINT>> lines;
         for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o)) {
-            if (o->GetTypeTag() == objtag::Text || o->AsField()) {
-                RECT r;
-                o->GetRect(&r);
-                texts.push_back(r);
-            } else if (o->GetTypeTag() == objtag::Line) {
+            if (o->GetTypeTag() == objtag::Line) {
                 const FLINE* line = static_cast<FLINE*>(o);
                 lines.emplace_back(line->GetStart(), line->GetEnd());
             }
@@ -173,31 +279,73 @@ TEST(SampleForms, TheWizardListsTheSurveyUnderCompetitionInEveryStyle)
 }
 
 // Every form that is filled in has its fields: valid names and unique ids below the next id
-// the form hands out, and a field order that lists each field once, in reading order.
+// the form hands out, and a field order that lists each field once, in reading order. Table
+// cells are fields too, named after their table, column and row.
 TEST(SampleForms, FieldsHaveUniqueIdsAndTheFieldOrderIsTheReadingOrder)
 {
     RecordingUi ui;
     ForEachLibraryForm([](FDOCUMENT& doc) {
-        FOBJLIST& list = doc.GetMainObjects();
-        std::vector<FORMOBJ*> fields;
+        const std::vector<FORMOBJ*> fields = DeepFields(doc);
         std::set<int16_t> ids;
         std::set<std::string> names;
-        for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
-            if (FieldAccess* field = o->AsField()) {
-                fields.push_back(o);
+        for (FORMOBJ* o : fields) {
+            FieldAccess* field = o->AsField();
+            RECT origin;
+            if (!field->GetTableOrigin(&origin, nullptr)) {
                 EXPECT_EQ(o->ValidateName(o->GetStoredName()), 0u) << o->GetStoredName();
-                EXPECT_TRUE(names.insert(o->GetStoredName()).second) << o->GetStoredName();
-                EXPECT_GT(field->GetFieldId(), 0);
-                EXPECT_LT(uint16_t(field->GetFieldId()), doc.GetNextFieldId());
-                EXPECT_TRUE(ids.insert(field->GetFieldId()).second) << field->GetFieldId();
             }
+            EXPECT_TRUE(names.insert(NameOf(o)).second) << NameOf(o);
+            EXPECT_GT(field->GetFieldId(), 0);
+            EXPECT_LT(uint16_t(field->GetFieldId()), doc.GetNextFieldId());
+            EXPECT_TRUE(ids.insert(field->GetFieldId()).second) << field->GetFieldId();
+        }
         FOBJREFARRAY& order = doc.GetFieldOrder();
         ASSERT_EQ(size_t(order.GetCount()), fields.size());
         for (FORMOBJ* field : fields)
-            EXPECT_TRUE(order.Contains(field));
+            EXPECT_TRUE(order.Contains(field)) << NameOf(field);
         for (int16_t i = 1; i < order.GetCount(); ++i)
             EXPECT_LE(CompareObjectPosition(order.GetAt(int16_t(i - 1)), order.GetAt(i)), 0) << i;
     });
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+// The field order takes a table's cells where the table stands, row by row.
+TEST(SampleForms, TheFieldOrderTakesTheCellsRowByRowBetweenTheFieldsAboveAndBelow)
+{
+    RecordingUi ui;
+    const auto rows = [](const char* table, const std::vector<const char*>& columns, int count) {
+        std::vector<std::string> names;
+        for (int r = 1; r <= count; ++r)
+            for (const char* column : columns)
+                names.push_back(std::string(table) + "." + column + "[" + std::to_string(r) + "]");
+        return names;
+    };
+    std::vector<std::string> invoice{"Payment"};
+    for (const std::string& name : rows("Items", {"Item", "Description", "Qty", "Price"}, 12))
+        invoice.push_back(name);
+    invoice.insert(invoice.end(), {"Subtotal", "Tax_Rate", "Tax", "Total"});
+    std::vector<std::string> timesheet{"Employee", "Week_Ending"};
+    for (const std::string& name : rows("Days", {"Date", "Start", "Finish", "Break", "Hours", "Project"}, 7))
+        timesheet.push_back(name);
+    timesheet.insert(timesheet.end(), {"Notes", "Total_Hours"});
+    const struct {
+        const char* file;
+        std::vector<std::string> tail;  // the last names of the order
+    } cases[] = {{"Accounts/Invoice", invoice}, {"Office/Timesheet", timesheet}};
+    for (const auto& c : cases)
+        for (const std::string& style : sampleforms::Styles()) {
+            const std::string path = LibraryDir() + "/" + c.file + "." + style;
+            SCOPED_TRACE(path);
+            FDOCUMENT doc;
+            ASSERT_TRUE(doc.LoadFormStorage(path));
+            FOBJREFARRAY& order = doc.GetFieldOrder();
+            ASSERT_GE(size_t(order.GetCount()), c.tail.size());
+            std::vector<std::string> tail;
+            for (int16_t i = int16_t(order.GetCount() - int16_t(c.tail.size())); i < order.GetCount(); ++i)
+                tail.push_back(NameOf(order.GetAt(i)));
+            EXPECT_EQ(tail, c.tail);
+            doc.CloseFormStorage();
+        }
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -210,13 +358,14 @@ struct ExpectedField {
     std::vector<std::string> values;  // the value list, none when empty
 };
 
+// Through the field directory, as fill data and formulas find fields and cells.
 FFIELD* FieldNamed(FDOCUMENT& doc, const std::string& name)
 {
-    FOBJLIST& list = doc.GetMainObjects();
-    for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o))
-        if (o->AsField() && o->GetStoredName() == name)
-            return dynamic_cast<FFIELD*>(o);
-    return nullptr;
+    uint16_t id = 0;
+    if (!doc.FindFieldIdByName(name, &id))
+        return nullptr;
+    FieldAccess* field = doc.FindFieldById(id);
+    return field ? dynamic_cast<FFIELD*>(field->AsObject()) : nullptr;
 }
 
 }  // namespace
@@ -235,9 +384,10 @@ TEST(SampleForms, TheBusinessFormsHaveTheirFillInFieldsInEveryStyle)
         fields.push_back({number, "1000", N, {}});
         fields.push_back({"Payment", "", T, payment});
         fields.push_back({"Tax_Rate", "0.2", N, {}});
-        fields.push_back({"Description_1", "", T, {}});
-        fields.push_back({"Qty_12", "", N, {}});
-        fields.push_back({"Price_12", "", N, {}});
+        fields.push_back({"Items.Item[1]", "", T, {}});
+        fields.push_back({"Items.Description[1]", "", T, {}});
+        fields.push_back({"Items.Qty[12]", "", N, {}});
+        fields.push_back({"Items.Price[12]", "", N, {}});
         fields.push_back({"Total", "", N, {}});
         return fields;
     };
@@ -260,8 +410,9 @@ TEST(SampleForms, TheBusinessFormsHaveTheirFillInFieldsInEveryStyle)
          {{"To", "", T, {}}, {"From", "@Name", T, {}}, {"Date", "", D, {}}, {"Subject", "", T, {}},
           {"Body", "", M, {}}}},
         {"Office/Timesheet",
-         {{"Employee", "", T, {}}, {"Week_Ending", "", D, {}}, {"Mon_Start", "", T, {}},
-          {"Sun_Hours", "", N, {}}, {"Total_Hours", "", N, {}}, {"Notes", "", M, {}}}},
+         {{"Employee", "", T, {}}, {"Week_Ending", "", D, {}}, {"Days.Date[1]", "", D, {}},
+          {"Days.Start[1]", "", T, {}}, {"Days.Break[4]", "", T, {}}, {"Days.Hours[7]", "", N, {}},
+          {"Days.Project[7]", "", T, {}}, {"Total_Hours", "", N, {}}, {"Notes", "", M, {}}}},
         {"Sales/Order Form", ordering("Customer", "Order_Number")},
         {"Accounts/Purchase Order", ordering("Supplier", "Order_Number")},
         {"Accounts/Invoice", ordering("Customer", "Invoice_Number")},
@@ -308,31 +459,28 @@ TEST(SampleForms, TheBusinessFormsHaveTheirFillInFieldsInEveryStyle)
     EXPECT_TRUE(ui.shown.empty());
 }
 
-// Labels and fields do not overlap one another: a text's box and a field's box share no area.
+// Labels and fields do not overlap one another: a text's box and a field's box share no area,
+// and nothing but its own parts lies on a table.
 TEST(SampleForms, NoFieldOverlapsATextOrAnotherField)
 {
     RecordingUi ui;
     ForEachLibraryForm([](FDOCUMENT& doc) {
-        FOBJLIST& list = doc.GetMainObjects();
-        std::vector<RECT> texts, fields;
-        for (FORMOBJ* o = list.GetHead(); o; o = list.GetNextDeep(o)) {
-            RECT r;
-            o->GetRect(&r);
-            if (o->GetTypeTag() == objtag::Text)
-                texts.push_back(r);
-            else if (o->AsField())
-                fields.push_back(r);
-        }
-        const auto overlap = [](const RECT& a, const RECT& b) {
-            return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-        };
+        const Boxes boxes = BoxesOf(doc);
+        const std::vector<RECT>& texts = boxes.texts;
+        const std::vector<RECT>& fields = boxes.fields;
         for (size_t i = 0; i < fields.size(); ++i) {
             for (const RECT& t : texts)
-                EXPECT_FALSE(overlap(fields[i], t)) << "field at " << fields[i].left << ", " << fields[i].top
+                EXPECT_FALSE(Overlap(fields[i], t)) << "field at " << fields[i].left << ", " << fields[i].top
                                                     << " over the text at " << t.left << ", " << t.top;
             for (size_t j = i + 1; j < fields.size(); ++j)
-                EXPECT_FALSE(overlap(fields[i], fields[j])) << fields[i].left << ", " << fields[i].top;
+                EXPECT_FALSE(Overlap(fields[i], fields[j])) << fields[i].left << ", " << fields[i].top;
         }
+        for (const RECT& table : boxes.tables)
+            for (const std::vector<RECT>* kind : {&texts, &fields})
+                for (const RECT& r : *kind)
+                    EXPECT_TRUE(Inside(r, table) || !Overlap(r, table))
+                        << "the box at " << r.left << ", " << r.top << " on the table at " << table.left << ", "
+                        << table.top;
     });
     EXPECT_TRUE(ui.shown.empty());
 }
@@ -382,4 +530,110 @@ TEST(SampleForms, OrderFormsOfferOneDeliveryAtATimeAndTheInvoiceCarriesABarcode)
         EXPECT_EQ(text, "INV-2026-0001");
         invoice.CloseFormStorage();
     }
+}
+
+namespace {
+
+// A typed value as the field shows it: numbers through their pictures.
+std::string Shown(DATATYPE* type, std::string_view typed)
+{
+    std::string text;
+    if (!type->SetValueText(typed))
+        return "(refused)";
+    if (auto* number = dynamic_cast<NUMBERDATATYPE*>(type)) {
+        const std::vector<uint16_t> widths(256, 1);
+        std::vector<int32_t> advances;
+        number->FormatPicture(widths.data(), text, advances, nullptr);
+    } else {
+        type->GetValueText(text);
+    }
+    return text;
+}
+
+std::vector<std::string> HeaderTexts(FTABLE& table, bool columns)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < (columns ? table.GetColumnCount() : table.GetRowCount()); ++i)
+        if (FHEADER* header = columns ? table.GetColumnHeader(i) : table.GetRowHeader(i))
+            texts.emplace_back(header->GetText());
+    return texts;
+}
+
+}  // namespace
+
+// The item grids are tables: a strip of column headers on the style's band, the style's rules
+// between the rows, and cells that take numbers and dates in their pictures.
+TEST(SampleForms, TheItemGridsAreTablesWithHeadedColumnsAndTypedCells)
+{
+    const struct {
+        const char* file;
+        const char* table;
+        int16_t rows;
+        std::vector<std::string> columns;  // the headers' texts, as the columns are named
+        std::vector<std::string> rowHeaders;
+        // A typed value and how a cell of the column shows it.
+        std::vector<std::pair<std::string, std::pair<std::string, std::string>>> values;
+    } cases[] = {
+        {"Accounts/Invoice", "Items", 12, {"Item", "Description", "Qty", "Price"}, {},
+         {{"Qty", {"1234", "1,234"}}, {"Price", {"1234.5", "$1,234.50"}}, {"Description", {"Toner", "Toner"}}}},
+        {"Sales/Quotation", "Items", 12, {"Item", "Description", "Qty", "Price"}, {},
+         {{"Qty", {"12", "12"}}, {"Price", {"0.5", "$0.50"}}}},
+        {"Sales/Order Form", "Items", 12, {"Item", "Description", "Qty", "Price"}, {}, {{"Qty", {"2000", "2,000"}}}},
+        {"Accounts/Purchase Order", "Items", 12, {"Item", "Description", "Qty", "Price"}, {},
+         {{"Price", {"99", "$99.00"}}}},
+        {"Office/Timesheet", "Days", 7, {"Date", "Start", "Finish", "Break", "Hours", "Project"},
+         {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
+         {{"Hours", {"7.5", "7.50"}}, {"Start", {"8:30", "8:30"}}}},
+    };
+    const std::map<std::string, std::string> dayPictures{{"cla", "m/d"}, {"jaz", "m/d"}, {"pro", "d/m"}, {"stk", "d/m"}};
+    RecordingUi ui;
+    for (const auto& c : cases)
+        for (const std::string& style : sampleforms::Styles()) {
+            const std::string path = LibraryDir() + "/" + c.file + "." + style;
+            SCOPED_TRACE(path);
+            FDOCUMENT doc;
+            ASSERT_TRUE(doc.LoadFormStorage(path));
+            const std::vector<FTABLE*> tables = TablesOf(doc);
+            ASSERT_EQ(tables.size(), 1u);
+            FTABLE& table = *tables[0];
+            EXPECT_EQ(table.GetStoredName(), c.table);
+            ASSERT_EQ(size_t(table.GetColumnCount()), c.columns.size());
+            ASSERT_EQ(table.GetRowCount(), c.rows);
+            ASSERT_TRUE(table.HasColumnHeaders());
+            EXPECT_EQ(table.HasRowHeaders(), !c.rowHeaders.empty());
+            EXPECT_EQ(HeaderTexts(table, true), c.columns);
+            EXPECT_EQ(HeaderTexts(table, false), c.rowHeaders);
+            for (int col = 0; col < table.GetColumnCount(); ++col) {
+                std::string name;
+                table.GetColumnName(name, col);
+                EXPECT_EQ(name, c.columns[size_t(col)]);
+            }
+            // Headers on the style's band (none in stk), the rules of the style between rows:
+            // dashed in jaz.
+            BASICSHADE band;
+            ASSERT_TRUE(table.GetColumnHeader(0)->GetShade(band));
+            EXPECT_EQ(band.GetTransparent() != 0, style == "stk");
+            BORDER rule;
+            ASSERT_TRUE(table.GetHorizontalLine(1)->GetBorder(rule));
+            EXPECT_EQ(rule.GetStyle(), style == "jaz" ? 2 : 1);
+            // Every cell is a field of the form: found by its name through the directory.
+            for (const auto& [column, shown] : c.values) {
+                SCOPED_TRACE(column);
+                const std::string cellName = std::string(c.table) + "." + column + "[" + std::to_string(c.rows) + "]";
+                FFIELD* cell = FieldNamed(doc, cellName);
+                ASSERT_NE(cell, nullptr);
+                const FORMOBJ* owner = nullptr;
+                RECT origin;
+                EXPECT_TRUE(cell->GetTableOrigin(&origin, &owner));
+                EXPECT_EQ(owner, &table);
+                EXPECT_EQ(Shown(cell->GetDataType(), shown.first), shown.second);
+            }
+            if (c.table == std::string("Days")) {
+                auto* date = dynamic_cast<DATEDATATYPE*>(FieldNamed(doc, "Days.Date[3]")->GetDataType());
+                ASSERT_NE(date, nullptr);
+                EXPECT_EQ(date->GetPicture(), dayPictures.at(style));
+            }
+            doc.CloseFormStorage();
+        }
+    EXPECT_TRUE(ui.shown.empty());
 }

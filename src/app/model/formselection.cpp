@@ -9,20 +9,30 @@
 #include "document/fdocument.h"
 #include "document/fieldaccess.h"
 #include "document/formobj.h"
+#include "objects/fcell.h"
 #include "objects/fpicture.h"
+#include "objects/ftable.h"
 
 namespace {
 
 // Customizing rewrites a field's default text only, and form files keep no values: a library
 // form opens with empty fields. The previews and the merge show the form as it starts when
 // filled in, so every field takes its default (the user's name in "@Name" and so on). No
-// stored byte changes.
+// stored byte changes. A table's cells are fields in no list: the table hands them over.
 void ApplyFieldDefaults(FDOCUMENT& document)
 {
+    const uint32_t counter = document.GetCounter();
     FOBJLIST& list = document.GetMainObjects();
-    for (FORMOBJ* object = list.GetHead(); object; object = list.GetNextDeep(object))
-        if (FieldAccess* field = object->AsField())
-            field->ApplyDefault(document.GetCounter());
+    for (FORMOBJ* object = list.GetHead(); object; object = list.GetNextDeep(object)) {
+        if (FieldAccess* field = object->AsField()) {
+            field->ApplyDefault(counter);
+        } else if (object->GetTypeTag() == objtag::Table) {
+            const auto* table = static_cast<const FTABLE*>(object);
+            for (int c = 0; c < table->GetColumnCount(); ++c)
+                for (int r = 0; r < table->GetRowCount(); ++r)
+                    table->GetCell(c, r)->ApplyDefault(counter);
+        }
+    }
 }
 
 }  // namespace
