@@ -74,6 +74,13 @@ bool FCELL::GetTableOrigin(RECT* out, const FORMOBJ** table) const
     return true;
 }
 
+void FCELL::SetFieldId(int16_t id)
+{
+    FFIELD::SetFieldId(id);
+    if (m_table)
+        m_table->CellIdChanged();
+}
+
 bool FCELL::GetCellPlace(FORMOBJ** table, uint16_t* column, uint16_t* row) const
 {
     if (!m_table)

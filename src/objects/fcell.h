@@ -58,6 +58,7 @@ public:
     void GetDropButtonRect(RECT* out, VIEWDC* dc) override;
     bool GetTableOrigin(RECT* out, const FORMOBJ** table) const override;
     bool GetCellPlace(FORMOBJ** table, uint16_t* column, uint16_t* row) const override;
+    void SetFieldId(int16_t id) override;
 
 private:
     FTABLE* m_table = nullptr;

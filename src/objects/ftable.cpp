@@ -88,6 +88,7 @@ void FTABLE::FreeParts()
     m_horizontalLines.clear();
     m_rowHeaderLines.clear();
     m_cells.clear();
+    m_idIndexStale = true;
     m_columnHeaderTop.reset();
     m_columnHeaders.clear();
     m_rowHeaderLeft.reset();
@@ -115,6 +116,7 @@ bool FTABLE::Build(int16_t columns, int16_t rows, bool columnHeaders, bool rowHe
         m_x.assign(c + 1, 0);
         m_y.assign(r + 1, 0);
         made = MakeParts(m_cells, c * r);
+        m_idIndexStale = true;
         for (size_t i = 0; made && i < m_cells.size(); ++i)
             made = m_cells[i]->Init(this, uint16_t(i / r), uint16_t(i % r));
         made = made && MakeParts(m_verticalLines, c + 1) && MakeParts(m_horizontalLines, r + 1);
@@ -230,7 +232,11 @@ FCELL* FTABLE::FindCellById(uint16_t id)
     auto it = m_idIndex.find(id);
     if (it != m_idIndex.end() && uint16_t(it->second->GetFieldId()) == id)
         return it->second;
-    // Ids change as the document numbers its fields: the index is made again.
+    // The document asks every table for ids of other fields too: only a cell whose id
+    // changed since the index was made sends it to be made again.
+    if (!m_idIndexStale)
+        return nullptr;
+    m_idIndexStale = false;
     m_idIndex.clear();
     for (const auto& cell : m_cells)
         m_idIndex.emplace(uint16_t(cell->GetFieldId()), cell.get());
@@ -471,6 +477,7 @@ void FTABLE::LoadGrid(RECORDARCHIVE& ra, FONTTABLE* faces)
             FCELL& c = *m_cells[cell];
             c.Load(ra, faces);
             c.SetTableAndIndex(this, uint16_t(cell / size_t(m_rows)), uint16_t(cell % size_t(m_rows)));
+            m_idIndexStale = true;  // the record set the cell's id
             ++cell;
         } else if (tag == objtag::Boundary && line < lines) {
             FBDRY& l = line < verticals ? *m_verticalLines[line] : *m_horizontalLines[line - verticals];
@@ -549,6 +556,7 @@ bool FTABLE::CopyPartsFrom(const FTABLE& other)
 {
     for (size_t i = 0; i < m_cells.size() && i < other.m_cells.size(); ++i)
         m_cells[i]->CopyFrom(*other.m_cells[i]);
+    m_idIndexStale = true;
     CopyEach(m_verticalLines, other.m_verticalLines);
     CopyEach(m_horizontalLines, other.m_horizontalLines);
     if (m_columnHeaderTop && other.m_columnHeaderTop) {

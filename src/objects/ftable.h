@@ -132,6 +132,8 @@ public:
     bool GetEditWindow(CWnd** out) override;
     // The first cell with the id, column by column; null when none.
     FCELL* FindCellById(uint16_t id) override;
+    // A cell's id changed: the id index is made again on the next miss.
+    void CellIdChanged() { m_idIndexStale = true; }
     FieldAccess* FindCellByName(const std::string& name) override;
     FieldAccess* GetCellAt(int column, int row) override;
 
@@ -168,4 +170,5 @@ private:
     std::unique_ptr<SHADOW> m_shadow;
     // Cells by field id (the first of an id); checked on every hit, rebuilt on a miss.
     std::unordered_map<uint16_t, FCELL*> m_idIndex;
+    bool m_idIndexStale = true;
 };
