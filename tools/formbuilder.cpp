@@ -18,6 +18,7 @@
 #include "document/shadow.h"
 #include "fields/datatype.h"
 #include "fields/bcdatatype.h"
+#include "fields/ccinterface.h"
 #include "fields/checkdatatype.h"
 #include "fields/datatypes.h"
 #include "fields/datedatatype.h"
@@ -536,6 +537,14 @@ FORMOBJ* FORMBUILDER::Group(const std::vector<FORMOBJ*>& members)
         group->GetMembers()->AddTail(m);
     }
     return Place(group);
+}
+
+bool FORMBUILDER::Formula(const std::string& fieldName, std::string_view text)
+{
+    uint16_t id = 0;
+    if (!m_doc || text.empty() || !m_doc->FindFieldIdByName(fieldName, &id))
+        return false;
+    return m_doc->GetFormulas().AddFormula(id, text);
 }
 
 std::unique_ptr<IMAGE> EmblemMetafile(uint32_t id)

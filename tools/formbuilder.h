@@ -148,6 +148,10 @@ public:
     // Moves the given objects (already on the list) into a new group in their place.
     FORMOBJ* Group(std::initializer_list<FORMOBJ*> members);
     FORMOBJ* Group(const std::vector<FORMOBJ*>& members);
+    // Gives the field of that name (a cell as Items.Qty[3]) the formula, its names resolved
+    // through the document; false without a document, without such a field, for an empty
+    // text, or when the formula library refuses the text.
+    bool Formula(const std::string& fieldName, std::string_view text);
 
 private:
     FORMOBJ* Place(FORMOBJ* object);

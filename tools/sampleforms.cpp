@@ -235,6 +235,9 @@ TableColumn Column(const char* name, int32_t width, const FieldOptions& cells = 
     return column;
 }
 
+// The lines of the order forms' item table.
+constexpr int16_t kItemRows = 12;
+
 // The bottom of the letterhead block, below the top margin.
 constexpr int32_t kPanelBottom = 1850;
 
@@ -462,9 +465,9 @@ void AddFields(const Inputs& in, const SampleForm& form, const std::string& styl
                  List({"Cash", "Cheque", "Card", "Invoice"}, true));
         // The item table: a cell a field, the numbers set to the right.
         TableGrid items;
-        items.rows = 12;
+        items.rows = kItemRows;
         items.columns = {Column("Item", 1), Column("Description", 4), Column("Qty", 1, Number("#,##0", 0, true)),
-                         Column("Price", 2, Money())};
+                         Column("Price", 2, Money()), Column("Amount", 2, Money())};
         items.columnHeaderHeight = 360;
         in.Table(RECT{m + 200, top + 1800, w - m - 200, h - m - 2200}, "Items", items);
         const Inputs sums = in.Aligned(1);
@@ -499,6 +502,34 @@ void AddFields(const Inputs& in, const SampleForm& form, const std::string& styl
         in.Aligned(1).Boxed(RECT{w - m - 2000, h - m - 1700, w - m - 300, h - m - 1400}, "Total_Hours", {},
                             Number("#,##0.00", 0, true));
     }
+}
+
+// The order forms work out their sums: each line's amount, the subtotal of the lines, the tax
+// at the form's rate and the total. Added once the fields and the table exist, since the
+// formulas find them by name.
+bool AddFormulas(FORMBUILDER& b, int16_t rows)
+{
+    // Appended piece by piece: GCC 12 warns falsely on a literal added to a short string.
+    const auto cell = [](const char* column, const std::string& row) {
+        std::string name = "Items.";
+        name += column;
+        name += '[';
+        name += row;
+        name += ']';
+        return name;
+    };
+    for (int16_t row = 1; row <= rows; ++row) {
+        const std::string n = std::to_string(row);
+        std::string product = cell("Qty", n);
+        product += '*';
+        product += cell("Price", n);
+        if (!b.Formula(cell("Amount", n), product))
+            return false;
+    }
+    std::string sum = "SUM(";
+    sum += cell("Amount", "1.." + std::to_string(rows));
+    sum += ')';
+    return b.Formula("Subtotal", sum) && b.Formula("Tax", "Subtotal*Tax_Rate") && b.Formula("Total", "Subtotal+Tax");
 }
 
 // A round seal: a double ring in the style's colour around a word or two ('\n' breaks lines).
@@ -679,6 +710,8 @@ bool WriteForm(const SampleForm& form, const std::string& style, const std::stri
     if (n == "Fax Cover Sheet" || n == "Memo")
         AddHeaderRows(inputs, look, TypeOf(style), form, style, w);
     AddFields(inputs, form, style, w, h);
+    if (ordering && !AddFormulas(b, kItemRows))
+        return false;
     AddChoices(inputs, look, form, w, h);
     if (form.name == "Competition Survey")
         AddSurvey(inputs, look, TypeOf(style), w, h);

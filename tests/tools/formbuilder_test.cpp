@@ -8,6 +8,7 @@
 #include "document/fdocument.h"
 #include "document/fieldaccess.h"
 #include "document/formobj.h"
+#include "fields/ccinterface.h"
 #include "fields/datatype.h"
 #include "fields/fieldvalues.h"
 #include "objects/fcell.h"
@@ -140,4 +141,51 @@ TEST(FormBuilderTable, AGridThatDoesNotFitMakesNoTable)
     FORMBUILDER b(list, 1);
     EXPECT_EQ(b.Table(r, "Items", Grid(2, {Column("A", 1)}), {}), nullptr);
     EXPECT_TRUE(ui.shown.empty());
+}
+
+// A formula goes to the field of that name; a name the form lacks or a text the formula
+// library refuses fails, and leaves no formula.
+TEST(FormBuilderFormula, AttachesToTheNamedFieldAndRefusesWhatTheLibraryRefuses)
+{
+    RecordingUi ui;
+    FDOCUMENT doc;
+    FORMBUILDER b(doc, 1);
+    TableGrid grid = Grid(2, {Column("Qty", 1), Column("Amount", 1)});
+    for (TableColumn& column : grid.columns)
+        column.cells.type = typeid_::Number;
+    ASSERT_NE(b.Table(RECT{1000, 1000, 5000, 3000}, "Items", grid, {}), nullptr);
+    FieldOptions number;
+    number.type = typeid_::Number;
+    ASSERT_NE(b.Field(RECT{1000, 3500, 3000, 3800}, "Total", {}, {}, {}, {}, number), nullptr);
+
+    EXPECT_TRUE(b.Formula("Items.Amount[1]", "Items.Qty[1]*2"));
+    EXPECT_TRUE(b.Formula("Total", "SUM(Items.Amount[1..2])"));
+    const struct {
+        const char* field;
+        const char* text;
+    } refused[] = {
+        {"Missing", "1+1"},
+        {"Items.Amount[3]", "1+1"},
+        {"Items.Amount[2]", "Items.Qty[1]*"},
+        {"Items.Amount[2]", "Nowhere*2"},
+        {"Items.Amount[2]", ""},
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE(b.Formula(c.field, c.text)) << c.field << " = " << c.text;
+
+    const auto formulaOf = [&](const char* name) {
+        uint16_t id = 0;
+        EXPECT_TRUE(doc.FindFieldIdByName(name, &id)) << name;
+        std::string text;
+        doc.GetFormulas().GetFormulaString(id, text);
+        return text;
+    };
+    EXPECT_EQ(formulaOf("Items.Amount[1]"), "Items.Qty[1]*2");
+    EXPECT_EQ(formulaOf("Total"), "SUM(Items.Amount[1..2])");
+    EXPECT_EQ(formulaOf("Items.Amount[2]"), "");
+
+    // Without a document there is nothing to attach to.
+    FOBJLIST list;
+    FORMBUILDER bare(list, 1);
+    EXPECT_FALSE(bare.Formula("Total", "1"));
 }

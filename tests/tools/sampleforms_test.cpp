@@ -321,7 +321,7 @@ TEST(SampleForms, TheFieldOrderTakesTheCellsRowByRowBetweenTheFieldsAboveAndBelo
         return names;
     };
     std::vector<std::string> invoice{"Payment"};
-    for (const std::string& name : rows("Items", {"Item", "Description", "Qty", "Price"}, 12))
+    for (const std::string& name : rows("Items", {"Item", "Description", "Qty", "Price", "Amount"}, 12))
         invoice.push_back(name);
     invoice.insert(invoice.end(), {"Subtotal", "Tax_Rate", "Tax", "Total"});
     std::vector<std::string> timesheet{"Employee", "Week_Ending"};
@@ -388,6 +388,7 @@ TEST(SampleForms, TheBusinessFormsHaveTheirFillInFieldsInEveryStyle)
         fields.push_back({"Items.Description[1]", "", T, {}});
         fields.push_back({"Items.Qty[12]", "", N, {}});
         fields.push_back({"Items.Price[12]", "", N, {}});
+        fields.push_back({"Items.Amount[12]", "", N, {}});
         fields.push_back({"Total", "", N, {}});
         return fields;
     };
@@ -574,12 +575,12 @@ TEST(SampleForms, TheItemGridsAreTablesWithHeadedColumnsAndTypedCells)
         // A typed value and how a cell of the column shows it.
         std::vector<std::pair<std::string, std::pair<std::string, std::string>>> values;
     } cases[] = {
-        {"Accounts/Invoice", "Items", 12, {"Item", "Description", "Qty", "Price"}, {},
+        {"Accounts/Invoice", "Items", 12, {"Item", "Description", "Qty", "Price", "Amount"}, {},
          {{"Qty", {"1234", "1,234"}}, {"Price", {"1234.5", "$1,234.50"}}, {"Description", {"Toner", "Toner"}}}},
-        {"Sales/Quotation", "Items", 12, {"Item", "Description", "Qty", "Price"}, {},
-         {{"Qty", {"12", "12"}}, {"Price", {"0.5", "$0.50"}}}},
-        {"Sales/Order Form", "Items", 12, {"Item", "Description", "Qty", "Price"}, {}, {{"Qty", {"2000", "2,000"}}}},
-        {"Accounts/Purchase Order", "Items", 12, {"Item", "Description", "Qty", "Price"}, {},
+        {"Sales/Quotation", "Items", 12, {"Item", "Description", "Qty", "Price", "Amount"}, {},
+         {{"Qty", {"12", "12"}}, {"Price", {"0.5", "$0.50"}}, {"Amount", {"6", "$6.00"}}}},
+        {"Sales/Order Form", "Items", 12, {"Item", "Description", "Qty", "Price", "Amount"}, {}, {{"Qty", {"2000", "2,000"}}}},
+        {"Accounts/Purchase Order", "Items", 12, {"Item", "Description", "Qty", "Price", "Amount"}, {},
          {{"Price", {"99", "$99.00"}}}},
         {"Office/Timesheet", "Days", 7, {"Date", "Start", "Finish", "Break", "Hours", "Project"},
          {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"},
@@ -633,6 +634,92 @@ TEST(SampleForms, TheItemGridsAreTablesWithHeadedColumnsAndTypedCells)
                 ASSERT_NE(date, nullptr);
                 EXPECT_EQ(date->GetPicture(), dayPictures.at(style));
             }
+            doc.CloseFormStorage();
+        }
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+namespace {
+
+double NumberOf(FDOCUMENT& doc, const std::string& name)
+{
+    uint16_t id = 0;
+    EXPECT_TRUE(doc.FindFieldIdByName(name, &id)) << name;
+    CALCVALUE value;
+    doc.GetFieldValue(id, &value);
+    EXPECT_EQ(value.kind, CALCVALUE::kNumber) << name;
+    return value.number;
+}
+
+void SetNumber(FDOCUMENT& doc, const std::string& name, double number)
+{
+    uint16_t id = 0;
+    ASSERT_TRUE(doc.FindFieldIdByName(name, &id)) << name;
+    const CALCVALUE value = CALCVALUE::Number(number);
+    doc.SetFieldValue(id, &value);
+    doc.SetFieldValueSet(id, 1);
+    ASSERT_TRUE(doc.GetFormulas().Calculate(id)) << name;
+}
+
+}  // namespace
+
+// The order forms work out their sums: each line's amount, the subtotal, the tax at the form's
+// rate and the total, with the formulas read back from the form in their fields' names.
+TEST(SampleForms, TheOrderFormsCalculateTheirAmountsAndTotalsInEveryStyle)
+{
+    std::vector<std::pair<std::string, std::string>> formulas;
+    for (int r = 1; r <= 12; ++r) {
+        const std::string n = "[" + std::to_string(r) + "]";
+        formulas.push_back({"Items.Amount" + n, "Items.Qty" + n + "*Items.Price" + n});
+    }
+    formulas.push_back({"Subtotal", "SUM(Items.Amount[1..12])"});
+    formulas.push_back({"Tax", "Subtotal*Tax_Rate"});
+    formulas.push_back({"Total", "Subtotal+Tax"});
+    RecordingUi ui;
+    for (const char* file : {"Accounts/Invoice", "Sales/Quotation", "Sales/Order Form", "Accounts/Purchase Order"})
+        for (const std::string& style : sampleforms::Styles()) {
+            const std::string path = LibraryDir() + "/" + file + "." + style;
+            SCOPED_TRACE(path);
+            FDOCUMENT doc;
+            ASSERT_TRUE(doc.LoadFormStorage(path));
+            ASSERT_TRUE(doc.GetFormulas().HasFormulas());
+            for (const auto& [name, expected] : formulas) {
+                uint16_t id = 0;
+                ASSERT_TRUE(doc.FindFieldIdByName(name, &id)) << name;
+                std::string text;
+                ASSERT_TRUE(doc.GetFormulas().GetFormulaString(id, text)) << name;
+                EXPECT_EQ(text, expected) << name;
+            }
+            // The fields the user fills in have none.
+            uint16_t qty = 0;
+            ASSERT_TRUE(doc.FindFieldIdByName("Items.Qty[1]", &qty));
+            std::string none;
+            EXPECT_FALSE(doc.GetFormulas().GetFormulaString(qty, none) && !none.empty());
+
+            // A new fill starts from the defaults: the rate at 20%.
+            uint16_t rate = 0;
+            ASSERT_TRUE(doc.FindFieldIdByName("Tax_Rate", &rate));
+            doc.FindFieldById(rate)->ResetValue(doc.GetCounter());
+            ASSERT_TRUE(doc.GetFormulas().Calculate(rate));
+            // Two lines, the first and the last, at the default rate and then at 5%.
+            SetNumber(doc, "Items.Qty[1]", 3);
+            SetNumber(doc, "Items.Price[1]", 2.5);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Items.Amount[1]"), 7.5);
+            SetNumber(doc, "Items.Qty[12]", 10);
+            SetNumber(doc, "Items.Price[12]", 1234.5);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Items.Amount[12]"), 12345);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Subtotal"), 12352.5);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Tax_Rate"), 0.2);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Tax"), 2470.5);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Total"), 14823);
+            SetNumber(doc, "Tax_Rate", 0.05);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Tax"), 617.625);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Total"), 12970.125);
+            // A changed line carries through to the total.
+            SetNumber(doc, "Items.Qty[12]", 0);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Items.Amount[12]"), 0);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Subtotal"), 7.5);
+            EXPECT_DOUBLE_EQ(NumberOf(doc, "Total"), 7.875);
             doc.CloseFormStorage();
         }
     EXPECT_TRUE(ui.shown.empty());
