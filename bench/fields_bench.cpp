@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "letterpage.h"
 #include "document/border.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
@@ -26,8 +27,10 @@ namespace {
 using namespace sampleforms;
 
 // A letter page at 96 dots per inch.
-constexpr int32_t kPageWidth = 12240, kPageHeight = 15840;
-constexpr int kImageWidth = kPageWidth * 96 / 1440, kImageHeight = kPageHeight * 96 / 1440;
+using letterpage::kImageHeight;
+using letterpage::kImageWidth;
+using letterpage::kPageHeight;
+using letterpage::kPageWidth;
 constexpr int kGrid = 10;
 
 struct FieldsPage {
@@ -68,14 +71,6 @@ std::unique_ptr<FieldsPage> MakeFieldsPage()
     return page;
 }
 
-void PreparePage(VIEWDC& vdc, CDC& dc)
-{
-    PrepareScreenContext(vdc, &dc, 100);
-    vdc.SetPageSize(int16_t(kPageWidth), int16_t(kPageHeight));
-    vdc.SetWindowExt(kPageWidth, kPageHeight);
-    vdc.SetViewportExt(kImageWidth, kImageHeight);
-}
-
 void BM_DrawFieldsPage(benchmark::State& state)
 {
     std::unique_ptr<FieldsPage> page = MakeFieldsPage();
@@ -83,14 +78,7 @@ void BM_DrawFieldsPage(benchmark::State& state)
         state.SkipWithError("the fields could not be made");
         return;
     }
-    QImage image(kImageWidth, kImageHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        CDC dc(&image, 96, 96);
-        VIEWDC vdc;
-        PreparePage(vdc, dc);
-        page->doc.GetMainObjects().DrawPage(&vdc, 1);
-    }
+    letterpage::DrawEach(state, page->doc.GetMainObjects());
     state.counters["fields"] = double(page->fields.size());
 }
 BENCHMARK(BM_DrawFieldsPage)->Unit(benchmark::kMicrosecond);
@@ -118,7 +106,7 @@ void BM_DrawFieldsPageQt(benchmark::State& state)
     {
         CDC dc(&image, 96, 96);
         VIEWDC vdc;
-        PreparePage(vdc, dc);
+        letterpage::Prepare(vdc, dc);
         for (FFIELD* field : page->fields) {
             StraightField s;
             RECT r, value, button{0, 0, 0, 0};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "letterpage.h"
 #include "document/border.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
@@ -25,8 +26,10 @@
 namespace {
 
 // A letter page at 96 dots per inch.
-constexpr int32_t kPageWidth = 12240, kPageHeight = 15840;
-constexpr int kImageWidth = kPageWidth * 96 / 1440, kImageHeight = kPageHeight * 96 / 1440;
+using letterpage::kImageHeight;
+using letterpage::kImageWidth;
+using letterpage::kPageHeight;
+using letterpage::kPageWidth;
 constexpr int kColumns = 5, kRows = 12;
 
 struct TablePage {
@@ -82,14 +85,6 @@ std::unique_ptr<TablePage> MakeTablePage()
     return page;
 }
 
-void PreparePage(VIEWDC& vdc, CDC& dc)
-{
-    PrepareScreenContext(vdc, &dc, 100);
-    vdc.SetPageSize(int16_t(kPageWidth), int16_t(kPageHeight));
-    vdc.SetWindowExt(kPageWidth, kPageHeight);
-    vdc.SetViewportExt(kImageWidth, kImageHeight);
-}
-
 void BM_DrawTablePage(benchmark::State& state)
 {
     std::unique_ptr<TablePage> page = MakeTablePage();
@@ -97,14 +92,7 @@ void BM_DrawTablePage(benchmark::State& state)
         state.SkipWithError("the table could not be made");
         return;
     }
-    QImage image(kImageWidth, kImageHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        CDC dc(&image, 96, 96);
-        VIEWDC vdc;
-        PreparePage(vdc, dc);
-        page->doc.GetMainObjects().DrawPage(&vdc, 1);
-    }
+    letterpage::DrawEach(state, page->doc.GetMainObjects());
     state.counters["cells"] = double(kColumns * kRows);
 }
 BENCHMARK(BM_DrawTablePage)->Unit(benchmark::kMicrosecond);
@@ -129,7 +117,7 @@ void BM_DrawTablePageQt(benchmark::State& state)
     {
         CDC dc(&image, 96, 96);
         VIEWDC vdc;
-        PreparePage(vdc, dc);
+        letterpage::Prepare(vdc, dc);
         FTABLE& t = *page->table;
         auto rectF = [](const RECT& r) { return QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top); };
         auto addLine = [&](FBDRY* line) {
