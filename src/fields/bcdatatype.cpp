@@ -93,8 +93,7 @@ bool BC_DATATYPE::LoadProperties(RECORDARCHIVE& ra)
 
 bool BC_DATATYPE::SaveValue(stg::CArchive& ar) const
 {
-    WriteValueHead(ar, GetValueClass(), uint32_t(m_value.size()));
-    ar.Write(m_value.data(), m_value.size());
+    WriteTextValue(ar, GetValueClass(), m_value);
     return true;
 }
 

@@ -130,6 +130,12 @@ void DATATYPE::WriteValueHead(stg::CArchive& ar, uint16_t valueClass, uint32_t c
     ar.WriteU32(count);
 }
 
+void DATATYPE::WriteTextValue(stg::CArchive& ar, uint16_t valueClass, const std::string& text)
+{
+    WriteValueHead(ar, valueClass, uint32_t(text.size()));
+    ar.Write(text.data(), text.size());
+}
+
 bool DATATYPE::ReadValueHead(stg::CArchive& ar, uint16_t& valueClass, uint32_t& count)
 {
     try {

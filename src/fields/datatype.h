@@ -150,6 +150,8 @@ protected:
                                    std::string_view high);
     // The value record's head.
     static void WriteValueHead(stg::CArchive& ar, uint16_t valueClass, uint32_t count);
+    // A text value's whole record: the head and the text's bytes without a terminator.
+    static void WriteTextValue(stg::CArchive& ar, uint16_t valueClass, const std::string& text);
     // Reads the head; false on a short read.
     static bool ReadValueHead(stg::CArchive& ar, uint16_t& valueClass, uint32_t& count);
     // Appends count bytes to out in pieces of at most 100, so that it grows only as they

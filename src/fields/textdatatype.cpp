@@ -191,8 +191,7 @@ bool MEMODATATYPE::LoadProperties(RECORDARCHIVE& ra)
 
 bool TEXTDATATYPE::SaveValue(stg::CArchive& ar) const
 {
-    WriteValueHead(ar, GetValueClass(), uint32_t(m_value.size()));
-    ar.Write(m_value.data(), m_value.size());
+    WriteTextValue(ar, GetValueClass(), m_value);
     return true;
 }
 
