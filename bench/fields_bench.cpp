@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "letterpage.h"
 #include "document/border.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
 #include "document/flayout.h"
 #include "fields/datatype.h"
 #include "formbuilder.h"
+#include "letterpage.h"
 #include "objects/ffield.h"
 #include "platform/drawing/cdc.h"
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "letterpage.h"
 #include "document/border.h"
 #include "document/dc/viewdc.h"
 #include "document/fdocument.h"
 #include "document/flayout.h"
 #include "document/shade.h"
 #include "fields/datatype.h"
+#include "letterpage.h"
 #include "objects/fbdry.h"
 #include "objects/fcell.h"
 #include "objects/fheader.h"

@@ -15,6 +15,7 @@
 #include "fields/valueclass.h"
 #include "fields/valuedrawing.h"
 #include "platform/drawing/cdc.h"
+#include "platform/drawing/dcmapping.h"
 #include "platform/drawing/muldiv.h"
 #include "platform/storage/bytearchive.h"
 #include "text/gdifontcache.h"
@@ -30,21 +31,16 @@ constexpr int32_t kTickDoubleFrom = 15;  // device units
 constexpr uint8_t kDrawValues = 1;
 constexpr uint8_t kDrawSamples = 2;
 
-int32_t Clamp32(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 RECT LessOrigin(const VIEWDC* dc, const RECT& r)
 {
     const int64_t x = dc->GetOriginX(), y = dc->GetOriginY();
-    return RECT{Clamp32(r.left - x), Clamp32(r.top - y), Clamp32(r.right - x), Clamp32(r.bottom - y)};
+    return RECT{DcMapping::Clamp32(r.left - x), DcMapping::Clamp32(r.top - y), DcMapping::Clamp32(r.right - x), DcMapping::Clamp32(r.bottom - y)};
 }
 
 RECT PlusOrigin(const VIEWDC* dc, const RECT& r)
 {
     const int64_t x = dc->GetOriginX(), y = dc->GetOriginY();
-    return RECT{Clamp32(r.left + x), Clamp32(r.top + y), Clamp32(r.right + x), Clamp32(r.bottom + y)};
+    return RECT{DcMapping::Clamp32(r.left + x), DcMapping::Clamp32(r.top + y), DcMapping::Clamp32(r.right + x), DcMapping::Clamp32(r.bottom + y)};
 }
 
 bool HasDevice(const VIEWDC* dc)
@@ -73,14 +69,14 @@ int32_t DeviceHeightOf(const VIEWDC* dc, int32_t twips)
 {
     POINT p[2] = {{0, 0}, {0, twips}};
     dc->GetDC()->LPtoDP(p, 2);
-    return std::max<int32_t>(1, Clamp32(std::llabs(int64_t(p[1].y) - p[0].y)));
+    return std::max<int32_t>(1, DcMapping::Clamp32(std::llabs(int64_t(p[1].y) - p[0].y)));
 }
 
 RECT Centred(const RECT& within, int64_t side)
 {
     const int64_t left = (int64_t(within.left) + within.right - side) / 2;
     const int64_t top = (int64_t(within.top) + within.bottom - side) / 2;
-    return RECT{Clamp32(left), Clamp32(top), Clamp32(left + side), Clamp32(top + side)};
+    return RECT{DcMapping::Clamp32(left), DcMapping::Clamp32(top), DcMapping::Clamp32(left + side), DcMapping::Clamp32(top + side)};
 }
 
 // Device mapping for the marks, the context's own put back afterwards.
@@ -344,15 +340,15 @@ void CHECK_DATATYPE::GetBoxRect(RECT* out, VIEWDC* dc, CHECKFIELD& field) const
             bottom = r.bottom;
         const int64_t top = bottom - side;
         const int64_t left = m_boxOnRight ? int64_t(r.right) - kBoxGap - side : int64_t(r.left) + kBoxGap;
-        box = RECT{Clamp32(left), Clamp32(top), Clamp32(left + side), Clamp32(bottom)};
+        box = RECT{DcMapping::Clamp32(left), DcMapping::Clamp32(top), DcMapping::Clamp32(left + side), DcMapping::Clamp32(bottom)};
     }
     if (HasDevice(dc)) {
         // Square on the device: the smaller extent, from the top-left corner.
         RECT d = PageToDevice(dc, box);
         const int64_t w = int64_t(d.right) - d.left, h = int64_t(d.bottom) - d.top;
         const int64_t s = std::min(std::llabs(w), std::llabs(h));
-        d.right = Clamp32(d.left + (w < 0 ? -s : s));
-        d.bottom = Clamp32(d.top + (h < 0 ? -s : s));
+        d.right = DcMapping::Clamp32(d.left + (w < 0 ? -s : s));
+        d.bottom = DcMapping::Clamp32(d.top + (h < 0 ? -s : s));
         box = DeviceToPage(dc, d);
         if (field.IsCheckCell())
             box = Centred(r, int64_t(box.right) - box.left);
@@ -366,9 +362,9 @@ void CHECK_DATATYPE::GetLabelRect(RECT* out, VIEWDC* dc, CHECKFIELD& field) cons
     GetBoxRect(&box, dc, field);
     field.GetCheckFieldRect(out);
     if (m_boxOnRight)
-        out->right = Clamp32(int64_t(box.left) - kBoxGap);
+        out->right = DcMapping::Clamp32(int64_t(box.left) - kBoxGap);
     else
-        out->left = Clamp32(int64_t(box.right) + kBoxGap);
+        out->left = DcMapping::Clamp32(int64_t(box.right) + kBoxGap);
 }
 
 // ---- drawing ----
@@ -423,7 +419,7 @@ void CHECK_DATATYPE::DrawMarkInDevice(CDC* cdc, const RECT& square, uint8_t styl
     const int64_t w = r - l, h = b - t;
     if (w <= 1 || h <= 1)
         return;
-    const auto X = [](int64_t v) { return Clamp32(v); };
+    const auto X = [](int64_t v) { return DcMapping::Clamp32(v); };
     if (style == kCross || style == kTick) {
         LOGBRUSH brush;
         brush.lbColor = 0;

@@ -8,15 +8,7 @@
 #include "document/dc/viewdc.h"
 #include "document/shade.h"
 #include "fields/bcdatatype.h"
-
-namespace {
-
-int32_t Clamp32(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-}  // namespace
+#include "platform/drawing/dcmapping.h"
 
 FBARCODE::FBARCODE()
 {
@@ -104,10 +96,10 @@ void FBARCODE::Draw(VIEWDC* dc)
     GetCharFormat(format);
     if (!m_barcode)
         return;
-    r.left = Clamp32(int64_t(r.left) - dc->GetOriginX());
-    r.right = Clamp32(int64_t(r.right) - dc->GetOriginX());
-    r.top = Clamp32(int64_t(r.top) - dc->GetOriginY());
-    r.bottom = Clamp32(int64_t(r.bottom) - dc->GetOriginY());
+    r.left = DcMapping::Clamp32(int64_t(r.left) - dc->GetOriginX());
+    r.right = DcMapping::Clamp32(int64_t(r.right) - dc->GetOriginX());
+    r.top = DcMapping::Clamp32(int64_t(r.top) - dc->GetOriginY());
+    r.bottom = DcMapping::Clamp32(int64_t(r.bottom) - dc->GetOriginY());
     m_barcode->ApplyDefault(0);
     m_barcode->DrawValue(dc, &r, format, 0, 0xFFFF, nullptr, 1);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "document/border.h"
 #include "document/borderline.h"
@@ -20,19 +21,13 @@
 #include "fields/textdatatype.h"
 #include "objects/dropbuttonface.h"
 #include "platform/drawing/cdc.h"
+#include "platform/drawing/dcmapping.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"
 #include "text/gdifontcache.h"
 
 namespace {
-
-constexpr uint8_t kBaseGroup = 1;
-
-int32_t Clamp32(int64_t v)
-{
-    return BORDERDEVICE::Clamp32(v);
-}
 
 // The older type codes of leaf 0x81, for fields written before types had their own groups.
 uint8_t TypeOfOldCode(uint16_t code)
@@ -153,7 +148,7 @@ void FFIELD::PlaceList(int32_t height)
     m_listRect.left = m_rect.left;
     m_listRect.right = m_rect.right;
     m_listRect.top = m_rect.bottom;
-    m_listRect.bottom = Clamp32(int64_t(m_rect.bottom) + height);
+    m_listRect.bottom = DcMapping::Clamp32(int64_t(m_rect.bottom) + height);
 }
 
 void FFIELD::SetListBottom(int32_t bottom)
@@ -514,7 +509,7 @@ void FFIELD::GetDropButtonRect(RECT* out, VIEWDC* dc)
     const int64_t cap = std::min<int64_t>(kMaxDropButtonWidth, half);
     if (cap < h)
         w = cap;
-    *out = RECT{Clamp32(int64_t(inner.right) - w), inner.top, inner.right, inner.bottom};
+    *out = RECT{DcMapping::Clamp32(int64_t(inner.right) - w), inner.top, inner.right, inner.bottom};
 }
 
 int32_t FFIELD::GetTextHeight(VIEWDC* dc, TEXTMETRIC* out)
@@ -544,12 +539,13 @@ void FFIELD::GetMinimumSize(SIZE* out, VIEWDC* dc)
     const bool checkBox = m_dataType && m_dataType->GetTypeId() == typeid_::CheckBox;
     if (!m_values && !checkBox)
         return;
-    MeasureContext fallback;
-    VIEWDC* context = dc && dc->GetDC() ? dc : fallback.Get();
+    // A context of its own only when the caller has none.
+    std::optional<MeasureContext> fallback;
+    VIEWDC* context = dc && dc->GetDC() ? dc : fallback.emplace().Get();
     RECT inner;
     GetInnerRect(&inner, context);
     // One line of the font and the frame above and below it.
-    out->cy = Clamp32(int64_t(GetTextHeight(context)) + 2 * (int64_t(inner.top) - m_rect.top));
+    out->cy = DcMapping::Clamp32(int64_t(GetTextHeight(context)) + 2 * (int64_t(inner.top) - m_rect.top));
 }
 
 void FFIELD::GetMinTrackSize(SIZE* out)
@@ -582,7 +578,7 @@ bool FFIELD::ApplyCharFormat(const FCHARFMT* format, FBASEVIEW* view)
         GetInnerRect(&inner, context.Get());
         const int64_t bottom = int64_t(m_rect.top) + GetTextHeight(context.Get()) +
                                2 * (int64_t(inner.top) - m_rect.top);
-        SetRect(m_rect.left, m_rect.top, m_rect.right, Clamp32(bottom));
+        SetRect(m_rect.left, m_rect.top, m_rect.right, DcMapping::Clamp32(bottom));
     }
     return true;
 }
@@ -801,8 +797,8 @@ void FFIELD::DrawCheckFrame(VIEWDC* dc, const RECT& box, bool round)
         if (filled) {
             RECT device;
             border.GetOuterDeviceRect(&device, dc, box);
-            device.right = Clamp32(int64_t(device.right) + 1);
-            device.bottom = Clamp32(int64_t(device.bottom) + 1);
+            device.right = DcMapping::Clamp32(int64_t(device.right) + 1);
+            device.bottom = DcMapping::Clamp32(int64_t(device.bottom) + 1);
             shade.FillEllipse(dc, device);
         }
         if (framed && border.GetStyle() != BORDER::kStyleNone)

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "document/core/enginestrings.h"
+#include "fields/checkdatatype.h"
 #include "fields/fieldvalues.h"
 #include "fields/imagedatatype.h"
-#include "fields/checkdatatype.h"
 #include "fields/numberdatatype.h"
 #include "fields/textdatatype.h"
 #include "fields/ui/valuespp.h"

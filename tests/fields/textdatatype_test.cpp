@@ -8,8 +8,8 @@
 
 #include "document/core/enginestrings.h"
 #include "document/core/userdetails.h"
-#include "fields/imagedatatype.h"
 #include "fields/checkdatatype.h"
+#include "fields/imagedatatype.h"
 #include "fields/numberdatatype.h"
 #include "platform/strings/stringtable.h"
 #include "support/fillvalue.h"

@@ -22,9 +22,9 @@
 #include "objects/fheader.h"
 #include "objects/objectfactory.h"
 #include "platform/strings/stringtable.h"
+#include "support/goldenimage.h"
 #include "support/recordbytes.h"
 #include "support/recordingui.h"
-#include "support/goldenimage.h"
 #include "support/tablefixture.h"
 #include "support/testcanvas.h"
 
