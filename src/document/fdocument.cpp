@@ -8,6 +8,7 @@
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
+#include "document/documentwindows.h"
 #include "document/flayout.h"
 #include "document/fobjnameindex.h"
 #include "document/formobj.h"
@@ -78,6 +79,12 @@ FDOCUMENT::~FDOCUMENT()
     m_imageCache.SetStorage(nullptr);
     m_imageList.ReleaseStorage();
     m_rootStorage.reset();
+}
+
+DOCUMENTWINDOWS& FDOCUMENT::GetWindows() const
+{
+    static DOCUMENTWINDOWS headless;
+    return m_windows ? *m_windows : headless;
 }
 
 int16_t FDOCUMENT::GetPageCount() const

@@ -20,6 +20,7 @@
 #include "platform/drawing/geometry.h"
 
 class DATALINKLIST;
+class DOCUMENTWINDOWS;
 class FBASEVIEW;
 class FieldAccess;
 class FLAYLIST;
@@ -138,6 +139,9 @@ public:
     bool ValidateAllFields();
     // The view in which the form is being filled in, or none.
     FBASEVIEW* GetFillView() const { return nullptr; }
+    // The windows that show the document; null works headless. The document does not own them.
+    void SetWindows(DOCUMENTWINDOWS* windows) { m_windows = windows; }
+    DOCUMENTWINDOWS& GetWindows() const;
     // The page size in twips, taken from the first layout's paper while none is stored.
     void GetPageSize(SIZE* out);
     void GetPageSizeHimetric(SIZE* out);
@@ -224,6 +228,7 @@ private:
     std::string m_formPath;
     std::string m_hostName;
 
+    DOCUMENTWINDOWS* m_windows = nullptr;
     std::unique_ptr<stg::Storage> m_rootStorage;
     stg::Storage* m_imageSourceStorage = nullptr;
     bool m_sameAsLoad = true;
