@@ -128,6 +128,18 @@ uint32_t UiServices::GetSysColor(SysColor color)
     return DefaultSysColor(color);
 }
 
+void UiServices::SetWaitCursor(bool) {}
+
+WaitCursor::WaitCursor()
+{
+    Services().SetWaitCursor(true);
+}
+
+WaitCursor::~WaitCursor()
+{
+    Services().SetWaitCursor(false);
+}
+
 UiServices& Services()
 {
     UiServices* installed = g_installed.load();

@@ -69,6 +69,10 @@ public:
 
     // A system colour as 0x00BBGGRR; DefaultSysColor.
     virtual uint32_t GetSysColor(SysColor color);
+
+    // Shows the wait cursor over the program's windows, or takes it away; calls nest. Nothing
+    // by default.
+    virtual void SetWaitCursor(bool on);
 };
 
 // The installed services, else the headless ones.
@@ -88,6 +92,15 @@ public:
 
 private:
     UiServices* m_previous;
+};
+
+// Shows the wait cursor for a scope.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 // The engine string id of the text that ShowHelp shows.

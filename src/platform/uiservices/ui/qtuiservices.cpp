@@ -154,4 +154,12 @@ uint32_t QtUiServices::GetSysColor(SysColor color)
     return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16;
 }
 
+void QtUiServices::SetWaitCursor(bool on)
+{
+    if (on)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
 }  // namespace ui

@@ -17,6 +17,7 @@ public:
     bool SetClipboardData(std::unique_ptr<QMimeData> data) override;
     const QMimeData* GetClipboardData() override;
     uint32_t GetSysColor(SysColor color) override;
+    void SetWaitCursor(bool on) override;
 };
 
 }  // namespace ui
