@@ -141,6 +141,7 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(568, "No picture"),
     MakeStringEntry(569, "The picture cannot be shown."),
     MakeStringEntry(570, "Do you want to delete this image?"),
+    MakeStringEntry(571, "The image could not be copied to the clipboard."),
     MakeStringEntry(579, "The form's image storage could not be opened."),
     MakeStringEntry(580, "A picture of the form refers to an image that is missing."),
     MakeStringEntry(581, "System field"),
@@ -179,6 +180,8 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(1137, "The result is too large."),
     MakeStringEntry(1138, "A range can be used only in SUM, AVG, MIN, MAX and COUNT."),
     MakeStringEntry(1140, "A barcode cannot be made of this data with these settings."),
+    // Commands: the prompt, then the name.
+    MakeStringEntry(32908, "Put a picture from a file into the image field\nImport Picture"),
 };
 
 }  // namespace

@@ -1,18 +1,24 @@
 #include "document/imagecache.h"
 
+#include <QMimeData>
 #include <algorithm>
-#include <charconv>
 #include <exception>
+#include <charconv>
+#include <vector>
 
+#include "document/browseimagefile.h"
+#include "document/core/cmdtarget.h"
 #include "document/core/enginestrings.h"
 #include "document/imageinterface.h"
 #include "document/quietmessages.h"
+#include "document/vicimage.h"
+#include "document/wmfimage.h"
+#include "fields/imagedatatype.h"
 #include "platform/storage/bytearchive.h"
+#include "platform/uiservices/uiservices.h"
 
 namespace {
 
-constexpr uint32_t kOpenStream = stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE;
-constexpr uint32_t kReadStream = stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READ;
 constexpr uint32_t kCreateStream = stg::STGM_CREATE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE;
 
 // The counter's value, or 0 when the stream holds none.
@@ -24,6 +30,36 @@ uint32_t ReadCounter(stg::Stream& stream)
     } catch (const stg::CArchiveException&) {
         return 0;
     }
+}
+
+// The ids of the storage's elements named like image streams, ascending.
+std::vector<uint32_t> UsedIds(const stg::Storage& storage)
+{
+    std::vector<uint32_t> ids;
+    for (const stg::ElementInfo& element : storage.Elements()) {
+        int32_t id = 0;
+        const char* end = element.name.data() + element.name.size();
+        auto [ptr, ec] = std::from_chars(element.name.data(), end, id);
+        // Ids past 2^31 are stored as negative numbers.
+        if (ec == std::errc() && ptr == end && id != 0)
+            ids.push_back(uint32_t(id));
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The smallest id from 1 up that is not among the ascending ids (there is one within
+// ids.size() + 1).
+uint32_t LowestFreeId(const std::vector<uint32_t>& ids)
+{
+    uint32_t candidate = 1;
+    for (uint32_t id : ids) {
+        if (id > candidate)
+            break;
+        if (id == candidate)
+            ++candidate;
+    }
+    return candidate;
 }
 
 }  // namespace
@@ -41,17 +77,50 @@ void IMAGECACHE::Reset()
 {
     m_chain.DeleteAll();
     // Only what the cache changed is committed: an outside file it did not write to is left
-    // as it was.
-    if (m_storage && m_changed)
+    // as it was. Given-up images are still there (only a save destroys them), so the commit
+    // costs no image that saved fill data refers to.
+    if (m_storage && m_changed && m_storage->IsWritable())
         m_storage->Commit(stg::STGC_ONLYIFCURRENT);
     m_storage.reset();
     m_changed = false;
+    m_givenUp.clear();
+    m_made.clear();
 }
 
 void IMAGECACHE::SetStorage(std::unique_ptr<stg::Storage> storage)
 {
     Reset();
     m_storage = std::move(storage);
+}
+
+bool IMAGECACHE::DestroyAndCommit(const std::set<uint32_t>& ids)
+{
+    const std::set<uint32_t> doomed = ids;
+    m_givenUp.clear();
+    m_made.clear();
+    if (!m_storage)
+        return true;
+    for (uint32_t id : doomed) {
+        Remove(Find(id));
+        if (m_storage->DestroyElement(IMAGE::StreamName(id)) == stg::StgResult::Ok)
+            m_changed = true;
+    }
+    if (!m_changed || !m_storage->IsWritable())
+        return true;
+    if (m_storage->Commit(stg::STGC_ONLYIFCURRENT) != stg::StgResult::Ok)
+        return false;
+    m_changed = false;
+    return true;
+}
+
+bool IMAGECACHE::OnFillDataSaved()
+{
+    return DestroyAndCommit(m_givenUp);
+}
+
+bool IMAGECACHE::OnCloseUnsaved()
+{
+    return DestroyAndCommit(m_made);
 }
 
 IMAGE* IMAGECACHE::Find(uint32_t id) const
@@ -99,16 +168,18 @@ void IMAGECACHE::Remove(IMAGE* image)
     delete image;
 }
 
+uint32_t IMAGECACHE::ElementAccess() const
+{
+    return stg::STGM_SHARE_EXCLUSIVE | (m_storage && m_storage->IsWritable() ? stg::STGM_READWRITE : stg::STGM_READ);
+}
+
 std::unique_ptr<stg::Stream> IMAGECACHE::OpenImageStream(uint32_t id, bool create)
 {
     if (!m_storage)
         return nullptr;
     const std::string name = IMAGE::StreamName(id);
-    std::unique_ptr<stg::Stream> stream = m_storage->OpenStream(name, kOpenStream);
-    // A form opened read-only still shows its field images.
-    if (!stream && !m_storage->IsWritable())
-        stream = m_storage->OpenStream(name, kReadStream);
-    if (!stream && create)
+    std::unique_ptr<stg::Stream> stream = m_storage->OpenStream(name, ElementAccess());
+    if (!stream && create && m_storage->IsWritable() && !m_storage->HasElement(name))
         stream = m_storage->CreateStream(name, kCreateStream);
     if (stream && create)
         m_changed = true;
@@ -140,29 +211,30 @@ IMAGE* IMAGECACHE::GetImage(uint32_t id, uint8_t kind)
     return image;
 }
 
-uint32_t IMAGECACHE::FirstFreeId() const
+uint32_t IMAGECACHE::ChooseId(uint32_t counted) const
 {
-    uint32_t last = 0;
-    for (const stg::ElementInfo& element : m_storage->Elements()) {
-        int32_t id = 0;
-        const char* end = element.name.data() + element.name.size();
-        auto [ptr, ec] = std::from_chars(element.name.data(), end, id);
-        // Ids past 2^31 are stored as negative numbers.
-        if (ec == std::errc() && ptr == end && uint32_t(id) > last)
-            last = uint32_t(id);
-    }
-    return last + 1;
+    // A counter of 0xFFFFFFFF would hand out 0 next; like 0 it counts as none.
+    uint64_t current = counted == UINT32_MAX ? 0 : counted;
+    // A counter that was lost, damaged or left behind the images goes on past the last
+    // image there is, so that no image is written over.
+    const std::vector<uint32_t> used = UsedIds(*m_storage);
+    const uint64_t above = used.empty() ? 1 : uint64_t(used.back()) + 1;
+    current = std::max(current, above);
+    // Nothing above the highest image is left: the first id that is free.
+    if (current >= UINT32_MAX)
+        current = LowestFreeId(used);
+    return uint32_t(current);
 }
 
 uint32_t IMAGECACHE::NextId()
 {
-    if (!m_storage)
+    if (!m_storage || !m_storage->IsWritable())
         return 0;
-    std::unique_ptr<stg::Stream> stream = m_storage->OpenStream(kCounterStream, kOpenStream);
-    const uint32_t counted = stream ? ReadCounter(*stream) : 1;
-    // A counter that was lost, damaged or left behind the images goes on past the last
-    // image there is, so that no image is written over.
-    const uint32_t current = std::max(counted, FirstFreeId());
+    std::unique_ptr<stg::Stream> stream = m_storage->OpenStream(kCounterStream, ElementAccess());
+    // An element of that name that is no stream is not the cache's to replace.
+    if (!stream && m_storage->HasElement(kCounterStream))
+        return 0;
+    const uint32_t current = ChooseId(stream ? ReadCounter(*stream) : 1);
     if (!stream)
         stream = m_storage->CreateStream(kCounterStream, kCreateStream);
     if (!stream || current == 0 || !stream->SetSize(0) || !stream->Seek(0, stg::SeekOrigin::Begin))
@@ -205,4 +277,161 @@ bool IMAGECACHE::DrawImage(VIEWDC* dc, int32_t left, int32_t top, int32_t right,
         return false;
     }
     return true;
+}
+
+bool IMAGECACHE::DeleteImage(uint32_t id, bool ask)
+{
+    if (ask && ui::AfxMessageBox(ids::AskDeleteImage, ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+        return false;
+    if (id == 0)
+        return true;
+    Remove(Find(id));
+    if (!m_storage)
+        return false;
+    // The stream stays until the fill data without it is saved: a close without saving
+    // keeps the field's image.
+    m_givenUp.insert(id);
+    return true;
+}
+
+bool IMAGECACHE::CopyImage(uint32_t id, uint8_t kind)
+{
+    IMAGE* image = GetImage(id, kind);
+    bool copied = false;
+    try {
+        copied = image && image->CopyToClipboard(m_storage.get(), nullptr);
+    } catch (const std::exception&) {
+        copied = false;
+    }
+    // The clipboard is replaced only by what was copied: a failed copy leaves it as it was.
+    if (!copied)
+        ui::AfxMessageBox(ids::CopyImageFailed, ui::MB_OK | ui::MB_ICONEXCLAMATION);
+    return copied;
+}
+
+bool IMAGECACHE::TakeNewImage(std::unique_ptr<IMAGE> image, uint32_t oldId, uint32_t* newId, uint8_t* newKind)
+{
+    const uint32_t id = image->GetId();
+    const uint8_t kind = image->GetKind();
+    // The id is fresh and not yet the field's: a stream left by a failed write is nobody's.
+    if (!m_storage || !m_storage->IsWritable() || m_storage->HasElement(image->GetStreamName()) ||
+        !image->MoveToStorage(m_storage.get()))
+        return false;
+    m_changed = true;
+    m_made.insert(id);
+    // Pasted and imported images are chained without their data; drawing reads it back.
+    image->DropData();
+    AddFront(std::move(image));
+    if (oldId != 0 && oldId != id)
+        DeleteImage(oldId, false);
+    if (newId)
+        *newId = id;
+    if (newKind)
+        *newKind = kind;
+    return true;
+}
+
+bool IMAGECACHE::PasteImage(uint32_t oldId, uint32_t* newId, uint8_t* newKind)
+{
+    if (newId)
+        *newId = 0;
+    const uint8_t kind = VIC_IMAGE::OffersDib(nullptr) ? kImageKindRaster : kImageKindMetafile;
+    const uint32_t id = NextId();
+    if (id == 0)
+        return false;
+    std::unique_ptr<IMAGE> image = IMAGE::Create(kind, id);
+    if (!image)
+        return false;
+    RECT extent{};
+    try {
+        if (!image->PasteFromClipboard(nullptr, &extent, nullptr))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return TakeNewImage(std::move(image), oldId, newId, newKind);
+}
+
+bool IMAGECACHE::ImportImage(uint32_t oldId, uint32_t* newId, uint8_t* newKind)
+{
+    std::string path, extension;
+    if (!BrowseImageFile(&path, &extension))
+        return false;
+    if (newId)
+        *newId = 0;
+    const uint8_t kind = IMAGE::KindFromPath(path);
+    const uint32_t id = NextId();
+    if (id == 0)
+        return false;
+    std::unique_ptr<IMAGE> image = IMAGE::Create(kind, id);
+    if (!image)
+        return false;
+    try {
+        // The kind shows its own message when the file cannot be read.
+        if (!image->LoadFromFile(path))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return TakeNewImage(std::move(image), oldId, newId, newKind);
+}
+
+bool IMAGECACHE::CanPaste() const
+{
+    const QMimeData* offered = ui::Services().GetClipboardData();
+    return offered && (VIC_IMAGE::OffersDib(offered) || WMF_IMAGE::OffersMetafile(offered));
+}
+
+bool IMAGECACHE::OnImageCommand(uint32_t command, int code, void* extra, void* handlerInfo, IMAGEDATATYPE* type,
+                                bool* modified)
+{
+    (void)handlerInfo;
+    const bool canPaste = CanPaste();
+    const uint32_t imageId = type ? type->GetImageId() : 0;
+    if (code == CN_UPDATE_COMMAND_UI) {
+        auto* state = static_cast<CCmdUI*>(extra);
+        bool enable = false;
+        if (!m_storage) {
+            enable = false;
+        } else if (command == cmd::EditCopy) {
+            enable = imageId != 0;
+        } else if (command == cmd::ImportPicture) {
+            // A storage opened read-only takes no new image.
+            enable = m_storage->IsWritable();
+        } else if (command == cmd::EditCut) {
+            enable = false;
+        } else if (command == cmd::EditPaste) {
+            enable = canPaste && m_storage->IsWritable();
+        } else {
+            return false;
+        }
+        if (state)
+            state->Enable(enable);
+        return true;
+    }
+    if (code != CN_COMMAND)
+        return false;
+    if (command == cmd::EditCopy) {
+        if (type)
+            CopyImage(imageId, type->GetImageKind());
+        return true;
+    }
+    if (command == cmd::EditCut)
+        return true;
+    if (command == cmd::ImportPicture || command == cmd::EditPaste) {
+        if (!type)
+            return true;
+        uint32_t id = 0;
+        uint8_t kind = 0;
+        const bool made =
+            command == cmd::ImportPicture ? ImportImage(imageId, &id, &kind) : PasteImage(imageId, &id, &kind);
+        if (made) {
+            type->SetImageId(id);
+            type->SetImageKind(kind);
+            if (modified)
+                *modified = true;
+        }
+        return true;
+    }
+    return false;
 }

@@ -70,6 +70,8 @@ constexpr unsigned BarcodeBadLength = 234;
 constexpr unsigned BarcodeRefused = 1140;      // any other refusal
 constexpr unsigned NoPicture = 568;            // an image field whose picture is missing
 constexpr unsigned PictureUnreadable = 569;
+constexpr unsigned AskDeleteImage = 570;       // before an image field's picture is deleted
+constexpr unsigned CopyImageFailed = 571;      // an image field's picture could not be copied
 // Dates.
 constexpr unsigned DateUnreadable = 197;       // typed text that is not a date
 constexpr unsigned DateInvalid = 402;          // drawn in place of a date made invalid
