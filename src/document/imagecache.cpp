@@ -48,18 +48,19 @@ std::vector<uint32_t> UsedIds(const stg::Storage& storage)
     return ids;
 }
 
-// The smallest id from 1 up that is not among the ascending ids (there is one within
-// ids.size() + 1).
-uint32_t LowestFreeId(const std::vector<uint32_t>& ids)
+// The smallest id from `from` up that is not among the ascending ids, else from 1 up; never
+// 0xFFFFFFFF. 0 only when every id is taken.
+uint32_t FreeIdFrom(const std::vector<uint32_t>& ids, uint32_t from)
 {
-    uint32_t candidate = 1;
-    for (uint32_t id : ids) {
-        if (id > candidate)
-            break;
-        if (id == candidate)
-            ++candidate;
+    for (uint32_t start : {from, 1u}) {
+        uint64_t candidate = start;
+        for (auto it = std::lower_bound(ids.begin(), ids.end(), start); it != ids.end() && *it <= candidate; ++it)
+            if (*it == candidate)
+                ++candidate;
+        if (candidate < UINT32_MAX)
+            return uint32_t(candidate);
     }
-    return candidate;
+    return 0;
 }
 
 }  // namespace
@@ -214,16 +215,16 @@ IMAGE* IMAGECACHE::GetImage(uint32_t id, uint8_t kind)
 uint32_t IMAGECACHE::ChooseId(uint32_t counted) const
 {
     // A counter of 0xFFFFFFFF would hand out 0 next; like 0 it counts as none.
-    uint64_t current = counted == UINT32_MAX ? 0 : counted;
+    const uint32_t usable = counted == UINT32_MAX ? 0 : counted;
     // A counter that was lost, damaged or left behind the images goes on past the last
     // image there is, so that no image is written over.
     const std::vector<uint32_t> used = UsedIds(*m_storage);
     const uint64_t above = used.empty() ? 1 : uint64_t(used.back()) + 1;
-    current = std::max(current, above);
-    // Nothing above the highest image is left: the first id that is free.
-    if (current >= UINT32_MAX)
-        current = LowestFreeId(used);
-    return uint32_t(current);
+    const uint64_t current = std::max<uint64_t>(usable, above);
+    if (current < UINT32_MAX)
+        return uint32_t(current);
+    // Nothing is left above the highest image: the next free id from the counter on.
+    return FreeIdFrom(used, usable ? usable : 1);
 }
 
 uint32_t IMAGECACHE::NextId()
