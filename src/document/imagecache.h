@@ -39,9 +39,10 @@ public:
     void SetStorage(std::unique_ptr<stg::Storage> storage);
 
     // The fill data has been saved: the streams of the images given up since the last save
-    // are destroyed and the storage is committed. The document calls it after writing its
-    // fill data and before committing the file that holds the image storage, if that is
-    // the form's own. True when the commit succeeded (or there was nothing to commit).
+    // are destroyed and the storage is committed. The document calls it only after its fill
+    // data was written in full, and before it commits the form file when the image storage is
+    // the form's own (its commit takes the storage's into the file). True when the commit
+    // succeeded (or there was nothing to commit).
     bool OnFillDataSaved();
     // The document closes without saving its fill data: the streams made since the last save
     // are destroyed, the given-up images stay, and the storage is committed so that the ids
