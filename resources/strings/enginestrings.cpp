@@ -179,6 +179,8 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(1137, "The result is too large."),
     MakeStringEntry(1138, "A range can be used only in SUM, AVG, MIN, MAX and COUNT."),
     MakeStringEntry(1140, "A barcode cannot be made of this data with these settings."),
+    MakeStringEntry(61441, "Save As"),
+    MakeStringEntry(61699, "Save changes to %1?"),
 };
 
 }  // namespace
