@@ -148,7 +148,9 @@ bool FDOCUMENT::SaveFormStorage(const std::string& path)
     } catch (const StorageFailure&) {
         ReportSaveLoadFailure(ids::SaveFailed);
     }
-    if (!result && oldRoot)
+    // A file this save created and did not finish is let go too, or a later commit of the
+    // document's storage would write it over what is at that path.
+    if (!result && (oldRoot || (!path.empty() && !m_sameAsLoad)))
         ReturnToLoadedFile(std::move(oldRoot));
     ResetSaveOptions();
     return result;
@@ -217,10 +219,11 @@ void FDOCUMENT::TakeSavedFile(const std::string& path, std::unique_ptr<Storage>&
 
 void FDOCUMENT::ReturnToLoadedFile(std::unique_ptr<Storage> oldRoot)
 {
-    // Back to the old file, and to its images.
+    // Back to the old file, and to its images; a document that had none is left without.
     m_imageList.ReleaseStorage();
     m_rootStorage = std::move(oldRoot);
-    m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
+    if (m_rootStorage)
+        m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
 }
 
 void FDOCUMENT::ResetSaveOptions()
