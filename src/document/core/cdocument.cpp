@@ -174,7 +174,7 @@ void CDocument::ReportSaveLoadException(const std::string& path, bool saving, un
     (void)path;
     if (messageId == 0)
         messageId = saving ? ids::SaveFailed : ids::OpenFailed;
-    ui::AfxMessageBox(messageId, ui::MB_ICONEXCLAMATION);
+    ui::AfxMessageBox(messageId);
 }
 
 bool CDocument::IsReadOnlyFile(const std::string& path)
