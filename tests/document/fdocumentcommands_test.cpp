@@ -86,6 +86,12 @@ std::string ImageStreamOf(const std::string& path, const std::string& name)
     return images ? StreamBytes(*images, name) : "<no images>";
 }
 
+std::string ContentsOf(const std::string& path)
+{
+    std::unique_ptr<Storage> root = Storage::Open(path, kRead);
+    return root ? StreamBytes(*root, "Contents") : "<no file>";
+}
+
 // A document whose next save fails when its object's name is made too long for its record.
 struct FailingDocument {
     FDOCUMENT doc;
@@ -277,6 +283,7 @@ TEST(FormDocumentCommands, AFailedSaveOverAnExistingFileLeavesItAndTheStar)
         EXPECT_TRUE(doc.IsModified());
         EXPECT_EQ(doc.GetTitle(), "*Invoice") << saveAs;
         EXPECT_TRUE(doc.GetPathName().empty());
+        EXPECT_TRUE(doc.GetFormPath().empty());
         EXPECT_TRUE(host.recent.empty());
         // Nor does the close, which commits the document's storage, write over it.
         doc.OnCloseDocument();
@@ -312,6 +319,29 @@ TEST(FormDocumentCommands, AFailedSaveDeletesOnlyAFileItCreated)
         EXPECT_FALSE(doc.SaveWithDefaultName(nullptr, true, ids::SaveAsTitle, nullptr));
         EXPECT_EQ(fs::exists(path), existed);
     }
+}
+
+TEST(FormDocumentCommands, AnEmptyNameSavesNothing)
+{
+    TempDir dir;
+    RecordingUi ui;
+    PromptHost host;
+    const std::string path = dir.File("own.qvm");
+    WritePictureForm(path, 2);
+    const std::string before = ContentsOf(path);
+    FDOCUMENT doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    doc.SetPathName(path);
+    doc.SetModified(true);
+    host.answers.push_back(std::string());
+    doc.OnFileSaveAs();
+    const std::string empty;
+    EXPECT_FALSE(doc.SaveWithDefaultName(&empty, true, ids::SaveAsTitle, nullptr));
+    EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_EQ(doc.GetTitle(), "*own.qvm");
+    doc.OnCloseDocument();
+    EXPECT_TRUE(ContentsOf(path) == before);
+    EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST(FormDocumentCommands, SaveAsMovesTheHostsDefaultDirectory)
@@ -367,11 +397,21 @@ TEST(FormDocumentCommands, SaveModifiedAsksAndAnswers)
         EXPECT_EQ(doc.IsModified(), c.modified) << c.answer;
         EXPECT_TRUE(host.prompts.empty());
     }
-    // Nothing to ask about.
+    // A new form whose save is cancelled at its prompt stays open, modified.
     RecordingUi ui;
+    PromptHost host;
     FDOCUMENT doc;
     EXPECT_TRUE(doc.SaveModified());
     EXPECT_TRUE(ui.shown.empty());
+    doc.SetTitle("Unsaved");
+    doc.SetModified(true);
+    ui.Answer(ui::IDYES);
+    host.answers.push_back(std::nullopt);
+    EXPECT_FALSE(doc.SaveModified());
+    EXPECT_EQ(ui.shown.at(0).text, "Save changes to Unsaved?");
+    EXPECT_EQ(host.prompts.at(0).name, "Unsaved.qvm");
+    EXPECT_EQ(doc.GetTitle(), "*Unsaved");
+    EXPECT_TRUE(doc.IsModified());
 }
 
 TEST(FormDocumentCommands, ThePlainDocumentReportsItsDefaultMessages)

@@ -222,6 +222,9 @@ bool CDocument::SaveUnderName(const std::string* path, bool replace, unsigned ti
         if (!HostApp().PromptFileName(name, titleId, kSavePromptFlags, false, directory))
             return false;
     }
+    // No name is no file (an empty path would mean the document's own storage below).
+    if (name.empty())
+        return false;
 
     ui::WaitCursor wait;
     // A failed save must not cost a file that was there before it.
