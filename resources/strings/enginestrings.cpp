@@ -182,6 +182,8 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(1140, "A barcode cannot be made of this data with these settings."),
     // Commands: the prompt, then the name.
     MakeStringEntry(32908, "Put a picture from a file into the image field\nImport Picture"),
+    MakeStringEntry(61441, "Save As"),
+    MakeStringEntry(61699, "Save changes to %1?"),
 };
 
 }  // namespace
