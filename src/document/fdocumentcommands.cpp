@@ -201,6 +201,8 @@ bool FDOCUMENT::WriteDocumentFile(const std::string& path)
 
 void FDOCUMENT::OnCloseDocument()
 {
+    // Field pictures made since the fill data was last saved are no value of any field.
+    m_imageCache.OnCloseUnsaved();
     m_imageCache.SetStorage(nullptr);
     if (m_rootStorage && m_rootStorage->IsWritable())
         m_rootStorage->Commit(stg::STGC_ONLYIFCURRENT);
