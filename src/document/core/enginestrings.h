@@ -20,6 +20,12 @@ constexpr unsigned SaveFailed = 1111;        // "Failed to save document."
 constexpr unsigned CopyImagesFailed = 1112;  // "Failed to copy images to new document."
 constexpr unsigned CounterStreamFailed = 1113;
 constexpr unsigned CounterSaveFailed = 1114;
+// Fill data.
+constexpr unsigned FillSubjectPrefix = 420;   // the subject of a filled form sent by mail
+constexpr unsigned FillDataEndKey = 421;      // the end key of fill data keyed by name
+constexpr unsigned FillStreamFailed = 572;    // "DataStream" can be neither opened nor created
+constexpr unsigned InvalidFileName = 1150;    // "Invalid filename."
+constexpr unsigned FillDataDamaged = 1151;    // the form's fill data could not be read at open
 constexpr unsigned FaceTimesNewRoman = 325;
 constexpr unsigned FaceArial = 322;
 constexpr unsigned FaceCourierNew = 323;
