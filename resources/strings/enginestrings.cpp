@@ -183,8 +183,10 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(1137, "The result is too large."),
     MakeStringEntry(1138, "A range can be used only in SUM, AVG, MIN, MAX and COUNT."),
     MakeStringEntry(1140, "A barcode cannot be made of this data with these settings."),
-    MakeStringEntry(1150, "Invalid filename."),
     MakeStringEntry(1151, "The filled-in values stored in the form are damaged; the fields show their previous values."),
+    MakeStringEntry(61441, "Save As"),
+    MakeStringEntry(61696, "Invalid filename."),
+    MakeStringEntry(61699, "Save changes to %1?"),
 };
 
 }  // namespace

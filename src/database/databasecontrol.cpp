@@ -15,6 +15,7 @@ void DATABASECONTROL::OpenQuery()
     if (!m_form)
         return;
     m_form->ResetFieldChangeFlags();
+    m_form->EnableViews(true);
     m_form->RedrawAllFields();
 }
 

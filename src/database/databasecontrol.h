@@ -16,8 +16,8 @@ public:
 
     // Connects to the form's data source: without a database there is nothing to ask.
     bool AttachDatabase(DATALINKLIST* links, DATABASEFORM* form);
-    // The form has just loaded its fill data: no field counts as changed, and every field
-    // redraws. The values themselves stay.
+    // The form has just loaded its fill data: no field counts as changed, the views take
+    // input again and every field redraws. The values themselves stay.
     void OpenQuery();
     bool SaveIfModified(bool ask);
     bool IsNewRecord() const { return false; }

@@ -8,6 +8,8 @@ public:
     virtual void ResetFieldChangeFlags() = 0;
     // Every field of the form redraws.
     virtual void RedrawAllFields() = 0;
+    // The windows that show the form take input, or not while the query opens.
+    virtual void EnableViews(bool enable) = 0;
 
 protected:
     ~DATABASEFORM() = default;

@@ -58,6 +58,7 @@ void ShowReadFailure(int32_t code)
 
 FDOCUMENT::FDOCUMENT() : m_dataLinks(std::make_unique<DATALINKLIST>())
 {
+    SetDocTemplate(&FormDocTemplate());
     ResetPagesAndLayouts();
     CreateSystemFields();
 }
@@ -127,6 +128,7 @@ void FDOCUMENT::ResetMembers()
 
 void FDOCUMENT::DeleteContents()
 {
+    CDocument::DeleteContents();
     ResetMembers();
 }
 

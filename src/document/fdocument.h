@@ -2,7 +2,10 @@
 // "Contents" of the form's compound file, with the image storage, the counter stream and
 // the image-field storage beside it. Loading, saving and closing go through
 // LoadFormStorage, SaveFormStorage and CloseFormStorage; failures are told to the user
-// through the UI services and answered as false. Paths are engine text (Windows-1252).
+// through the UI services and answered as false. As a document of the class library it
+// keeps its title with a "*" while modified, answers Save and Save As (proposing a name
+// from the title for a form never saved) and the other file commands, and sizes its page to
+// a container's item rectangle. Paths are engine text (Windows-1252).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/core/cdocument.h"
 #include "document/fobjlist.h"
 #include "document/fobjrefarray.h"
 #include "document/imagecache.h"
@@ -34,10 +38,13 @@ class MemoryStream;
 class Storage;
 }
 
-class FDOCUMENT : public FORMULAFIELDS {
+// The form document's template: files of ".qvm".
+const DOCTEMPLATE& FormDocTemplate();
+
+class FDOCUMENT : public CDocument, public FORMULAFIELDS {
 public:
     FDOCUMENT();
-    virtual ~FDOCUMENT();
+    ~FDOCUMENT() override;
     FDOCUMENT(const FDOCUMENT&) = delete;
     FDOCUMENT& operator=(const FDOCUMENT&) = delete;
 
@@ -52,8 +59,41 @@ public:
     bool ReadCounter();
     void SetImageFieldStorage(const std::string& source);
 
+    // ---- Commands, titles and saving ----
+    // Sets the flag and the title's "*" with it, and tells the server items.
+    void SetModified(bool modified);
+    // The title without its leading "*", set as it stands.
+    void RemoveModifiedMark();
+    // The title, "*" first exactly while modified; at most kMaxTitleLength characters.
+    void SetTitle(const std::string& title) override;
+    static constexpr size_t kMaxTitleLength = 250;
+    // Saves under path, or the document's own, or a name the user confirms (proposed from
+    // the title's first 8 characters); replace makes the name the document's path.
+    virtual bool SaveWithDefaultName(const std::string* path, bool replace, uint32_t titleId,
+                                     const std::string* directory);
+    // The frame that shows the document, and the frame whose bars serve it: the main
+    // window's active frame (never in place here); null without one.
+    virtual void* GetHostFrame();
+    virtual void* GetBarsFrame();
+    void OnFileSave();
+    void OnFileSaveAs();
+    // A container's item rectangle, in its pixels: the page size follows it.
+    void OnSetItemRects(const RECT& position, const RECT& clip);
+
+    // The class library's steps, over the compound file.
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const std::string& path) override;
+    bool OnSaveDocument(const std::string& path) override;
+    void OnCloseDocument() override;
+    bool SaveModified() override;
+    bool OnUpdateDocument() override;
+    void OnDeactivate() override;
+    void OnNewEmbedding() override;
+    bool OnSaveEmbedding(stg::Storage* storage) override;
+    bool OnCmdMsg(uint32_t id, int code, void* extra, void* handlerInfo) override;
+
     // The stream "Contents".
-    virtual void Serialize(stg::CArchive& ar);
+    void Serialize(stg::CArchive& ar) override;
     void WriteContents(RECORDARCHIVE& ra);
     bool ReadContents(RECORDARCHIVE& ra);
     void ReadDocumentGroup(RECORDARCHIVE& ra);
@@ -61,8 +101,8 @@ public:
     // image list with its image id; a picture whose image is missing is told once.
     void LinkPictureImages(FOBJLIST& list);
 
-    // Empties the document back to what the constructor made.
-    virtual void DeleteContents();
+    // Empties the document back to what the constructor made (page size 0 x 0).
+    void DeleteContents() override;
 
     // Members.
     FOBJLIST& GetMainObjects() { return m_mainObjects; }
@@ -174,8 +214,8 @@ public:
 
     // Storage state.
     stg::Storage* GetRootStorage() const { return m_rootStorage.get(); }
-    bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) override { m_modified = modified; }
+    // The flag only, for the document and its formula binding alike.
+    void SetModifiedFlag(bool modified = true) override { CDocument::SetModifiedFlag(modified); }
     // A save that writes a copy without making it the document's file.
     void SetRemember(bool remember) { m_remember = remember; }
     // The next save leaves a file new to its path in the disk cache, unsynced (see
@@ -185,6 +225,12 @@ public:
     // only ever read, such as the library's, which other programs may have open at once.
     void SetShareRead(bool share) { m_shareRead = share; }
     bool ImagesFlag() const { return m_imagesFlag; }
+
+protected:
+    bool DoFileSave() override;
+    bool DoSave(const std::string* path, bool replace) override;
+    bool ReadDocumentFile(const std::string& path) override;
+    bool WriteDocumentFile(const std::string& path) override;
 
 private:
     void ResetMembers();
@@ -235,8 +281,10 @@ private:
     bool m_remember = true;
     bool m_shareRead = false;
     bool m_commitToDiskCache = false;
-    bool m_modified = false;
     bool m_imagesFlag = true;
+    // The container's item rectangle last given, while one is known.
+    RECT m_itemRect{};
+    bool m_itemRectKnown = false;
 };
 
 // Reading order: the smaller page first, then the smaller top, then the smaller left; a table

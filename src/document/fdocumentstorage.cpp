@@ -76,7 +76,7 @@ void FDOCUMENT::ReportSaveLoadFailure(unsigned detailId)
 
 bool FDOCUMENT::LoadFormStorage(const std::string& path)
 {
-    m_modified = true;
+    SetModifiedFlag(true);
     try {
         StgResult r = StgResult::Ok;
         if (!m_rootStorage) {
@@ -105,7 +105,7 @@ bool FDOCUMENT::LoadFormStorage(const std::string& path)
             throw;
         }
         ar.Close();
-        m_modified = false;
+        SetModifiedFlag(false);
         return true;
     } catch (const CUserException&) {
         // Already told.
@@ -204,7 +204,7 @@ void FDOCUMENT::CommitContents(const MemoryStream& records)
 void FDOCUMENT::TakeSavedFile(const std::string& path, std::unique_ptr<Storage>& oldRoot)
 {
     if (m_remember) {
-        m_modified = false;
+        SetModifiedFlag(false);
         m_formPath = path;
     }
     if (!oldRoot)

@@ -336,7 +336,7 @@ bool FILLDOCUMENT::SaveFillDataToFile(uint32_t mode, const std::string* path)
     if (FillFilePath(path, file))
         stream = FileStream::CreateReplacing(FileSystemPath(file), true);
     if (!stream) {
-        ui::AfxMessageBox(ids::InvalidFileName);
+        ReportSaveLoadException(file, true, ids::InvalidFileName);
         return false;
     }
     MemoryStream data;

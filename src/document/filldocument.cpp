@@ -1,7 +1,11 @@
 #include "document/filldocument.h"
 
+#include <new>
+
 #include "database/databasecontrol.h"
 #include "document/core/cintexception.h"
+#include "document/core/enginestrings.h"
+#include "document/core/hostapp.h"
 #include "document/core/hvlist.h"
 #include "document/documentwindows.h"
 #include "document/fieldaccess.h"
@@ -9,6 +13,8 @@
 #include "document/formobj.h"
 #include "fields/datatype.h"
 #include "platform/storage/bytearchive.h"
+#include "platform/storage/compoundstorage.h"
+#include "platform/uiservices/uiservices.h"
 
 FILLDOCUMENT::FILLDOCUMENT() = default;
 
@@ -30,7 +36,8 @@ void FILLDOCUMENT::ForEachField(Action action)
 
 std::string FILLDOCUMENT::FormPathName() const
 {
-    return GetFormPath();
+    // The file last opened or saved stands in while the document has no path name yet.
+    return GetPathName().empty() ? GetFormPath() : GetPathName();
 }
 
 bool FILLDOCUMENT::FillFilePath(const std::string* path, std::string& out) const
@@ -78,7 +85,9 @@ void FILLDOCUMENT::ResetFieldChangeFlags()
             type->m_modified = 0;
     });
     GetWindows().ActivateFirstField();
-    SetModifiedFlag(false);
+    if (!IsEmbedded())
+        SetModified(false);
+    NotifyChanged();
 }
 
 bool FILLDOCUMENT::RedrawField(uint16_t id)
@@ -192,6 +201,121 @@ void FILLDOCUMENT::ResetFieldDefaults(bool flag)
             field->ResetValue(counter);
         windows.RedrawField(field);
     }
+}
+
+bool FILLDOCUMENT::OnCmdMsg(uint32_t id, int code, void* extra, void* handlerInfo)
+{
+    if (!m_database)
+        return true;
+    if (m_database->OnCmdMsg(id, code, extra, handlerInfo))
+        return true;
+    return FDOCUMENT::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+bool FILLDOCUMENT::AttachNewControl()
+{
+    m_database.reset(new (std::nothrow) DATABASECONTROL);
+    if (m_database && !m_database->AttachDatabase(&GetDataLinks(), this))
+        m_database.reset();
+    return m_database != nullptr;
+}
+
+bool FILLDOCUMENT::OnOpenDocument(const std::string& path)
+{
+    // The host's linking option would renew the document's running-object registration;
+    // there is no running-object table here, so there is nothing to renew.
+    (void)HostApp().GetLinkingOption();
+
+    // A file whose owner may not write it is opened for reading only.
+    const bool readOnly = IsReadOnlyFile(path);
+    if (readOnly)
+        SetShareRead(true);
+    const bool opened = FDOCUMENT::OnOpenDocument(path);
+    if (readOnly)
+        SetShareRead(false);
+    if (!opened)
+        return false;
+
+    m_database.reset();
+    // The control attaches to the opened file's data source.
+    const std::string pathName = GetPathName();
+    const std::string title = GetTitle();
+    SetPathName(path, false);
+    if (!AttachNewControl())
+        return false;
+    SetPathName(pathName, false);
+    SetTitleText(title);
+
+    GetWindows().EnableViews(false);
+    stg::Storage* root = GetRootStorage();
+    if (root && root->HasElement("DataStream") && !LoadFillData(false, nullptr)) {
+        // The fields keep what the form gave them; the form opens all the same.
+        ui::AfxMessageBox(ids::FillDataDamaged, ui::MB_ICONEXCLAMATION);
+    }
+    return true;
+}
+
+bool FILLDOCUMENT::SaveModified()
+{
+    if (m_database && !m_database->SaveIfModified(true))
+        return false;
+    return FDOCUMENT::SaveModified();
+}
+
+bool FILLDOCUMENT::OnUpdateDocument()
+{
+    SaveFillData(kModeById, nullptr, true);
+    NotifyChanged();
+    return true;
+}
+
+void FILLDOCUMENT::OnDeactivate()
+{
+    SaveFillData(kModeById, nullptr, true);
+    NotifyChanged();
+    m_database.reset();
+    FDOCUMENT::OnDeactivate();
+}
+
+bool FILLDOCUMENT::OnSaveEmbedding(stg::Storage* storage)
+{
+    SaveFillData(kModeById, nullptr, true);
+    NotifyChanged();
+    return FDOCUMENT::OnSaveEmbedding(storage);
+}
+
+void FILLDOCUMENT::OnShowDocument(bool show)
+{
+    if (show)
+        GetWindows().PostCommand(cmd::OpenQuery);
+    FDOCUMENT::OnShowDocument(show);
+}
+
+void* FILLDOCUMENT::CreateInPlaceFrame(void* parent)
+{
+    void* frame = FDOCUMENT::CreateInPlaceFrame(parent);
+    if (frame)
+        GetWindows().PostCommand(cmd::OpenQuery);
+    return frame;
+}
+
+void FILLDOCUMENT::OnFrameWindowActivate(bool activate)
+{
+    FDOCUMENT::OnFrameWindowActivate(activate);
+    if (activate && !m_database && AttachNewControl())
+        m_database->OpenQuery();
+}
+
+bool FILLDOCUMENT::OnOpenEmbedding(stg::Storage* storage)
+{
+    const bool opened = FDOCUMENT::OnOpenEmbedding(storage);
+    SetModifiedFlag(true);
+    return opened;
+}
+
+void FILLDOCUMENT::EnableViews(bool enable)
+{
+    GetWindows().EnableViews(enable);
 }
 
 void FILLDOCUMENT::EmptyOwnedList(HVLIST& list)

@@ -15,6 +15,7 @@ class DATABASECONTROL;
 class HVLIST;
 namespace stg {
 class CArchive;
+class Storage;
 }
 
 class FILLDOCUMENT : public FDOCUMENT, public DATABASEFORM {
@@ -70,6 +71,26 @@ public:
     void Serialize(stg::CArchive& ar) override;
     // Every field takes its default anew (nothing is checked) and redraws.
     void ResetFieldDefaults(bool flag) override;
+    // The database control sees every command first; without one every command counts as
+    // handled and does nothing.
+    bool OnCmdMsg(uint32_t id, int code, void* extra, void* handlerInfo) override;
+    // Opens the form, attaches a database control and reads the fill data from the form's own
+    // file; damaged fill data is told, and the form opens with its fields' defaults.
+    bool OnOpenDocument(const std::string& path) override;
+    bool SaveModified() override;
+    // Each of these stores the fill data as a new record and tells the server items.
+    bool OnUpdateDocument() override;
+    void OnDeactivate() override;
+    bool OnSaveEmbedding(stg::Storage* storage) override;
+    // Showing the form, or giving it an in-place frame, posts the command that opens the
+    // database control's query.
+    void OnShowDocument(bool show) override;
+    void* CreateInPlaceFrame(void* parent) override;
+    // An activation without a database control attaches a new one and opens its query.
+    void OnFrameWindowActivate(bool activate) override;
+    // The embedding counts as modified once it is read.
+    bool OnOpenEmbedding(stg::Storage* storage) override;
+    void EnableViews(bool enable) override;
 
     // The formula library's element lists own their elements: emptied from the head, each
     // deleted; the second is the list's destruction.
@@ -81,6 +102,8 @@ private:
     bool FillFilePath(const std::string* path, std::string& out) const;
     // The form's own path, empty when it has none.
     std::string FormPathName() const;
+    // A new control, attached to the form's data links; none when that fails.
+    bool AttachNewControl();
     // Writes "DataStream" anew; commit says whether the form's file is committed as well.
     bool StoreFillDataStream(uint32_t mode, bool commit);
     // The open editor's text becomes its field's value before the fill data is written.

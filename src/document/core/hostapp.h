@@ -20,6 +20,8 @@ public:
         (void)fileName, (void)titleId, (void)flags, (void)open, (void)directory;
         return false;
     }
+    // A document was opened or saved under this path.
+    virtual void AddToRecentFileList(const std::string& path) { (void)path; }
     virtual std::string GetPrinterDevice() { return {}; }
     virtual std::string GetPrinterDriver() { return {}; }
     virtual std::string GetPrinterPort() { return {}; }
