@@ -49,6 +49,8 @@ public:
     void RedrawField(FieldAccess* field) override { redrawn.push_back(field->GetFieldId()); }
     void ActivateFirstField() override { calls.push_back("first"); }
     void ActivateView() override { calls.push_back("activate"); }
+    void EnableViews(bool enable) override { calls.push_back(enable ? "enable" : "disable"); }
+    void PostCommand(uint32_t command) override { posted.push_back(command); }
 
     bool fillView = false;
     FieldAccess* active = nullptr;
@@ -56,6 +58,7 @@ public:
     std::string editorText;
     std::vector<std::string> calls;
     std::vector<int> redrawn;
+    std::vector<uint32_t> posted;
 };
 
 // A fill document whose fields are made here, in field order.
@@ -538,6 +541,132 @@ TEST(FillDataStream, AFilledFormSavedAndReopenedShowsItsValues)
         EXPECT_EQ(photo->GetImageId(), 5u);
         EXPECT_EQ(Write(doc, 0), stored);
     }
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
+// ---- the document's steps ----
+
+// A form saved through the document with its fill data: field 7 "Hi", field 8 the number 3.
+std::string SaveFilledForm(TempDir& dir, const std::string& name = "filled.qvm")
+{
+    const std::string path = dir.File(name);
+    Form form;
+    form.Add(7, "Seven")->GetDataType()->SetValueText("Hi");
+    static_cast<NUMBERDATATYPE*>(form.Add(8, "Eight", typeid_::Number)->GetDataType())->SetNumber(3);
+    EXPECT_TRUE(form.doc.OnSaveDocument(path));
+    return path;
+}
+
+TEST(FillDocumentOpen, ShowsTheFormsValuesReadWriteAndReadOnly)
+{
+    RecordingUi ui;
+    TempDir dir;
+    const std::string path = SaveFilledForm(dir);
+    const std::string stored = kMode0 + Le16(7) + TextValue("Hi") + Le16(8) + Le16(4) + Le32(8) +
+                               Bytes({0, 0, 0, 0, 0, 0, 0x08, 0x40}) + kEnd;
+    EXPECT_EQ(StreamBytes(path, "DataStream"), stored);
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "read-write");
+        ASSERT_EQ(::chmod(path.c_str(), readOnly ? 0444 : 0644), 0);
+        TestWindows windows;
+        FILLDOCUMENT doc;
+        doc.SetWindows(&windows);
+        ASSERT_TRUE(doc.OnOpenDocument(path));
+        EXPECT_EQ(doc.GetRootStorage()->IsWritable(), !readOnly);
+        ASSERT_TRUE(doc.GetDatabaseControl());
+        EXPECT_EQ(Text(static_cast<FFIELD*>(doc.FindFieldById(7)->AsObject())), "Hi");
+        EXPECT_EQ(static_cast<NUMBERDATATYPE*>(doc.FindFieldById(8)->GetDataType())->Value(), 3.0);
+        EXPECT_EQ(Write(doc, 0), stored);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_TRUE(windows.redrawn.empty());  // loading at open redraws nothing
+        EXPECT_EQ(windows.calls.back(), "disable");
+
+        // The query the shown form posts enables the views again and keeps the values.
+        doc.OnShowDocument(true);
+        EXPECT_EQ(windows.posted, std::vector<uint32_t>{cmd::OpenQuery});
+        EXPECT_TRUE(doc.OnCmdMsg(cmd::OpenQuery, CN_COMMAND, nullptr, nullptr));
+        EXPECT_EQ(windows.calls.back(), "enable");
+        EXPECT_EQ(Text(static_cast<FFIELD*>(doc.FindFieldById(7)->AsObject())), "Hi");
+    }
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
+TEST(FillDocumentOpen, DamagedFillDataIsToldAndTheFormStillOpens)
+{
+    RecordingUi ui;
+    TempDir dir;
+    const std::string path = SaveFilledForm(dir);
+    {
+        auto root = stg::Storage::Open(path, stg::STGM_TRANSACTED | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READWRITE);
+        ASSERT_TRUE(root);
+        auto stream = root->CreateStream("DataStream", stg::STGM_CREATE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_WRITE);
+        ASSERT_TRUE(stream);
+        const std::string damaged = kMode0 + Le16(7) + TextValue("Changed") + Le16(8) + Le16(4) + Le32(8) + "ab";
+        ASSERT_TRUE(stream->Write(damaged.data(), damaged.size()));
+        stream.reset();
+        ASSERT_EQ(root->Commit(), stg::StgResult::Ok);
+    }
+    FILLDOCUMENT doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(ui.Ids(), std::vector<unsigned>{ids::FillDataDamaged});
+    EXPECT_EQ(Text(static_cast<FFIELD*>(doc.FindFieldById(7)->AsObject())), "");
+}
+
+TEST(FillDocumentOpen, AFormWithoutFillDataOpensQuietly)
+{
+    RecordingUi ui;
+    TempDir dir;
+    const std::string path = dir.File("plain.qvm");
+    {
+        FDOCUMENT plain;
+        ASSERT_TRUE(plain.SaveFormStorage(path));
+    }
+    FILLDOCUMENT doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_TRUE(ui.Ids().empty());
+    EXPECT_TRUE(doc.GetDatabaseControl());
+    FILLDOCUMENT missing;
+    EXPECT_FALSE(missing.OnOpenDocument(dir.File("missing.qvm")));
+    EXPECT_FALSE(missing.GetDatabaseControl());
+}
+
+TEST(FillDocumentCommands, WithoutAControlEveryCommandIsTakenAndNothingHappens)
+{
+    RecordingUi ui;
+    Form form;
+    CCmdUI save(cmd::FileSave);
+    EXPECT_TRUE(UpdateCommand(form.doc, save));
+    EXPECT_FALSE(save.m_enabled);
+    EXPECT_TRUE(form.doc.OnCmdMsg(cmd::FileSaveAs, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(ui.Ids().empty());
+
+    // An activation attaches a control, which takes its query; the rest goes the form's way.
+    form.doc.OnFrameWindowActivate(true);
+    ASSERT_TRUE(form.doc.GetDatabaseControl());
+    CCmdUI query(cmd::OpenQuery);
+    EXPECT_TRUE(UpdateCommand(form.doc, query));
+    EXPECT_TRUE(query.m_enabled);
+    CCmdUI saveAgain(cmd::FileSave);
+    EXPECT_TRUE(UpdateCommand(form.doc, saveAgain));
+    EXPECT_TRUE(saveAgain.m_enabled);
+}
+
+TEST(FillDocumentCommands, DeactivationStoresANewRecordAndDropsTheControl)
+{
+    RecordingUi ui;
+    TempDir dir;
+    const std::string path = SaveFilledForm(dir);
+    FILLDOCUMENT doc;
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    const uint32_t counter = doc.GetCounter();
+    static_cast<FFIELD*>(doc.FindFieldById(7)->AsObject())->GetDataType()->SetValueText("Bye");
+    EXPECT_TRUE(doc.OnUpdateDocument());
+    EXPECT_EQ(doc.GetCounter(), counter + 1);
+    doc.OnDeactivate();
+    EXPECT_EQ(doc.GetCounter(), counter + 2);
+    EXPECT_FALSE(doc.GetDatabaseControl());
+    doc.OnCloseDocument();
+    EXPECT_EQ(StreamBytes(path, "DataStream").substr(0, 15), kMode0 + Le16(7) + TextValue("Bye"));
     EXPECT_TRUE(ui.Ids().empty());
 }
 
