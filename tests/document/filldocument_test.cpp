@@ -749,8 +749,8 @@ TEST(DatabaseControl, WithoutADatabaseTheQueryOnlyRefreshesTheForm)
     EXPECT_TRUE(control.OnCmdMsg(cmd::OpenQuery, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(Text(a), "loaded");
     EXPECT_EQ(a->GetDataType()->m_modified, 0u);
-    EXPECT_EQ(form.windows.calls, std::vector<std::string>{"first"});
-    EXPECT_FALSE(form.windows.redrawn.empty());
+    EXPECT_EQ(form.windows.calls, (std::vector<std::string>{"first", "enable"}));
+    EXPECT_EQ(form.windows.redrawn, std::vector<int>{1});
 }
 
 // ---- the formula library's owned lists ----
