@@ -101,8 +101,13 @@ bool FILLDOCUMENT::RedrawField(uint16_t id)
 
 void FILLDOCUMENT::RedrawAllFields()
 {
+    // The system fields stand on no page.
     DOCUMENTWINDOWS& windows = GetWindows();
-    ForEachField([&](FieldAccess& field) { windows.RedrawField(&field); });
+    for (int16_t i = 0; i < GetFieldOrder().GetCount(); ++i) {
+        FORMOBJ* o = GetFieldOrder().GetAt(i);
+        if (FieldAccess* field = o ? o->AsField() : nullptr)
+            windows.RedrawField(field);
+    }
 }
 
 void FILLDOCUMENT::SetFieldSqlType(uint16_t id, int16_t sqlType, uint32_t precision, int16_t scale)
