@@ -236,7 +236,6 @@ private:
     void ResetMembers();
     void ResetPagesAndLayouts();
     void SerializeImages(RECORDARCHIVE& ra);
-    void ReportSaveLoadFailure(unsigned detailId);
 
     // The phases of SaveFormStorage. A save to another file creates it and keeps the loaded
     // one in oldRoot until the save is through.

@@ -185,8 +185,13 @@ bool FDOCUMENT::ReadDocumentFile(const std::string& path)
 
 bool FDOCUMENT::OnSaveDocument(const std::string& path)
 {
+    // A save that fails leaves the form where it was, for what is kept beside it.
+    std::string previous = m_formPath;
     m_formPath = path;
-    return CDocument::OnSaveDocument(path);
+    if (CDocument::OnSaveDocument(path))
+        return true;
+    m_formPath = std::move(previous);
+    return false;
 }
 
 bool FDOCUMENT::WriteDocumentFile(const std::string& path)

@@ -69,11 +69,6 @@ bool IsLoadedFile(const std::string& target, const std::string& loaded)
 
 }  // namespace
 
-void FDOCUMENT::ReportSaveLoadFailure(unsigned detailId)
-{
-    ui::AfxMessageBox(detailId);
-}
-
 bool FDOCUMENT::LoadFormStorage(const std::string& path)
 {
     SetModifiedFlag(true);
@@ -110,13 +105,13 @@ bool FDOCUMENT::LoadFormStorage(const std::string& path)
     } catch (const CUserException&) {
         // Already told.
     } catch (const CIntException& e) {
-        ReportSaveLoadFailure(unsigned(e.code()));
+        ReportSaveLoadException(path, false, unsigned(e.code()));
     } catch (const std::bad_alloc&) {
-        ReportSaveLoadFailure(ids::OutOfMemory);
+        ReportSaveLoadException(path, false, ids::OutOfMemory);
     } catch (const CArchiveException&) {
-        ReportSaveLoadFailure(ids::OpenFailed);
+        ReportSaveLoadException(path, false);
     } catch (const StorageFailure&) {
-        ReportSaveLoadFailure(ids::OpenFailed);
+        ReportSaveLoadException(path, false);
     }
     DeleteContents();
     m_rootStorage.reset();
@@ -140,15 +135,17 @@ bool FDOCUMENT::SaveFormStorage(const std::string& path)
         result = true;
     } catch (const CUserException&) {
     } catch (const CIntException& e) {
-        ReportSaveLoadFailure(unsigned(e.code()));
+        ReportSaveLoadException(path, true, unsigned(e.code()));
     } catch (const std::bad_alloc&) {
-        ReportSaveLoadFailure(ids::OutOfMemory);
+        ReportSaveLoadException(path, true, ids::OutOfMemory);
     } catch (const CArchiveException&) {
-        ReportSaveLoadFailure(ids::SaveFailed);
+        ReportSaveLoadException(path, true);
     } catch (const StorageFailure&) {
-        ReportSaveLoadFailure(ids::SaveFailed);
+        ReportSaveLoadException(path, true);
     }
-    if (!result && oldRoot)
+    // A file this save created and did not finish is let go too, or a later commit of the
+    // document's storage would write it over what is at that path.
+    if (!result && (oldRoot || (!path.empty() && !m_sameAsLoad)))
         ReturnToLoadedFile(std::move(oldRoot));
     ResetSaveOptions();
     return result;
@@ -217,10 +214,11 @@ void FDOCUMENT::TakeSavedFile(const std::string& path, std::unique_ptr<Storage>&
 
 void FDOCUMENT::ReturnToLoadedFile(std::unique_ptr<Storage> oldRoot)
 {
-    // Back to the old file, and to its images.
+    // Back to the old file, and to its images; a document that had none is left without.
     m_imageList.ReleaseStorage();
     m_rootStorage = std::move(oldRoot);
-    m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
+    if (m_rootStorage)
+        m_imageList.SetStorage(m_rootStorage->OpenStorage("Images", ElementAccess(*m_rootStorage)));
 }
 
 void FDOCUMENT::ResetSaveOptions()

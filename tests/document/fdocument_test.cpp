@@ -20,7 +20,7 @@
 #include "document/formobj.h"
 #include "document/image.h"
 #include "document/imagelist.h"
-#include "formbuilder.h"
+#include "pictureform.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
 #include "platform/strings/stringtable.h"
@@ -82,16 +82,6 @@ std::string GoodContents(TempDir& dir)
     EXPECT_TRUE(doc.SaveFormStorage(path));
     doc.CloseFormStorage();
     return ContentsOf(path);
-}
-
-// A form with one picture named "Logo" showing a raster image of that id.
-void WritePictureForm(const std::string& path, uint32_t id)
-{
-    FDOCUMENT doc;
-    ASSERT_TRUE(doc.GetImageList().AddNew(sampleforms::PlaceholderLogo(id)));
-    sampleforms::FORMBUILDER b(doc.GetMainObjects(), 1);
-    ASSERT_TRUE(b.Picture(RECT{100, 100, 1500, 1500}, sampleforms::Frame{}, doc.GetImageList(), id, "Logo"));
-    ASSERT_TRUE(doc.SaveFormStorage(path));
 }
 
 std::string ImageStreamOf(const std::string& path, const std::string& name)

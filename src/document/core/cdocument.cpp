@@ -174,7 +174,7 @@ void CDocument::ReportSaveLoadException(const std::string& path, bool saving, un
     (void)path;
     if (messageId == 0)
         messageId = saving ? ids::SaveFailed : ids::OpenFailed;
-    ui::AfxMessageBox(messageId, ui::MB_ICONEXCLAMATION);
+    ui::AfxMessageBox(messageId);
 }
 
 bool CDocument::IsReadOnlyFile(const std::string& path)
@@ -222,6 +222,9 @@ bool CDocument::SaveUnderName(const std::string* path, bool replace, unsigned ti
         if (!HostApp().PromptFileName(name, titleId, kSavePromptFlags, false, directory))
             return false;
     }
+    // No name is no file (an empty path would mean the document's own storage below).
+    if (name.empty())
+        return false;
 
     ui::WaitCursor wait;
     // A failed save must not cost a file that was there before it.
