@@ -133,6 +133,9 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(411, "The number may have at most %1 digits after the decimal point."),
     MakeStringEntry(413, "MailAddress"),
     MakeStringEntry(414, "Subject"),
+    MakeStringEntry(420, "Filled form: "),
+    // Ends fill data keyed by name: its "<" and ">" are never part of a field's name.
+    MakeStringEntry(421, "<End>"),
     MakeStringEntry(440, "&Add"),
     MakeStringEntry(441, "&End adding"),
     MakeStringEntry(474, "FaxRecipient"),
@@ -142,6 +145,7 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(569, "The picture cannot be shown."),
     MakeStringEntry(570, "Do you want to delete this image?"),
     MakeStringEntry(571, "The image could not be copied to the clipboard."),
+    MakeStringEntry(572, "The filled-in values could not be stored in the form."),
     MakeStringEntry(579, "The form's image storage could not be opened."),
     MakeStringEntry(580, "A picture of the form refers to an image that is missing."),
     MakeStringEntry(581, "System field"),
@@ -180,9 +184,11 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(1137, "The result is too large."),
     MakeStringEntry(1138, "A range can be used only in SUM, AVG, MIN, MAX and COUNT."),
     MakeStringEntry(1140, "A barcode cannot be made of this data with these settings."),
+    MakeStringEntry(1151, "The filled-in values stored in the form are damaged; the fields show their previous values."),
     // Commands: the prompt, then the name.
     MakeStringEntry(32908, "Put a picture from a file into the image field\nImport Picture"),
     MakeStringEntry(61441, "Save As"),
+    MakeStringEntry(61696, "Invalid filename."),
     MakeStringEntry(61699, "Save changes to %1?"),
 };
 

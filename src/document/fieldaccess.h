@@ -10,6 +10,9 @@
 class DATATYPE;
 class FBASEVIEW;
 class FORMOBJ;
+namespace stg {
+class CArchive;
+}
 
 class FieldAccess {
 public:
@@ -34,6 +37,15 @@ public:
     virtual void ResetValue(uint32_t counter) = 0;
     // Checks the value; on failure the field has shown its message.
     virtual bool Validate(FBASEVIEW* view) = 0;
+
+    // Fill data: the key (the id, or by name) and the value record; and the value after its
+    // key, false on a short read (with markChange the value counts as changed and set).
+    virtual void SaveFillValue(stg::CArchive& ar, bool byName) = 0;
+    virtual bool LoadFillValue(stg::CArchive& ar, bool markChange) = 0;
+    // The lock the database binding sets at run time, and the stored read-only flag.
+    virtual uint32_t IsLocked() const = 0;
+    virtual void SetLocked(uint32_t locked) = 0;
+    virtual uint32_t IsReadOnly() const = 0;
 
     // A table cell places itself in reading order by its table's first cell: true with that
     // rectangle and the table; false for a field.

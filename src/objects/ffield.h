@@ -114,9 +114,9 @@ public:
     // The list opens below the field and reaches down to bottom.
     void SetListBottom(int32_t bottom);
 
-    uint32_t IsLocked() const { return m_locked; }
-    void SetLocked(uint32_t locked) { m_locked = locked ? 1 : 0; }
-    uint32_t IsReadOnly() const { return m_readOnly; }
+    uint32_t IsLocked() const override { return m_locked; }
+    void SetLocked(uint32_t locked) override { m_locked = locked ? 1 : 0; }
+    uint32_t IsReadOnly() const override { return m_readOnly; }
     void SetReadOnly(uint32_t readOnly) { m_readOnly = readOnly ? 1 : 0; }
     uint32_t IsRequired() const { return m_required; }
     void SetRequired(uint32_t required) { m_required = required ? 1 : 0; }
@@ -124,10 +124,10 @@ public:
 
     // ---- Fill data and the database binding ----
     // The key (the id, or by name: u16 length, the name and a zero byte), then the value.
-    void SaveFillValue(stg::CArchive& ar, bool byName);
+    void SaveFillValue(stg::CArchive& ar, bool byName) override;
     // The value after its key; false on a short read. With markChange the value counts as
     // changed and set.
-    bool LoadFillValue(stg::CArchive& ar, bool markChange);
+    bool LoadFillValue(stg::CArchive& ar, bool markChange) override;
     // The value as a statement parameter: SQL_NULL_DATA when its text failed to parse.
     bool GetParamValue(SQLVALUE* holder, SQLLEN* length);
     // A fetched bound column; NULL changes nothing.

@@ -20,7 +20,13 @@ constexpr unsigned SaveFailed = 1111;        // "Failed to save document."
 constexpr unsigned CopyImagesFailed = 1112;  // "Failed to copy images to new document."
 constexpr unsigned CounterStreamFailed = 1113;
 constexpr unsigned CounterSaveFailed = 1114;
+// Fill data.
+constexpr unsigned FillSubjectPrefix = 420;   // the subject of a filled form sent by mail
+constexpr unsigned FillDataEndKey = 421;      // the end key of fill data keyed by name
+constexpr unsigned FillStreamFailed = 572;    // "DataStream" can be neither opened nor created
+constexpr unsigned FillDataDamaged = 1151;    // the form's fill data could not be read at open
 constexpr unsigned SaveAsTitle = 61441;      // "Save As", the save prompt's title
+constexpr unsigned InvalidFileName = 61696;  // "Invalid filename."
 constexpr unsigned AskToSave = 61699;        // "Save changes to %1?"
 constexpr unsigned FaceTimesNewRoman = 325;
 constexpr unsigned FaceArial = 322;

@@ -1,22 +1,19 @@
 #include "platform/storage/compoundstorage.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <new>
 
 #include "platform/storage/compoundnode.h"
 #include "platform/storage/gsftree.h"
+#include "platform/storage/localfile.h"
 
 namespace stg {
 
@@ -28,24 +25,6 @@ constexpr uint64_t kMaxStreamSize = 0xFFFFFFFFu;
 bool WantsWrite(uint32_t mode)
 {
     return (mode & (STGM_WRITE | STGM_READWRITE)) != 0;
-}
-
-// As std::filesystem's parent_path (with "." for none), without building a path for it: the
-// path less its last element, where a trailing slash ends an empty one.
-std::string DirectoryOf(const std::string& path)
-{
-    size_t end = path.find_last_not_of('/');
-    if (end == std::string::npos)
-        return path.empty() ? std::string(".") : path;
-    if (end + 1 == path.size()) {
-        const size_t slash = path.rfind('/', end);
-        if (slash == std::string::npos)
-            return ".";
-        end = path.find_last_not_of('/', slash);
-        if (end == std::string::npos)
-            return path.substr(0, 1);
-    }
-    return path.substr(0, end + 1);
 }
 
 bool IsDirectory(const std::string& path)
@@ -75,18 +54,6 @@ StgResult MissingResult(const std::string& path)
 StgResult WriteErrno(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS ? StgResult::AccessDenied : StgResult::WriteFault;
-}
-
-// Takes the advisory lock without waiting; false only when another open holds it.
-// Filesystems without flock support leave the file unlocked.
-bool Lock(int fd, bool exclusive)
-{
-    int op = (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
-    int rc;
-    do {
-        rc = ::flock(fd, op);
-    } while (rc != 0 && errno == EINTR);
-    return rc == 0 || errno != EWOULDBLOCK;
 }
 
 // A whole file in memory, left uninitialised before the read: it is read once and then
@@ -122,43 +89,6 @@ bool ReadAll(int fd, FileBytes* bytes)
     return true;
 }
 
-// Six characters as mkostemp makes them; names only need to differ, O_EXCL settles the rest.
-void AppendRandomSuffix(std::string* name)
-{
-    static constexpr char kChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local uint64_t state = [] {
-        uint64_t seed = 0;
-        if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != ssize_t(sizeof seed))
-            seed = 0;
-        struct timespec now;
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        return seed ^ uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 30) ^ (uint64_t(::getpid()) << 16);
-    }();
-    // splitmix64
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    for (int i = 0; i < 6; ++i, z >>= 8)
-        name->push_back(kChars[(z & 0xFF) % 62]);
-}
-
-// The temporary file a commit writes beside target (".name.XXXXXX"), created with mode (the
-// umask applies); -1 with errno set when it cannot be made.
-int CreateTemporary(const std::string& target, mode_t mode, std::string* temp)
-{
-    const std::string base = std::filesystem::path(target).filename().string();
-    const std::string prefix = DirectoryOf(target) + "/." + base.substr(0, 200) + ".";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *temp = prefix;
-        AppendRandomSuffix(temp);
-        int fd = ::open(temp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 void CopyContents(const StorageNode& from, StorageNode& to)
 {
     to.children.clear();
@@ -182,23 +112,6 @@ uint64_t StreamBytes(const StorageNode& root)
             work.push_back(entry.second.get());
     }
     return total;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size)
-{
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
 }
 
 // A big tree goes out through a buffered stream on a second descriptor of fd.
@@ -381,7 +294,7 @@ std::unique_ptr<Storage> Storage::Open(const std::string& path, uint32_t mode, S
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return Fail<Storage>(result, StgResult::AccessDenied);
-    if (!Lock(fd, file.exclusive))
+    if (!LockFile(fd, file.exclusive))
         return Fail<Storage>(result, StgResult::SharingViolation);
 
     root->m_isRoot = true;
@@ -434,7 +347,7 @@ std::unique_ptr<Storage> Storage::Create(const std::string& path, uint32_t mode,
         // Hold the lock of the file we are going to replace, so that nobody else has it
         // open meanwhile. A file we may not read stays unlocked (the commit replaces it).
         file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (file.fd >= 0 && !Lock(file.fd, file.exclusive))
+        if (file.fd >= 0 && !LockFile(file.fd, file.exclusive))
             return Fail<Storage>(result, StgResult::SharingViolation);
     } else if (errno == ENOTDIR) {
         return Fail<Storage>(result, StgResult::PathNotFound);
@@ -494,7 +407,7 @@ StgResult Storage::WriteFile(bool sync)
     if (replacing)
         ::fchmod(fd, st.st_mode & 07777);
     // Locked before the rename, so that the lock never leaves the path.
-    Lock(fd, file.exclusive);
+    LockFile(fd, file.exclusive);
 
     errno = 0;
     bool ok;

@@ -1,0 +1,16 @@
+// What the database control reaches of the form it fills: the fill document implements it,
+// so that the control needs no document class.
+#pragma once
+
+class DATABASEFORM {
+public:
+    // No field counts as changed any more; the fill view shows the values anew.
+    virtual void ResetFieldChangeFlags() = 0;
+    // Every field of the form redraws.
+    virtual void RedrawAllFields() = 0;
+    // The windows that show the form take input, or not while the query opens.
+    virtual void EnableViews(bool enable) = 0;
+
+protected:
+    ~DATABASEFORM() = default;
+};
