@@ -6,6 +6,9 @@ bool DATABASECONTROL::AttachDatabase(DATALINKLIST* links, DATABASEFORM* form)
 {
     m_links = links;
     m_form = form;
+    // Without a database the pictures of image fields are kept in the form itself.
+    if (m_form)
+        m_form->SetImageFieldStorage("NoAccess");
     return true;
 }
 

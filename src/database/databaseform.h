@@ -2,6 +2,8 @@
 // so that the control needs no document class.
 #pragma once
 
+#include <string>
+
 class DATABASEFORM {
 public:
     // No field counts as changed any more; the fill view shows the values anew.
@@ -10,6 +12,9 @@ public:
     virtual void RedrawAllFields() = 0;
     // The windows that show the form take input, or not while the query opens.
     virtual void EnableViews(bool enable) = 0;
+    // Where the values of image fields live: "NoAccess" the form's own "ImageFieldStorage",
+    // another text the file of that name, empty none.
+    virtual void SetImageFieldStorage(const std::string& source) = 0;
 
 protected:
     ~DATABASEFORM() = default;

@@ -342,8 +342,29 @@ bool FILLDOCUMENT::SaveFillDataToFile(uint32_t mode, const std::string* path)
     MemoryStream data;
     if (!WriteToMemory(data, [&](CArchive& ar) { WriteFillData(ar, mode); }))
         return false;
+    // The form's own fill-data file refers to the field pictures made since the last save:
+    // they go into the form before the file names them.
+    const bool ownFile = path == nullptr;
+    if (ownFile && !CommitImageValues(false))
+        return false;
     // Until the commit the old file stays as it was.
-    return stream->Write(data.Bytes().data(), data.Bytes().size()) && stream->Commit();
+    if (!stream->Write(data.Bytes().data(), data.Bytes().size()) || !stream->Commit())
+        return false;
+    return !ownFile || CommitImageValues(true);
+}
+
+bool FILLDOCUMENT::CommitImageValues(bool saved)
+{
+    IMAGECACHE& cache = GetImageCache();
+    bool ok = true;
+    if (saved)
+        ok = cache.OnFillDataSaved();
+    else if (Storage* images = cache.GetStorage())
+        ok = images->Commit(STGC_ONLYIFCURRENT) == StgResult::Ok;
+    Storage* root = GetRootStorage();
+    if (root && root->IsWritable())
+        ok = root->Commit(STGC_ONLYIFCURRENT) == StgResult::Ok && ok;
+    return ok;
 }
 
 bool FILLDOCUMENT::SaveFillDataToStream(uint32_t mode)
@@ -372,5 +393,8 @@ bool FILLDOCUMENT::StoreFillDataStream(uint32_t mode, bool commit)
     if (!stream->TakeBytes(std::move(bytes)))
         return false;
     stream.reset();
+    // The pictures the saved values no longer show go with this save; the form's commit
+    // takes the image storage's changes along.
+    GetImageCache().OnFillDataSaved();
     return !commit || root->Commit(STGC_ONLYIFCURRENT) == StgResult::Ok;
 }

@@ -54,6 +54,7 @@ public:
     void ResetFieldChangeFlags() override;
     bool RedrawField(uint16_t id);
     void RedrawAllFields() override;
+    void SetImageFieldStorage(const std::string& source) override { FDOCUMENT::SetImageFieldStorage(source); }
     void SetFieldSqlType(uint16_t id, int16_t sqlType, uint32_t precision, int16_t scale);
     void ResetFieldSqlTypes();
     bool IsAnyFieldModified();
@@ -106,6 +107,9 @@ private:
     bool AttachNewControl();
     // Writes "DataStream" anew; commit says whether the form's file is committed as well.
     bool StoreFillDataStream(uint32_t mode, bool commit);
+    // Commits the field pictures into the form: before a fill-data file names new ones, and
+    // once it is saved (then the given-up ones go).
+    bool CommitImageValues(bool saved);
     // The open editor's text becomes its field's value before the fill data is written.
     void StoreEditorText();
     // The fields of the field order, then the system fields.
