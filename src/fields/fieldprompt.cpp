@@ -14,6 +14,14 @@ SIZE MeasurePopup(CDC* dc, const std::string& prompt)
     return SIZE{text.right - text.left + kExtra, text.bottom - text.top + kExtra};
 }
 
+SIZE FitPopup(SIZE popup, const RECT& screen)
+{
+    auto fit = [](int32_t size, int64_t room) {
+        return int32_t(std::clamp<int64_t>(std::min<int64_t>(size, room - 2 * kScreenInset), 1, INT32_MAX));
+    };
+    return SIZE{fit(popup.cx, int64_t(screen.right) - screen.left), fit(popup.cy, int64_t(screen.bottom) - screen.top)};
+}
+
 POINT PlacePopup(const RECT& owner, SIZE popup, const RECT& screen)
 {
     // 64-bit sums: owner rectangles come from windows that may lie anywhere.

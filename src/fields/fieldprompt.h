@@ -26,6 +26,11 @@ inline constexpr int32_t kGap = 8;
 // LOGPIXELSX, with the context's font, and kExtra more each way.
 SIZE MeasurePopup(CDC* dc, const std::string& prompt);
 
+// The size no larger than the screen less kScreenInset all round (and at least 1 x 1): a prompt
+// of thousands of lines would otherwise make a window far beyond the screen. What does not fit
+// is cut off at the foot of the box.
+SIZE FitPopup(SIZE popup, const RECT& screen);
+
 // The popup's top left on the screen: centred under the owner, kGap below it; shifted left to
 // stay kScreenInset from the screen's right edge and never nearer than that to its left; above
 // the owner when it does not fit below, and kScreenInset below the screen's top when it fits

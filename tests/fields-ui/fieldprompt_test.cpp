@@ -65,3 +65,21 @@ TEST(PromptPlacement, MeasuresFourInchesOfTextAndTheFrame)
         EXPECT_EQ((large.cy - 46) % tm.tmHeight, 0);
     }
 }
+
+TEST(PromptPlacement, NeverGrowsBeyondTheScreen)
+{
+    struct Case {
+        SIZE popup;
+        RECT screen;
+        SIZE fitted;
+    };
+    const Case cases[] = {
+        {{400, 100}, {0, 0, 1024, 768}, {400, 100}},
+        {{1008, 752}, {0, 0, 1024, 768}, {1008, 752}},
+        {{1009, 100000}, {0, 0, 1024, 768}, {1008, 752}},
+        {{400, 900}, {1024, -100, 2048, 668}, {400, 752}},
+        {{400, 100}, {0, 0, 10, 10}, {1, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(prompt::FitPopup(c.popup, c.screen), c.fitted) << c.popup.cx << " x " << c.popup.cy;
+}

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QPointer>
 #include <QScreen>
@@ -86,6 +87,26 @@ public:
     }
     std::vector<Call> calls;
     bool answer = true;
+};
+
+// The window the key came from, as the field's editor is: F1 asks its field for the prompt.
+class PromptingOwner : public CWnd {
+public:
+    explicit PromptingOwner(FFIELD& field) : m_field(field) { setFocusPolicy(Qt::StrongFocus); }
+    int unanswered = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() != Qt::Key_F1)
+            return CWnd::keyPressEvent(event);
+        const QPoint at = mapToGlobal(QPoint(0, 0));
+        if (!m_field.ShowPrompt(this, at.x(), at.y(), at.x() + width(), at.y() + height()))
+            ++unanswered;
+    }
+
+private:
+    FFIELD& m_field;
 };
 
 const std::string kPrompt = "Type the name of the person to whom the invoice goes, as it should appear on the "
@@ -288,6 +309,67 @@ TEST(FieldPrompt, DrawsAsTheGoldenImage)
     EXPECT_EQ(shot.pixel(0, 0), black);
     EXPECT_EQ(shot.pixel(w - 8, h - 8), black);
     EXPECT_EQ(shot.pixel(10, 10), qRgb(0, 255, 255));
+    popup->Close();
+    RunDeferredDeletes();
+}
+
+TEST(FieldPrompt, F1ThenEscapeAndF1Twice)
+{
+    RecordingUi ui;
+    QTFIELDPROMPTFACTORY factory;
+    ScopedPromptFactory installed(factory);
+    FFIELD field;
+    CWnd window;
+    window.setGeometry(20, 20, 400, 200);
+    auto* owner = new PromptingOwner(field);
+    owner->setParent(&window);
+    owner->setGeometry(20, 20, 200, 24);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    owner->setFocus();
+
+    QTest::keyClick(owner, Qt::Key_F1);
+    EXPECT_EQ(owner->unanswered, 1) << "no prompt";
+    EXPECT_EQ(OpenPopup(), nullptr);
+
+    field.SetPrompt(kPrompt);
+    QTest::keyClick(owner, Qt::Key_F1);
+    QPointer<FIELDPROMPTWND> popup(OpenPopup());
+    ASSERT_TRUE(popup);
+    field.SetPrompt("changed while it shows");
+    popup->repaint();
+    QTest::keyClick(popup, Qt::Key_Escape);
+    RunDeferredDeletes();
+    EXPECT_FALSE(popup);
+
+    QTest::keyClick(owner, Qt::Key_F1);
+    popup = OpenPopup();
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->GetPrompt(), "changed while it shows");
+    QTest::keyClick(popup, Qt::Key_F1);
+    QTest::keyClick(popup, Qt::Key_Escape);  // the popup has gone: nothing happens twice
+    RunDeferredDeletes();
+    EXPECT_FALSE(popup);
+    EXPECT_EQ(ui.Ids(), std::vector<unsigned>{ui::kNoHelpStringId});
+    EXPECT_EQ(owner->unanswered, 1);
+}
+
+TEST(FieldPrompt, AHugePromptStaysOnTheScreen)
+{
+    QTFIELDPROMPTFACTORY factory;
+    OwnerWindow window;
+    std::string lines;
+    for (int i = 0; i < 5000; ++i)
+        lines += "line\n";
+    lines += std::string(20000, 'w');
+    ASSERT_TRUE(factory.ShowPrompt(window.owner, lines, window.OwnerRect()));
+    FIELDPROMPTWND* popup = OpenPopup();
+    ASSERT_NE(popup, nullptr);
+    const QRect screen = popup->screen()->geometry();
+    EXPECT_EQ(popup->geometry(), screen.adjusted(8, 8, -8, -8));
+    const QImage shot = popup->grab().toImage();
+    EXPECT_EQ(shot.size(), popup->size());
     popup->Close();
     RunDeferredDeletes();
 }

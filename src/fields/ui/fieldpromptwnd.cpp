@@ -115,10 +115,10 @@ void FIELDPROMPTWND::ShowPopup(int32_t left, int32_t top, int32_t right, int32_t
     CDC dc;
     dc.CreateIC(DeviceKind::Display, dpiX, dpiY);
     SelectTextObjects(&dc);
-    const SIZE size = MeasureText(&dc);
     const QRect geometry = screen ? screen->geometry() : QRect(0, 0, 640, 480);
     const RECT screenRect{geometry.left(), geometry.top(), geometry.left() + geometry.width(),
                           geometry.top() + geometry.height()};
+    const SIZE size = prompt::FitPopup(MeasureText(&dc), screenRect);
     const POINT at = prompt::PlacePopup(ownerRect, size, screenRect);
     RestoreTextObjects(&dc);
 
