@@ -139,6 +139,25 @@ TEST(FieldPrompt, AFieldOpensItsPromptThroughTheInstalledFactory)
     EXPECT_FALSE(field.ShowPrompt(&owner, 1, 2, 3, 4)) << "a popup that could not open";
 }
 
+TEST(FieldPrompt, WritesInBoldMsSansSerifThroughItsStandIn)
+{
+    const CFont font = FIELDPROMPTWND::MakePromptFont();
+    LOGFONT asked;
+    ASSERT_TRUE(font.GetLogFont(&asked));
+    EXPECT_EQ(asked.lfHeight, -10);
+    EXPECT_EQ(asked.lfWeight, FW_BOLD);
+    EXPECT_EQ(asked.lfPitchAndFamily, 2);
+    EXPECT_EQ(asked.FaceName(), "MS Sans Serif");
+    CDC dc;
+    dc.CreateIC(DeviceKind::Display, 96, 96);
+    dc.SelectObject(font);
+    EXPECT_EQ(dc.GetTextFace(), "Arial");
+    TEXTMETRIC tm;
+    ASSERT_TRUE(dc.GetTextMetrics(&tm));
+    EXPECT_EQ(tm.tmWeight, FW_BOLD);
+    EXPECT_EQ(tm.tmHeight - tm.tmInternalLeading, 10);
+}
+
 TEST(FieldPrompt, OpensUnderTheOwnerSizedToItsText)
 {
     RecordingUi ui;

@@ -37,6 +37,8 @@ public:
 
     // The popup's face over a picture of what lies beneath it (the size of the popup).
     void Paint(CDC* dc, const RECT& client);
+    // The text's font: bold, 10 pixels high, "MS Sans Serif" (a stand-in here).
+    static CFont MakePromptFont();
 
 protected:
     bool event(QEvent* event) override;
@@ -47,7 +49,6 @@ protected:
 
 private:
     void CreateGdiObjects();
-    static CFont MakePromptFont();
     void SelectTextObjects(CDC* dc);
     void RestoreTextObjects(CDC* dc);
     SIZE MeasureText(CDC* dc) const;
