@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/wizardapp.h"
+#include "fields/ui/fieldpromptwnd.h"
 #include "platform/uiservices/ui/qtuiservices.h"
 
 int main(int argc, char** argv)
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("pelmo"));
     ui::QtUiServices services;
     ui::ScopedServices installed(services);
+    QTFIELDPROMPTFACTORY prompts;
+    ScopedPromptFactory promptsInstalled(prompts);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();

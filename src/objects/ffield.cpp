@@ -17,6 +17,7 @@
 #include "fields/checkdatatype.h"
 #include "fields/datatype.h"
 #include "fields/datatypes.h"
+#include "fields/fieldprompt.h"
 #include "fields/fieldvalues.h"
 #include "fields/textdatatype.h"
 #include "objects/dropbuttonface.h"
@@ -149,6 +150,14 @@ void FFIELD::PlaceList(int32_t height)
     m_listRect.right = m_rect.right;
     m_listRect.top = m_rect.bottom;
     m_listRect.bottom = DcMapping::Clamp32(int64_t(m_rect.bottom) + height);
+}
+
+bool FFIELD::ShowPrompt(CWnd* owner, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    if (m_prompt.empty())
+        return false;
+    FIELDPROMPTFACTORY* factory = PromptFactory();
+    return factory && factory->ShowPrompt(owner, m_prompt, RECT{left, top, right, bottom});
 }
 
 void FFIELD::SetListBottom(int32_t bottom)

@@ -17,6 +17,7 @@
 #include "text/fcharfmt.h"
 
 class BC_DATATYPE;
+class CWnd;
 class DATATYPE;
 class FIELDVALUES;
 namespace stg {
@@ -110,6 +111,9 @@ public:
     void SetValues(FIELDVALUES* values);
     const std::string& GetPrompt() const { return m_prompt; }
     void SetPrompt(const std::string& prompt) { m_prompt = prompt; }
+    // Opens the prompt popup near the owner's rectangle (screen coordinates), owned by the
+    // window the key came from; false when the prompt is empty or no popup could be opened.
+    bool ShowPrompt(CWnd* owner, int32_t left, int32_t top, int32_t right, int32_t bottom);
     const RECT& GetListRect() const { return m_listRect; }
     // The list opens below the field and reaches down to bottom.
     void SetListBottom(int32_t bottom);
