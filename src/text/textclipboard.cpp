@@ -230,8 +230,18 @@ bool TEXTENGINE::InsertPiece(std::string_view piece, bool native)
         bytes += c;
     }
     const FCHARFMT former = m_caret.GetFormat();
+    const int32_t offset = m_caret.GetOffset();
     if (!InsertRaw(m_caret, bytes))
         return false;
+    if (native && bytes.size() > 0 && uint8_t(bytes[0]) == fmtcode::kEsc) {
+        // The piece's opening codes meet the codes before it: one run, as typing leaves them.
+        TEXTCURSOR first(Buffer()->GetStart());
+        if (first.SetOffset(offset)) {
+            first.SkipCodesToBarrier();
+            first.ComputeFormat();
+            NormaliseCodesAt(first);
+        }
+    }
     WriteFormatChange(m_caret, m_caret.GetFormat(), former);
     NormaliseCodesAt(m_caret);
     return true;
