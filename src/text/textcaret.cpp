@@ -313,6 +313,9 @@ bool TEXTENGINE::OnCaretKey(FDRAWCTX* ctx, int key)
 {
     if (!HasText() || !m_caret.IsSet())
         return false;
+    if (key != vk::kEnd && key != vk::kHome && key != vk::kLeft && key != vk::kRight && key != vk::kUp &&
+        key != vk::kDown)
+        return false;
     const bool shift = m_window && m_window->IsKeyDown(vk::kShift);
     const bool ctrl = m_window && m_window->IsKeyDown(vk::kControl);
     ShowCaret(ctx, false);
@@ -363,8 +366,7 @@ bool TEXTENGINE::OnCaretKey(FDRAWCTX* ctx, int key)
         moved = ctrl ? true : MoveDown(ctx);
         break;
     default:
-        ShowCaret(ctx, true);
-        return false;
+        break;
     }
 
     // A failed move, or a Ctrl move that took the caret line below the block, is undone

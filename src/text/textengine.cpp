@@ -307,7 +307,10 @@ bool TEXTENGINE::Redraw(FDRAWCTX* ctx, bool, bool fitCheck)
     if (!HasText())
         return false;
     if (fitCheck && !CheckFit(ctx)) {
+        // Nothing of the edit was painted; a highlight taken away before it comes back.
         RestoreSnapshot();
+        if (m_selectionActive && ctx && ctx->m_dc)
+            Redraw(ctx, false, false);
         LocateCaretLine(ctx);
         UpdateCaretPoint(ctx);
         return false;

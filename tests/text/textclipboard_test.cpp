@@ -140,6 +140,8 @@ TEST_F(ClipboardTest, OtherProgramsNativeDataPastesWhatItCan)
         {std::string("ab\0cd", 5), "", "", "ab"},
         // Codes and nothing else: nothing to insert.
         {kB1 + kB2, "", "", ""},
+        // A character in a size far beyond the block's does not fit: nothing goes in.
+        {Code(fmtcode::kSize, 32256) + "x", "", "", ""},
         // An unreadable face list: the plain text is pasted instead.
         {kB1 + "x", garbledList, "plain", "plain"},
     };
