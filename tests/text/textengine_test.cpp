@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "document/dc/fdrawctx.h"
+#include "support/testcanvas.h"
 #include "textenginefixture.h"
 
 namespace {
@@ -266,4 +268,39 @@ TEST_F(EngineTest, PhrasesGoInWithoutCarriageReturnsAndFramedInAFormat)
     bold.bold = 1;
     m_engine->InsertString(&m_ctx, "ok", &bold);
     EXPECT_EQ(Hex(Text()), Hex(kB1 + "ok" + kB2));
+}
+
+TEST_F(EngineTest, EditsRepaintTheirLinesAndTheHighlightIsInverted)
+{
+    TestCanvas canvas(200, 100);
+    FDRAWCTX ctx(canvas.Dc(), 0, 0, 0, RECT{});
+    FTEXTBLOCK block(FCHARFMT{}, FTEXTBLOCK::kAlignLeft, Tw(200), Tw(100), 0);
+    block.LoadText("");
+    block.SetFullRepaint(true);  // as an editor's block: each painted line erases behind it
+    TEXTENGINE engine(&m_site, &block);
+    engine.BeginAtPoint(&ctx, 0, 0);
+    for (char c : std::string("Hello\nworld"))
+        ASSERT_TRUE(engine.InsertChar(&ctx, uint8_t(c)));
+    const int typed = canvas.InkCount();
+    EXPECT_GT(typed, 0);
+
+    engine.SelectAll(&ctx);
+    EXPECT_GT(canvas.InkCount(), typed);
+    engine.ClearSelection(&ctx);
+    EXPECT_EQ(canvas.InkCount(), typed);
+
+    // Deleting the second line clears what it left below the first.
+    engine.SetSelection(&ctx, [&] {
+        TEXTCURSOR c(block.GetText()->GetStart());
+        c.SetOffset(5);
+        c.ComputeFormat();
+        return c;
+    }(), TEXTCURSOR(block.GetText()->GetEnd()));
+    ASSERT_TRUE(engine.DeleteSelection(&ctx, true, true));
+    EXPECT_EQ(block.GetText()->GetText(), "Hello");
+    EXPECT_TRUE(canvas.InkWithin(RECT{0, 0, 200, 16}));
+    while (engine.Backspace(&ctx)) {
+    }
+    const RECT box = canvas.InkBox();
+    EXPECT_EQ(canvas.InkCount(), 0) << box.left << "," << box.top << "," << box.right << "," << box.bottom;
 }
