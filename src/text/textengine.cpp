@@ -710,6 +710,8 @@ void TEXTENGINE::SetSelection(FDRAWCTX* ctx, const TEXTCURSOR& anchor, const TEX
         m_selectionActive = m_keyboardSelection = m_wordMode = false;
         return;
     }
+    if (m_selectionActive)
+        InvertRange(ctx, m_anchor, m_end);  // the old highlight goes first
     m_anchor = anchor;
     m_end = end;
     InvertRange(ctx, m_anchor, m_end);
@@ -732,17 +734,31 @@ void TEXTENGINE::ExtendSelection(FDRAWCTX* ctx, const TEXTCURSOR& toIn)
     TEXTCURSOR to = toIn;
     const TEXTCURSOR oldEnd = m_end.IsSet() ? m_end : m_anchor;
     if (m_wordMode) {
-        const bool forward = to.Compare(m_anchor) >= 0;
-        if (forward) {
+        // Both ends move outward to whole words; the anchor may move, so the highlight is
+        // inverted away and drawn again.
+        TEXTCURSOR anchor = m_anchor;
+        if (to.Compare(m_anchor) >= 0) {
+            if (!anchor.IsWordStart())
+                anchor.MoveToPrevWordStart(true);
             if (!to.IsWordEnd())
                 to.MoveToNextWordEnd(true);
-        } else if (!to.IsWordStart()) {
-            to.MoveToPrevWordStart(true);
+        } else {
+            if (!anchor.IsWordEnd())
+                anchor.MoveToNextWordEnd(true);
+            if (!to.IsWordStart())
+                to.MoveToPrevWordStart(true);
         }
+        Settle(anchor);
         Settle(to);
+        if (m_selectionActive)
+            InvertRange(ctx, m_anchor, oldEnd);
+        m_anchor = anchor;
+        m_end = to;
+        InvertRange(ctx, m_anchor, m_end);
+    } else {
+        InvertRange(ctx, oldEnd, to);
+        m_end = to;
     }
-    InvertRange(ctx, oldEnd, to);
-    m_end = to;
     m_selectionActive = m_anchor.Compare(m_end) != 0;
 }
 

@@ -106,11 +106,14 @@ TEST_F(EngineTest, ShiftMovesSelectAndPlainMovesCollapse)
     EXPECT_TRUE(Key(vk::kLeft, true));
     EXPECT_EQ(m_engine->GetCaretOffset(), 4);
 
-    // With a word selected, Right goes behind it.
-    PlaceAt(1);
-    m_engine->SelectWord(&m_ctx);
-    EXPECT_TRUE(Key(vk::kRight));
-    EXPECT_EQ(m_engine->GetCaretOffset(), 3);
+    // With a word selected, Left goes to its first byte and Right behind its last.
+    for (auto [key, expected] : {std::pair{vk::kLeft, 4}, std::pair{vk::kRight, 7}}) {
+        PlaceAt(5);
+        m_engine->SelectWord(&m_ctx);
+        EXPECT_TRUE(Key(key));
+        EXPECT_EQ(m_engine->GetCaretOffset(), expected) << key;
+        EXPECT_FALSE(m_engine->HasSelection());
+    }
 }
 
 TEST_F(EngineTest, TheWindowsCaretFollowsWithTheTypingFontsHeight)

@@ -183,6 +183,14 @@ TEST_F(EngineTest, DoubleClickSelectsTheWordWithoutItsSpaces)
     EXPECT_EQ(s.caret.GetOffset(), 7);
     EXPECT_TRUE(m_engine->IsWordMode());
     EXPECT_TRUE(m_site.mouseSelection);
+
+    // Dragging on extends by whole words, either way.
+    m_engine->ExtendSelection(&m_ctx, At(10));
+    EXPECT_EQ(m_engine->GetSelection().anchor.GetOffset(), 4);
+    EXPECT_EQ(m_engine->GetSelection().caret.GetOffset(), 13);
+    m_engine->ExtendSelection(&m_ctx, At(1));
+    EXPECT_EQ(m_engine->GetSelection().anchor.GetOffset(), 7);
+    EXPECT_EQ(m_engine->GetSelection().caret.GetOffset(), 0);
 }
 
 TEST_F(EngineTest, SpellingWordsAreCheckedOrSkipped)
