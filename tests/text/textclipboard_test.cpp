@@ -229,6 +229,21 @@ TEST_F(ClipboardTest, LongTextsGoInByPiecesOfFiveThousand)
         EXPECT_EQ(site.asked.size(), c.pieces);
         m_engine.reset();
     }
+
+    // The first piece ended after 5,000 characters: the text then was as high as 5,000 alone.
+    GrowingSite site;
+    Offer({{textclip::kPlainText, std::string(6000, 'a')}});
+    m_block = std::make_unique<FTEXTBLOCK>(FCHARFMT{}, FTEXTBLOCK::kAlignLeft, 30000, 300, 0);
+    m_block->LoadText("");
+    m_engine = std::make_unique<TEXTENGINE>(&site, m_block.get());
+    m_engine->BeginAtPoint(&m_ctx, 0, 0);
+    Paste();
+    FTEXTBLOCK alone(FCHARFMT{}, FTEXTBLOCK::kAlignLeft, 30000, 32000, 0);
+    ASSERT_TRUE(alone.LoadText(std::string(5000, 'a').c_str()));
+    ASSERT_EQ(site.asked.size(), 2u);
+    EXPECT_EQ(site.asked[0].bottom, alone.Layout(&m_ctx, nullptr, false));
+    EXPECT_LT(site.asked[0].bottom, site.asked[1].bottom);
+    m_engine.reset();
 }
 
 TEST_F(ClipboardTest, PastingOverASelection)
