@@ -133,3 +133,54 @@ TEST_F(EngineTest, TheWindowsCaretFollowsWithTheTypingFontsHeight)
     Key(vk::kLeft);
     EXPECT_EQ(m_site.caretShows, shows);
 }
+
+TEST_F(EngineTest, AClickPutsTheCaretOnTheCharacterUnderIt)
+{
+    struct Case {
+        POINT click;
+        int32_t offset;
+        POINT caret;
+    };
+    const Case cases[] = {
+        {{150, 300}, 4, {100, 240}},   // the second line's 'd'
+        {{0, 0}, 0, {0, 0}},
+        {{5000, 100}, 2, {200, 0}},    // right of the first line: its LF
+        {{50, 9000}, 3, {0, 240}},     // below the text: its last line
+    };
+    for (const Case& c : cases) {
+        Open("ab\ncd");
+        m_engine->BeginAtPoint(&m_ctx, c.click.x, c.click.y);
+        EXPECT_EQ(m_engine->GetCaretOffset(), c.offset) << c.click.x << "," << c.click.y;
+        EXPECT_EQ(m_engine->GetCaretPointValue().x, c.caret.x) << c.click.x;
+        EXPECT_EQ(m_engine->GetCaretPointValue().y, c.caret.y) << c.click.y;
+    }
+}
+
+TEST_F(EngineTest, TheCaretStandsOnTheBaselineAtTheTypingFontsHeight)
+{
+    Open("ab");
+    PlaceAt(1);
+    FCHARFMT small = FCHARFMT::Unchanged();
+    small.size = 120;
+    m_engine->SetTypingFormat(small);
+    // A font lower than the line: its ascent above the baseline (192 - 96).
+    EXPECT_EQ(m_engine->GetCaretPoint(&m_ctx).y, 192 - 96);
+    FCHARFMT large = FCHARFMT::Unchanged();
+    large.size = 480;
+    m_engine->SetTypingFormat(large);
+    // A font higher than the line: the line's top, and no taller than the line.
+    EXPECT_EQ(m_engine->GetCaretPoint(&m_ctx).y, 0);
+    m_engine->CreateCaret(&m_ctx);
+    EXPECT_EQ(m_site.caretHeight, 240);
+}
+
+TEST_F(EngineTest, TheDeleteKeyTellsTheHostTheFormatAtTheCaret)
+{
+    Open("a" + Code(fmtcode::kBold, 1) + "bc");
+    PlaceAt(0);
+    m_site.formats.clear();
+    EXPECT_TRUE(m_engine->DeleteForward(&m_ctx));
+    EXPECT_EQ(Hex(Text()), Hex(Code(fmtcode::kBold, 1) + "bc"));
+    ASSERT_FALSE(m_site.formats.empty());
+    EXPECT_EQ(m_site.formats.back().bold, 1);
+}
