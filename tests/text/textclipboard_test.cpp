@@ -4,6 +4,7 @@
 
 #include <QMimeData>
 
+#include "platform/strings/stringtable.h"
 #include "support/fakefaces.h"
 #include "support/recordbytes.h"
 #include "text/fonttable.h"
@@ -178,6 +179,7 @@ TEST_F(ClipboardTest, TenPastedWithRoomForThreeInsertThreeAndTellTheHost)
     Paste();
     EXPECT_EQ(Text(), "abc");
     EXPECT_EQ(m_site.messages, std::vector<unsigned>{TEXTENGINE::kNoRoomStringId});
+    EXPECT_FALSE(EngineStrings().Load(TEXTENGINE::kNoRoomStringId).empty());
     ASSERT_EQ(m_ui.beeps.size(), 1u);
     EXPECT_EQ(m_ui.beeps[0], std::make_pair(1500u, 500u));
 
