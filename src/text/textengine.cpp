@@ -665,13 +665,16 @@ bool TEXTENGINE::Backspace(FDRAWCTX* ctx)
     if (m_selectionActive)
         return DeleteSelection(ctx, true, true);
     const POINT point = m_caretPoint;
-    const TEXTCURSOR caret = m_caret;
+    // By offset: a refused deletion restores the text, and positions held into it are gone.
+    const int32_t caret = m_caret.GetOffset();
     if (!MoveLeft(ctx))
         return false;
     if (!DeleteAtCaret(ctx)) {
-        m_caret = caret;
-        m_caretPoint = point;
+        TEXTPOS back = Buffer()->GetStart();
+        if (back.SetOffset(caret))
+            SetCaretTo(back);
         LocateCaretLine(ctx);
+        m_caretPoint = point;
         return false;
     }
     return true;

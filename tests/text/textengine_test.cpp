@@ -312,3 +312,18 @@ TEST_F(EngineTest, EditsRepaintTheirLinesAndTheHighlightIsInverted)
     const RECT box = canvas.InkBox();
     EXPECT_EQ(canvas.InkCount(), 0) << box.left << "," << box.top << "," << box.right << "," << box.bottom;
 }
+
+TEST_F(EngineTest, ARefusedBackspaceLeavesTextAndCaretAsTheyWere)
+{
+    // A stored text taller than its block: no deletion that keeps four lines fits.
+    const std::string text = "ab\ncd\nef\ngh";
+    Open(text, 1000, 500);
+    PlaceAt(1);
+    EXPECT_FALSE(m_engine->Backspace(&m_ctx));
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(m_engine->GetCaretOffset(), 1);
+    EXPECT_EQ(m_ui.beeps.size(), 1u);
+    // The caret still walks the restored text.
+    EXPECT_TRUE(Key(vk::kRight));
+    EXPECT_EQ(m_engine->GetCaretOffset(), 2);
+}
