@@ -54,18 +54,30 @@ FCHARFMT TEXTENGINE::TypingFormatAt(const TEXTCURSOR& cursor) const
     return cursor.GetFormat();
 }
 
-void TEXTENGINE::CreateCaret(FDRAWCTX* ctx)
+SIZE TEXTENGINE::GetCaretMetrics(FDRAWCTX* ctx) const
 {
-    if (!m_window)
-        return;
     int16_t width = 1;
     if (ctx)
         ctx->DPtoLPWidth(&width);
     int32_t height = TypingHeights(ctx).height;
     if (m_block->GetLineHeight() == FTEXTBLOCK::kNaturalLineHeight && !m_lines[2].IsInvalid())
         height = std::min<int32_t>(height, m_lines[2].GetHeight());
-    m_window->CreateCaret(width, height);
+    return SIZE{width, height};
+}
+
+void TEXTENGINE::CreateCaret(FDRAWCTX* ctx)
+{
+    if (!m_window)
+        return;
+    const SIZE size = GetCaretMetrics(ctx);
+    m_window->CreateCaret(size.cx, size.cy);
     m_caretCreated = true;
+}
+
+void TEXTENGINE::AnchorSelectionAtCaret()
+{
+    m_anchor = m_caret;
+    m_end = m_caret;
 }
 
 void TEXTENGINE::ShowCaret(FDRAWCTX* ctx, bool show)

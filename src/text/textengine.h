@@ -150,7 +150,20 @@ public:
     uint32_t GetFitCheck() const { return m_fitCheck; }
     void SetMouseSelecting(bool on) { m_mouseSelection = on; }
     bool IsMouseSelecting() const { return m_mouseSelection; }
+    bool IsKeyboardSelecting() const { return m_keyboardSelection; }
+    void SetKeyboardSelecting(bool on) { m_keyboardSelection = on; }
     bool IsWordMode() const { return m_wordMode; }
+    void SetWordMode(bool on) { m_wordMode = on; }
+    // A mouse selection starts at the caret: both ends there, nothing selected yet.
+    void AnchorSelectionAtCaret();
+    bool IsCaretShown() const { return m_caretShown; }
+    bool IsCaretCreated() const { return m_caretCreated; }
+    // The window lost or got the focus: its caret is gone.
+    void ForgetCaret() { m_caretShown = m_caretCreated = false; }
+    // A paste is inserting its pieces.
+    bool IsPasting() const { return m_quiet != 0; }
+    // The caret's width and height in block units, as CreateCaret makes it.
+    SIZE GetCaretMetrics(FDRAWCTX* ctx) const;
     const TEXTLINE& GetCaretLine() const { return m_lines[2]; }
     FTEXTBLOCK* GetBlock() const { return m_block; }
 

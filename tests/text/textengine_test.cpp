@@ -327,3 +327,20 @@ TEST_F(EngineTest, ARefusedBackspaceLeavesTextAndCaretAsTheyWere)
     EXPECT_TRUE(Key(vk::kRight));
     EXPECT_EQ(m_engine->GetCaretOffset(), 2);
 }
+
+TEST_F(EngineTest, AMouseDragSelectsFromTheAnchorToThePointer)
+{
+    Open("one two");
+    m_engine->BeginAtPoint(&m_ctx, 150, 100);  // on 'n'
+    m_engine->AnchorSelectionAtCaret();
+    m_engine->SetMouseSelecting(true);
+    POINT p{500, 100};  // on 'w', whose cell begins at 450
+    m_engine->ExtendSelection(&m_ctx, m_engine->PositionFromPoint(&m_ctx, p, nullptr, true));
+    ASSERT_TRUE(m_engine->HasSelection());
+    EXPECT_EQ(m_engine->GetSelection().anchor.GetOffset(), 1);
+    EXPECT_EQ(m_engine->GetSelection().caret.GetOffset(), 5);
+    EXPECT_EQ(p.x, 450);
+    m_engine->SelectAll(&m_ctx);
+    ASSERT_TRUE(m_engine->CopyToClipboard());
+    EXPECT_EQ(m_ui.clipboard->text().toStdString(), "one two");
+}
