@@ -79,6 +79,7 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(280, "The text is longer than its database column allows."),
     MakeStringEntry(287, "Column"),
     MakeStringEntry(292, "Another table already has this name."),
+    MakeStringEntry(296, "The text does not fit in the field. Not all of it was inserted."),
     MakeStringEntry(299, "equal to "),
     MakeStringEntry(300, "greater than "),
     MakeStringEntry(301, "less than "),

@@ -78,10 +78,10 @@ public:
                   int32_t zoomX, int32_t zoomY, int32_t stretchX, int32_t stretchY);
     // One area per single-underlined run over all lines, at most capacity; answers the count.
     uint16_t CollectLinkAreas(HLINKAREA* areas, uint16_t capacity, FDRAWCTX* ctx);
-
-private:
     // The first line, begun as the layout begins it (natural height, then the fixed one).
     void BeginFirstLine(TEXTLINE& line, FDRAWCTX* ctx);
+
+private:
 
     RECT m_rect;
     uint16_t m_rotation = 0;

@@ -194,4 +194,30 @@ TEST(UiServices, Clipboard)
     EXPECT_EQ(ui.clipboardSets, 2);
 }
 
+// Formats offered together are tested and read by MIME type; plain text goes as text.
+TEST(UiServices, ClipboardFormatsByMimeType)
+{
+    RecordingUi ui;
+    const std::string binary("a\0\x1B" "b", 4);
+    ASSERT_TRUE(ui::OfferClipboard({{"application/x-test", binary}, {"text/plain", "\xC3\xA9\n"}}));
+    ASSERT_TRUE(ui.clipboard);
+    EXPECT_EQ(ui.clipboard->text(), QString::fromUtf8("\xC3\xA9\n"));
+    EXPECT_TRUE(ui::ClipboardHas("application/x-test"));
+    EXPECT_TRUE(ui::ClipboardHas("text/plain"));
+    EXPECT_FALSE(ui::ClipboardHas("application/x-other"));
+    std::string bytes = "stale";
+    EXPECT_TRUE(ui::ReadClipboard("application/x-test", bytes));
+    EXPECT_EQ(bytes, binary);
+    EXPECT_TRUE(ui::ReadClipboard("text/plain", bytes));
+    EXPECT_EQ(bytes, "\xC3\xA9\n");
+    EXPECT_FALSE(ui::ReadClipboard("application/x-other", bytes));
+    EXPECT_TRUE(bytes.empty());
+
+    ui.clipboard.reset();
+    EXPECT_FALSE(ui::ClipboardHas("text/plain"));
+    EXPECT_FALSE(ui::ReadClipboard("text/plain", bytes));
+    ui.hasClipboard = false;
+    EXPECT_FALSE(ui::OfferClipboard({{"text/plain", "x"}}));
+}
+
 }  // namespace

@@ -123,6 +123,45 @@ const QMimeData* UiServices::GetClipboardData()
     return nullptr;
 }
 
+namespace {
+constexpr const char* kPlainText = "text/plain";
+}
+
+bool OfferClipboard(const std::vector<ClipboardItem>& items)
+{
+    auto data = std::make_unique<QMimeData>();
+    for (const ClipboardItem& item : items) {
+        if (item.mimeType == kPlainText)
+            data->setText(QString::fromUtf8(item.bytes.data(), qsizetype(item.bytes.size())));
+        else
+            data->setData(QString::fromStdString(item.mimeType),
+                          QByteArray(item.bytes.data(), qsizetype(item.bytes.size())));
+    }
+    return Services().SetClipboardData(std::move(data));
+}
+
+bool ClipboardHas(const std::string& mimeType)
+{
+    const QMimeData* data = Services().GetClipboardData();
+    if (!data)
+        return false;
+    if (mimeType == kPlainText)
+        return data->hasText();
+    return data->hasFormat(QString::fromStdString(mimeType));
+}
+
+bool ReadClipboard(const std::string& mimeType, std::string& bytes)
+{
+    bytes.clear();
+    if (!ClipboardHas(mimeType))
+        return false;
+    const QMimeData* data = Services().GetClipboardData();
+    const QByteArray raw =
+        mimeType == kPlainText ? data->text().toUtf8() : data->data(QString::fromStdString(mimeType));
+    bytes.assign(raw.constData(), size_t(raw.size()));
+    return true;
+}
+
 uint32_t UiServices::GetSysColor(SysColor color)
 {
     return DefaultSysColor(color);

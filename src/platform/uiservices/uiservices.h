@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMimeData;
 
@@ -105,6 +106,19 @@ public:
 
 // The engine string id of the text that ShowHelp shows.
 constexpr unsigned kNoHelpStringId = 1115;
+
+// One format of a clipboard offer: its MIME type and its bytes. text/plain is UTF-8 and goes on
+// the clipboard as text, so other programs read it in their own encoding.
+struct ClipboardItem {
+    std::string mimeType;
+    std::string bytes;
+};
+// Puts the formats on the clipboard together (through SetClipboardData); false when there is
+// no clipboard.
+bool OfferClipboard(const std::vector<ClipboardItem>& items);
+bool ClipboardHas(const std::string& mimeType);
+// The bytes of one format (text/plain as UTF-8); false when the clipboard does not offer it.
+bool ReadClipboard(const std::string& mimeType, std::string& bytes);
 
 int AfxMessageBox(const std::string& text, unsigned type = MB_OK);  // stringId 0
 int AfxMessageBox(unsigned engineStringId, unsigned type = MB_OK);  // text from EngineStrings()
