@@ -15,12 +15,16 @@
 
 #include "document/fdocument.h"
 #include "document/fobjlist.h"
+#include "document/vicimage.h"
+#include "document/wmfimage.h"
 #include "objects/ftextobj.h"
 #include "objects/objectfactory.h"
 #include "platform/drawing/gdiobjects.h"
 #include "platform/images/bifwriter.h"
 #include "platform/images/metafilewriter.h"
 #include "platform/images/packeddib.h"
+#include "platform/storage/bytearchive.h"
+#include "platform/storage/bytestream.h"
 #include "platform/storage/compoundstorage.h"
 #include "support/picturefixtures.h"
 #include "text/formatcode.h"
@@ -104,8 +108,20 @@ void ContentsStreams(Seeds& s)
     }
 }
 
-// Pictures: the first byte picks the format as the target reads it.
-enum : char { kBif, kBmp, kGif, kJpg, kPcx, kTga, kTif };
+// Pictures: the first byte picks the format as the target reads it, or a stored image.
+enum : char { kBif, kBmp, kGif, kJpg, kPcx, kTga, kTif, kStoredRaster, kStoredMetafile };
+
+// The stream a form keeps the imported image in.
+std::string StoredImage(IMAGE& image, const fs::path& file)
+{
+    if (!image.LoadFromFile(file.string()))
+        return "";
+    stg::MemoryStream stream;
+    stg::CArchive ar(stream, stg::CArchive::store);
+    image.SaveData(&ar);
+    ar.Close();
+    return stream.Text();
+}
 
 void Pictures(Seeds& s)
 {
@@ -132,6 +148,21 @@ void Pictures(Seeds& s)
         image.magick(m.magick);
         image.write(file.string());
         s.Put(m.name, std::string(1, m.format) + FileBytes(file));
+        // The first of each format also as the image a form stores.
+        if (m.pattern == Pattern::TrueColor || m.format == kGif) {
+            VIC_IMAGE stored(1);
+            s.Put(std::string("stored-") + m.name, std::string(1, kStoredRaster) + StoredImage(stored, file));
+        }
+    }
+    MetafileWriter w;
+    w.SetMapMode(MM_ANISOTROPIC);
+    w.SetWindowExt(1000, 1000);
+    w.Ellipse(100, 100, 900, 900);
+    w.TextOut(200, 500, "Logo");
+    const fs::path wmf = scratch / "logo.wmf";
+    if (w.WritePlaceableFile(wmf.string(), RECT{0, 0, 1000, 1000})) {
+        WMF_IMAGE stored(1);
+        s.Put("stored-logo.wmf", std::string(1, kStoredMetafile) + StoredImage(stored, wmf));
     }
     // A CMYK JPEG, as Adobe writes it.
     const fs::path cmyk = scratch / "cmyk.jpg";
