@@ -239,9 +239,12 @@ int32_t VIC_IMAGE::StretchDib(CDC* dc, int32_t x, int32_t y, int32_t width, int3
                         int64_t(xSrc) + srcWidth <= view.Width() && int64_t(top) + srcHeight <= view.Height();
     const int64_t deviceWidth = DeviceLength(*dc, width, true), deviceHeight = DeviceLength(*dc, height, false);
     // Shown smaller than it is on a raster device: take only the pixels shown, as a copy by
-    // nearest pixels would, instead of converting the whole picture first.
+    // nearest pixels would, instead of converting the whole picture first. Only while that
+    // takes fewer pixels than the picture has: a stored rectangle far wider than the page
+    // would have every pixel of its width made, shown or not.
     if (inside && rop == SRCCOPY && dc->IsPixelExact() && deviceWidth > 0 && deviceHeight > 0 &&
-        (deviceWidth < srcWidth || deviceHeight < srcHeight) && dc->GetStretchBltMode() != HALFTONE) {
+        (deviceWidth < srcWidth || deviceHeight < srcHeight) &&
+        deviceWidth * deviceHeight <= int64_t(srcWidth) * srcHeight && dc->GetStretchBltMode() != HALFTONE) {
         const QImage sampled =
             view.Sampled(xSrc, top, srcWidth, srcHeight, int32_t(deviceWidth), int32_t(deviceHeight));
         if (!sampled.isNull() && dc->StretchBlt(x, y, width, height, sampled, 0, 0, sampled.width(),

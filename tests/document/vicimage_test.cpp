@@ -323,6 +323,20 @@ TEST(RasterImage, DrawingDamagedOrHugeRectanglesIsHarmless)
     EXPECT_EQ(untouched.InkCount(), 0);
 }
 
+TEST(RasterImage, ARectangleFarWiderThanThePageDrawsOnlyWhatIsShown)
+{
+    // A damaged form's picture sixteen million pixels wide and shorter than its image: the
+    // part on the page is drawn without making a pixel of the rest.
+    VIC_IMAGE image(1);
+    image.SetHandle(std::make_unique<ImageBlock>(Dib24(60, 40, [](int x, int y) { return Quadrant(x, y, 60, 40); })));
+    TestCanvas canvas(40, 10);
+    image.Draw(&canvas.Dc(), 0, 0, Tw(16'000'000), Tw(10));
+    EXPECT_EQ(canvas.Pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(39, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(0, 9), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.Pixel(39, 9), RGB(0, 0, 255));
+}
+
 TEST(RasterImage, StreamBodiesAndShortStreams)
 {
     RecordingUi ui;
