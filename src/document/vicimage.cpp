@@ -301,6 +301,9 @@ void VIC_IMAGE::Draw(VIEWDC* vdc, int32_t left, int32_t top, int32_t right, int3
     const int64_t width = int64_t(right) - left, height = int64_t(bottom) - top;
     if (width < INT32_MIN || width > INT32_MAX || height < INT32_MIN || height > INT32_MAX)
         return;
+    // A stored header may say -2^31 rows, which has no positive int32_t: no picture is that tall.
+    if (header.biHeight == INT32_MIN)
+        return;
     const int32_t rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
     // True-colour devices need no palette: the DIB's colours are drawn as they are.
     const int oldMode = dc->SetStretchBltMode(COLORONCOLOR);

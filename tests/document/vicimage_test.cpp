@@ -321,6 +321,14 @@ TEST(RasterImage, DrawingDamagedOrHugeRectanglesIsHarmless)
     TestCanvas untouched(10, 10);
     broken.Draw(&untouched.Dc(), 0, 0, 150, 150);
     EXPECT_EQ(untouched.InkCount(), 0);
+    // A stored header of -2^31 rows (top-down) draws nothing.
+    Bytes tallest = Dib24(4, 4, [](int x, int y) { return Quadrant(x, y, 4, 4); });
+    tallest[8] = tallest[9] = tallest[10] = 0;  // biHeight, low byte first
+    tallest[11] = 0x80;
+    VIC_IMAGE tall(3);
+    tall.SetHandle(std::make_unique<ImageBlock>(tallest));
+    tall.Draw(&untouched.Dc(), 0, 0, 150, 150);
+    EXPECT_EQ(untouched.InkCount(), 0);
 }
 
 TEST(RasterImage, ARectangleFarWiderThanThePageDrawsOnlyWhatIsShown)
