@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "document/core/recordarchive.h"
 #include "document/fdocument.h"
 #include "document/fobjlist.h"
 #include "document/vicimage.h"
 #include "document/wmfimage.h"
+#include "objects/fkeptobject.h"
 #include "objects/ftextobj.h"
 #include "objects/objectfactory.h"
 #include "platform/drawing/gdiobjects.h"
@@ -84,15 +86,59 @@ std::vector<std::pair<std::string, fs::path>> LibraryForms(const fs::path& libra
     return forms;
 }
 
+// The library keeps no object of the classes only read and written back (buttons, embedded
+// items): the invoice again, with a button as another program writes it, saved anew.
+fs::path InvoiceWithKeptObject(Seeds& s)
+{
+    const fs::path scratch = s.out / ".scratch";
+    fs::create_directories(scratch);
+    const fs::path path = scratch / "Accounts_Invoice_kept.pro";
+    FDOCUMENT doc;
+    doc.SetShareRead(true);
+    if (!doc.LoadFormStorage((s.library / "Accounts" / "Invoice.pro").string())) {
+        std::fprintf(stderr, "cannot load the invoice\n");
+        s.failed = true;
+        return {};
+    }
+    std::string record = {char(objtag::Button), 1, char(0x81), 18, 0, 1, 0};
+    for (int32_t v : {1440, 14000, 3600, 14400})
+        for (int i = 0; i < 4; ++i)
+            record.push_back(char(uint32_t(v) >> (8 * i)));
+    // The name, the rotation; a leaf, a group and a group in it of the button's own.
+    static const char kRest[] = "\x82\x07\x00\x05\x00Send\x00\x84\x02\x00\x00\x00\xFF"
+                                "\x85\x03\x00\x01\x02\x03\x07\x81\x10\x00\x0E\x00mailto:office\x00"
+                                "\x08\x82\x01\x00\x09\xFF\xFF\xFF";
+    record.append(kRest, sizeof kRest - 1);
+    stg::MemoryStream in(record);
+    stg::CArchive ar(in, stg::CArchive::load);
+    RECORDARCHIVE ra(ar, &doc);
+    auto kept = std::make_unique<FKEPTOBJECT>(objtag::Button);
+    ra.ReadTag();
+    kept->Load(ra, nullptr);
+    doc.GetMainObjects().AddTail(kept.release());
+    if (!doc.SaveFormStorage(path.string())) {
+        std::fprintf(stderr, "cannot save the invoice with a kept object\n");
+        s.failed = true;
+        return {};
+    }
+    return path;
+}
+
 void FormFiles(Seeds& s)
 {
     for (const auto& [name, path] : LibraryForms(s.library))
         s.Put(name, FileBytes(path));
+    if (const fs::path kept = InvoiceWithKeptObject(s); !kept.empty())
+        s.Put(kept.filename().string(), FileBytes(kept));
+    fs::remove_all(s.out / ".scratch");
 }
 
 void ContentsStreams(Seeds& s)
 {
-    for (const auto& [name, path] : LibraryForms(s.library)) {
+    std::vector<std::pair<std::string, fs::path>> forms = LibraryForms(s.library);
+    if (const fs::path kept = InvoiceWithKeptObject(s); !kept.empty())
+        forms.emplace_back(kept.filename().string(), kept);
+    for (const auto& [name, path] : forms) {
         std::unique_ptr<stg::Storage> root =
             stg::Storage::Open(path.string(), stg::STGM_TRANSACTED | stg::STGM_SHARE_DENY_WRITE | stg::STGM_READ);
         std::unique_ptr<stg::Stream> contents =
@@ -106,6 +152,7 @@ void ContentsStreams(Seeds& s)
         bytes.resize(contents->Read(bytes.data(), bytes.size()));
         s.Put(name, bytes);
     }
+    fs::remove_all(s.out / ".scratch");
 }
 
 // Pictures: the first byte picks the format as the target reads it, or a stored image.
