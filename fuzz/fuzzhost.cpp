@@ -1,17 +1,20 @@
 #include "fuzzhost.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "objects/objectfactory.h"
 #include "platform/uiservices/uiservices.h"
 #include "support/silentui.h"
-#include "support/tempdir.h"
 
 namespace fuzzhost {
 
@@ -26,9 +29,54 @@ QImage WhitePreview()
     return image;
 }
 
-std::unique_ptr<TempDir>& FolderHolder()
+constexpr const char* kFolderPrefix = "pelmo-fuzz-";
+
+// The private folder, named for its process. It goes at exit; a run that crashed or timed out
+// is ended at once and leaves it, so each start removes those of processes that are gone.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        const char* base = std::getenv("TMPDIR");
+        const std::filesystem::path root = base && *base ? base : "/tmp";
+        RemoveLeftBehind(root);
+        std::string pattern = (root / (kFolderPrefix + std::to_string(::getpid()) + "-XXXXXX")).string();
+        if (!::mkdtemp(pattern.data())) {
+            std::perror("pelmo-fuzz: no private folder");
+            std::abort();
+        }
+        m_path = pattern;
+    }
+    ~PrivateFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    static void RemoveLeftBehind(const std::filesystem::path& root)
+    {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(root, ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(kFolderPrefix, 0) != 0)
+                continue;
+            const long pid = std::strtol(name.c_str() + std::strlen(kFolderPrefix), nullptr, 10);
+            if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(e.path(), ec);
+        }
+    }
+
+    std::string m_path;
+};
+
+std::unique_ptr<PrivateFolder>& FolderHolder()
 {
-    static std::unique_ptr<TempDir> folder;  // destroyed at exit: the folder goes
+    static std::unique_ptr<PrivateFolder> folder;  // destroyed at exit: the folder goes
     return folder;
 }
 
@@ -43,7 +91,7 @@ void Start()
     // Every input writes its files anew: memory spares the disk, where there is a tmpfs.
     if (!std::getenv("TMPDIR") && ::access("/dev/shm", W_OK | X_OK) == 0)
         setenv("TMPDIR", "/dev/shm", 1);
-    FolderHolder() = std::make_unique<TempDir>();
+    FolderHolder() = std::make_unique<PrivateFolder>();
     const std::string& folder = Folder();
     const std::string runtime = folder + "/runtime";
     ::mkdir(runtime.c_str(), 0700);
