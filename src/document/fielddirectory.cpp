@@ -479,6 +479,10 @@ void FDOCUMENT::MergeSystemFields(FOBJLIST& loaded)
                 replaced.push_back(it->second);
         for (FORMOBJ* old : replaced) {
             unindex(old);
+            // A field order read before the stored fields names the ones they replace: the
+            // stored field takes their place there, or the order would hold a deleted field.
+            for (int16_t i; (i = m_fieldOrder.IndexOf(old)) >= 0;)
+                m_fieldOrder.SetAt(i, o);
             m_systemFields.RemoveAndDelete(old);
         }
         loaded.Remove(o);

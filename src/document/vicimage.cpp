@@ -239,9 +239,12 @@ int32_t VIC_IMAGE::StretchDib(CDC* dc, int32_t x, int32_t y, int32_t width, int3
                         int64_t(xSrc) + srcWidth <= view.Width() && int64_t(top) + srcHeight <= view.Height();
     const int64_t deviceWidth = DeviceLength(*dc, width, true), deviceHeight = DeviceLength(*dc, height, false);
     // Shown smaller than it is on a raster device: take only the pixels shown, as a copy by
-    // nearest pixels would, instead of converting the whole picture first.
+    // nearest pixels would, instead of converting the whole picture first. Only while that
+    // takes fewer pixels than the picture has: a stored rectangle far wider than the page
+    // would have every pixel of its width made, shown or not.
     if (inside && rop == SRCCOPY && dc->IsPixelExact() && deviceWidth > 0 && deviceHeight > 0 &&
-        (deviceWidth < srcWidth || deviceHeight < srcHeight) && dc->GetStretchBltMode() != HALFTONE) {
+        (deviceWidth < srcWidth || deviceHeight < srcHeight) &&
+        deviceWidth * deviceHeight <= int64_t(srcWidth) * srcHeight && dc->GetStretchBltMode() != HALFTONE) {
         const QImage sampled =
             view.Sampled(xSrc, top, srcWidth, srcHeight, int32_t(deviceWidth), int32_t(deviceHeight));
         if (!sampled.isNull() && dc->StretchBlt(x, y, width, height, sampled, 0, 0, sampled.width(),
@@ -297,6 +300,9 @@ void VIC_IMAGE::Draw(VIEWDC* vdc, int32_t left, int32_t top, int32_t right, int3
         return;
     const int64_t width = int64_t(right) - left, height = int64_t(bottom) - top;
     if (width < INT32_MIN || width > INT32_MAX || height < INT32_MIN || height > INT32_MAX)
+        return;
+    // A stored header may say -2^31 rows, which has no positive int32_t: no picture is that tall.
+    if (header.biHeight == INT32_MIN)
         return;
     const int32_t rows = header.biHeight < 0 ? -header.biHeight : header.biHeight;
     // True-colour devices need no palette: the DIB's colours are drawn as they are.

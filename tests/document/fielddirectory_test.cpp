@@ -280,6 +280,30 @@ TEST(FieldDirectory, StoredSystemFieldsReplaceTheDefaultsByNameOrId)
     EXPECT_EQ(loaded.GetHead(), box);
 }
 
+TEST(FieldDirectory, AnOrderReadBeforeTheStoredSystemFieldsNamesTheFieldsThatReplacedTheDefaults)
+{
+    // A damaged form whose field order names the default system fields' ids, read before the
+    // stored system fields replace those defaults.
+    FDOCUMENT doc;
+    SetOrder(doc, {0xFFFE, 0xFFFF, 0xFFFD, 0xFFFE});
+    FOBJLIST loaded;
+    FFIELD* byId = Field(-2, "Other");
+    FFIELD* byName = Field(-7, EngineStrings().Load(ids::SysFaxNumber));
+    loaded.AddTail(byId);
+    loaded.AddTail(byName);
+    doc.MergeSystemFields(loaded);
+    FOBJREFARRAY& order = doc.GetFieldOrder();
+    ASSERT_EQ(order.GetCount(), 4);
+    EXPECT_EQ(order.GetAt(0), byId);
+    EXPECT_EQ(order.GetAt(1), nullptr);
+    EXPECT_EQ(order.GetAt(2), byName);
+    EXPECT_EQ(order.GetAt(3), byId);
+    EXPECT_EQ(doc.GetFieldIdAt(2), uint16_t(-7));
+    // And the order writes the ids of the fields it now holds.
+    const std::string saved = Write([&](RECORDARCHIVE& ra) { order.Save(ra, 0x44); });
+    EXPECT_NE(saved.find(Le16(-7)), std::string::npos);
+}
+
 TEST(FieldDirectory, SystemFieldsKeepTheirValuesThroughSaveAndLoad)
 {
     TempDir dir;

@@ -321,6 +321,28 @@ TEST(RasterImage, DrawingDamagedOrHugeRectanglesIsHarmless)
     TestCanvas untouched(10, 10);
     broken.Draw(&untouched.Dc(), 0, 0, 150, 150);
     EXPECT_EQ(untouched.InkCount(), 0);
+    // A stored header of -2^31 rows (top-down) draws nothing.
+    Bytes tallest = Dib24(4, 4, [](int x, int y) { return Quadrant(x, y, 4, 4); });
+    tallest[8] = tallest[9] = tallest[10] = 0;  // biHeight, low byte first
+    tallest[11] = 0x80;
+    VIC_IMAGE tall(3);
+    tall.SetHandle(std::make_unique<ImageBlock>(tallest));
+    tall.Draw(&untouched.Dc(), 0, 0, 150, 150);
+    EXPECT_EQ(untouched.InkCount(), 0);
+}
+
+TEST(RasterImage, ARectangleFarWiderThanThePageDrawsOnlyWhatIsShown)
+{
+    // A damaged form's picture sixteen million pixels wide and shorter than its image: the
+    // part on the page is drawn without making a pixel of the rest.
+    VIC_IMAGE image(1);
+    image.SetHandle(std::make_unique<ImageBlock>(Dib24(60, 40, [](int x, int y) { return Quadrant(x, y, 60, 40); })));
+    TestCanvas canvas(40, 10);
+    image.Draw(&canvas.Dc(), 0, 0, Tw(16'000'000), Tw(10));
+    EXPECT_EQ(canvas.Pixel(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(39, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Pixel(0, 9), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.Pixel(39, 9), RGB(0, 0, 255));
 }
 
 TEST(RasterImage, StreamBodiesAndShortStreams)

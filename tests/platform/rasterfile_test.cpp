@@ -686,6 +686,17 @@ TEST(RasterFile, PaletteLessAndCyclicFilesEndWithoutHarm)
         ByteVector many = b;
         PutLe16(many, ifd, 0xFFFF);
         corpus.push_back({many, Format::Tif});
+        // Strip offsets and counts of a type that holds no number, claiming 2^32 - 1 strips.
+        ByteVector strips = b;
+        for (uint16_t i = 0; i < entries; ++i) {
+            const size_t entry = ifd + 2 + size_t(i) * 12;
+            const uint16_t tag = uint16_t(strips[entry] | strips[entry + 1] << 8);
+            if (tag == 273 || tag == 279) {
+                PutLe16(strips, entry + 2, 0);
+                PutLe32(strips, entry + 4, 0xFFFFFFFFu);
+            }
+        }
+        corpus.push_back({strips, Format::Tif});
     }
     // A GIF of many frames: only the first is read.
     {

@@ -388,8 +388,11 @@ int32_t ProbeTiff(const std::vector<uint8_t>& b, RasterInfo* info)
         default: break;
         }
     }
-    // Every strip (or tile) of data lies in the file.
-    if (offsets && counts) {
+    // Every strip (or tile) of data lies in the file. Offsets and counts are SHORT or LONG
+    // values, which the walk above found inside the file, so there are no more strips than
+    // bytes; of another type they name no strip, whatever count they claim.
+    auto isNumber = [&](size_t entry) { return u16(entry + 2) == 3 || u16(entry + 2) == 4; };
+    if (offsets && counts && isNumber(offsets) && isNumber(counts)) {
         const uint32_t strips = std::min(u32(offsets + 4), u32(counts + 4));
         for (uint32_t i = 0; i < strips; ++i) {
             const uint64_t start = value(offsets, i, 0), length = value(counts, i, 0);
