@@ -15,6 +15,11 @@
 
 #include "document/core/recordarchive.h"
 #include "document/fdocument.h"
+#include "document/fieldaccess.h"
+#include "document/filldocument.h"
+#include "fields/datatype.h"
+#include "fields/imagedatatype.h"
+#include "fillform.h"
 #include "document/fobjlist.h"
 #include "document/vicimage.h"
 #include "document/wmfimage.h"
@@ -364,6 +369,33 @@ void Texts(Seeds& s)
 
 }  // namespace
 
+// Fill data of the invoice in both key modes: its first values, and every field given one.
+void FillData(Seeds& s)
+{
+    FILLDOCUMENT doc;
+    if (!fillform::Load(doc, (s.library / "Accounts" / "Invoice.pro").string())) {
+        std::fprintf(stderr, "cannot load the invoice\n");
+        s.failed = true;
+        return;
+    }
+    s.Put("first_by_id", fillform::Written(doc, 0));
+    s.Put("first_by_name", fillform::Written(doc, 1));
+    for (int16_t i = 0; i < doc.GetFieldCount(); ++i) {
+        FieldAccess* field = doc.FindFieldById(doc.GetFieldIdAt(i));
+        DATATYPE* type = field ? field->GetDataType() : nullptr;
+        if (!type)
+            continue;
+        if (type->GetTypeId() == typeid_::Image) {
+            static_cast<IMAGEDATATYPE*>(type)->SetImageId(7);
+            static_cast<IMAGEDATATYPE*>(type)->SetImageKind(kImageKindRaster);
+        } else if (!type->SetValueText("42")) {
+            type->SetValueText("12/19/2026");
+        }
+    }
+    s.Put("filled_by_id", fillform::Written(doc, 0));
+    s.Put("filled_by_name", fillform::Written(doc, 1));
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 4) {
@@ -375,7 +407,7 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const std::map<std::string, std::function<void(Seeds&)>> writers = {
         {"formfile", FormFiles}, {"contents", ContentsStreams}, {"picture", Pictures},
-        {"metafile", Metafiles}, {"richtext", Texts},
+        {"metafile", Metafiles}, {"richtext", Texts}, {"filldata", FillData},
     };
     Seeds seeds{argv[2], argv[3]};
     fs::create_directories(seeds.out);
