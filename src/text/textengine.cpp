@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "document/dc/fdrawctx.h"
 #include "document/dc/viewdc.h"
@@ -33,6 +34,69 @@ int16_t FlagValue(uint8_t flag)
 int16_t WordValue(uint16_t value)
 {
     return value == FCHARFMT::kUnchangedSize ? fmtcode::kUnchangedValue : int16_t(value);
+}
+
+enum class FormatPart { Bold, Italic, Underline, StrikeOut, Size, Face, Color };
+
+// A typed format change writes its codes in one order, the normalised codes of a run in another.
+constexpr FormatPart kTypingOrder[] = {FormatPart::Bold,  FormatPart::Italic,    FormatPart::Size,
+                                       FormatPart::Color, FormatPart::Face,      FormatPart::StrikeOut,
+                                       FormatPart::Underline};
+constexpr FormatPart kRunOrder[] = {FormatPart::Bold, FormatPart::Italic, FormatPart::Underline,
+                                    FormatPart::StrikeOut, FormatPart::Size, FormatPart::Face,
+                                    FormatPart::Color};
+
+struct FormatCodeValue {
+    uint8_t letter;
+    int16_t value;
+};
+
+// The codes that turn one format into the other, part by part in the order given. A colour
+// takes its three parts, or the one code that goes back to the default colour.
+template <size_t N>
+std::vector<FormatCodeValue> ChangeCodes(const FCHARFMT& from, const FCHARFMT& to, const FormatPart (&order)[N])
+{
+    std::vector<FormatCodeValue> codes;
+    for (FormatPart part : order) {
+        switch (part) {
+        case FormatPart::Bold:
+            if (from.bold != to.bold)
+                codes.push_back({fmtcode::kBold, FlagValue(to.bold)});
+            break;
+        case FormatPart::Italic:
+            if (from.italic != to.italic)
+                codes.push_back({fmtcode::kItalic, FlagValue(to.italic)});
+            break;
+        case FormatPart::Underline:
+            if (from.underline != to.underline)
+                codes.push_back({fmtcode::kUnderline, FlagValue(to.underline)});
+            break;
+        case FormatPart::StrikeOut:
+            if (from.strikeOut != to.strikeOut)
+                codes.push_back({fmtcode::kStrikeOut, FlagValue(to.strikeOut)});
+            break;
+        case FormatPart::Size:
+            if (from.size != to.size)
+                codes.push_back({fmtcode::kSize, WordValue(to.size)});
+            break;
+        case FormatPart::Face:
+            if (from.face != to.face)
+                codes.push_back({fmtcode::kFace, WordValue(to.face)});
+            break;
+        case FormatPart::Color:
+            if (from.color == to.color)
+                break;
+            if (to.color == FCHARFMT::kUnchangedColor) {
+                codes.push_back({fmtcode::kDefaultColor, fmtcode::kUnchangedValue});
+            } else {
+                codes.push_back({fmtcode::kRed, int16_t(to.color & 0xFF)});
+                codes.push_back({fmtcode::kGreen, int16_t((to.color >> 8) & 0xFF)});
+                codes.push_back({fmtcode::kBlue, int16_t((to.color >> 16) & 0xFF)});
+            }
+            break;
+        }
+    }
+    return codes;
 }
 
 }  // namespace
@@ -123,28 +187,8 @@ bool TEXTENGINE::DeleteRaw(TEXTCURSOR& at, int32_t count, std::initializer_list<
 void TEXTENGINE::WriteFormatChange(TEXTCURSOR& at, const FCHARFMT& from, const FCHARFMT& to,
                                    std::initializer_list<TEXTPOS*> extra)
 {
-    auto put = [&](uint8_t letter, int16_t value) { InsertRaw(at, EncodeFormatCode(letter, value), extra); };
-    if (from.bold != to.bold)
-        put(fmtcode::kBold, FlagValue(to.bold));
-    if (from.italic != to.italic)
-        put(fmtcode::kItalic, FlagValue(to.italic));
-    if (from.size != to.size)
-        put(fmtcode::kSize, WordValue(to.size));
-    if (from.color != to.color) {
-        if (to.color == FCHARFMT::kUnchangedColor) {
-            put(fmtcode::kDefaultColor, fmtcode::kUnchangedValue);
-        } else {
-            put(fmtcode::kRed, int16_t(to.color & 0xFF));
-            put(fmtcode::kGreen, int16_t((to.color >> 8) & 0xFF));
-            put(fmtcode::kBlue, int16_t((to.color >> 16) & 0xFF));
-        }
-    }
-    if (from.face != to.face)
-        put(fmtcode::kFace, WordValue(to.face));
-    if (from.strikeOut != to.strikeOut)
-        put(fmtcode::kStrikeOut, FlagValue(to.strikeOut));
-    if (from.underline != to.underline)
-        put(fmtcode::kUnderline, FlagValue(to.underline));
+    for (const FormatCodeValue& code : ChangeCodes(from, to, kTypingOrder))
+        InsertRaw(at, EncodeFormatCode(code.letter, code.value), extra);
 }
 
 int32_t TEXTENGINE::NormaliseCodesAt(TEXTCURSOR& at, std::initializer_list<TEXTPOS*> extra)
@@ -179,15 +223,8 @@ int32_t TEXTENGINE::NormaliseCodesAt(TEXTCURSOR& at, std::initializer_list<TEXTP
     if (f1.color == def.color)
         f1.color = FCHARFMT::kUnchangedColor;
 
-    int32_t needed = 0;
-    needed += f0.bold != f1.bold ? 5 : 0;
-    needed += f0.italic != f1.italic ? 5 : 0;
-    needed += f0.underline != f1.underline ? 5 : 0;
-    needed += f0.strikeOut != f1.strikeOut ? 5 : 0;
-    needed += f0.size != f1.size ? 5 : 0;
-    needed += f0.face != f1.face ? 5 : 0;
-    if (f0.color != f1.color)
-        needed += f1.color == FCHARFMT::kUnchangedColor ? 5 : 15;
+    const std::vector<FormatCodeValue> codes = ChangeCodes(f0, f1, kRunOrder);
+    const int32_t needed = int32_t(codes.size()) * fmtcode::kCodeLength;
     const int32_t length = to - from;
     if (length == needed)
         return 0;
@@ -195,28 +232,8 @@ int32_t TEXTENGINE::NormaliseCodesAt(TEXTCURSOR& at, std::initializer_list<TEXTP
     TEXTCURSOR place(runStart);
     if (!DeleteRaw(place, length, extra))
         return 0;
-    auto put = [&](uint8_t letter, int16_t value) { InsertRaw(place, EncodeFormatCode(letter, value), extra); };
-    if (f0.bold != f1.bold)
-        put(fmtcode::kBold, FlagValue(f1.bold));
-    if (f0.italic != f1.italic)
-        put(fmtcode::kItalic, FlagValue(f1.italic));
-    if (f0.underline != f1.underline)
-        put(fmtcode::kUnderline, FlagValue(f1.underline));
-    if (f0.strikeOut != f1.strikeOut)
-        put(fmtcode::kStrikeOut, FlagValue(f1.strikeOut));
-    if (f0.size != f1.size)
-        put(fmtcode::kSize, WordValue(f1.size));
-    if (f0.face != f1.face)
-        put(fmtcode::kFace, WordValue(f1.face));
-    if (f0.color != f1.color) {
-        if (f1.color == FCHARFMT::kUnchangedColor) {
-            put(fmtcode::kDefaultColor, fmtcode::kUnchangedValue);
-        } else {
-            put(fmtcode::kRed, int16_t(f1.color & 0xFF));
-            put(fmtcode::kGreen, int16_t((f1.color >> 8) & 0xFF));
-            put(fmtcode::kBlue, int16_t((f1.color >> 16) & 0xFF));
-        }
-    }
+    for (const FormatCodeValue& code : codes)
+        InsertRaw(place, EncodeFormatCode(code.letter, code.value), extra);
     if (&at != &m_caret && &at != &m_anchor && &at != &m_end) {
         // The caller's place stood behind the old run; it stands behind the new one.
         at = place;
