@@ -253,15 +253,15 @@ bool FILLDOCUMENT::LoadFillData(bool asChanges, const std::string* path)
 
 namespace {
 
-// Reads the fill data from the stream through an archive with the wait cursor up; false for a
-// reading that fails and for any exception.
-template <class Reader>
-bool ReadThroughArchive(ByteStream& stream, Reader read)
+// Runs the reading or writing through an archive over the stream with the wait cursor up;
+// false when it answers false and for any exception.
+template <class Work>
+bool ThroughArchive(ByteStream& stream, CArchive::Mode mode, Work work)
 {
     ui::WaitCursor wait;
-    CArchive ar(stream, CArchive::load);
+    CArchive ar(stream, mode);
     try {
-        if (!read(ar))
+        if (!work(ar))
             throw CUserException();
         ar.Close();
         return true;
@@ -269,6 +269,15 @@ bool ReadThroughArchive(ByteStream& stream, Reader read)
         ar.Abort();
         return false;
     }
+}
+
+// The fill data written to memory.
+bool WriteToMemory(MemoryStream& out, FILLDOCUMENT& doc, uint32_t mode)
+{
+    return ThroughArchive(out, CArchive::store, [&](CArchive& ar) {
+        doc.WriteFillData(ar, mode);
+        return true;
+    });
 }
 
 }  // namespace
@@ -281,7 +290,7 @@ bool FILLDOCUMENT::LoadFillDataFromFile(bool asChanges, const std::string* path)
     std::unique_ptr<FileStream> stream = FileStream::OpenRead(FileSystemPath(file), true);
     if (!stream)
         return false;
-    return ReadThroughArchive(*stream, [&](CArchive& ar) { return ReadFillData(ar, asChanges); });
+    return ThroughArchive(*stream, CArchive::load, [&](CArchive& ar) { return ReadFillData(ar, asChanges); });
 }
 
 bool FILLDOCUMENT::LoadFillDataFromStream(bool asChanges)
@@ -294,7 +303,7 @@ bool FILLDOCUMENT::LoadFillDataFromStream(bool asChanges)
     std::unique_ptr<Stream> stream = root->OpenStream("DataStream", access);
     if (!stream)
         return false;
-    return ReadThroughArchive(*stream, [&](CArchive& ar) { return ReadFillData(ar, asChanges); });
+    return ThroughArchive(*stream, CArchive::load, [&](CArchive& ar) { return ReadFillData(ar, asChanges); });
 }
 
 // ---- saving ----
@@ -309,26 +318,6 @@ bool FILLDOCUMENT::SaveFillData(uint32_t mode, const std::string* path, bool new
     return SaveFillDataToStream(mode);
 }
 
-namespace {
-
-// The fill data written to memory with the wait cursor up; false for any exception.
-template <class Writer>
-bool WriteToMemory(MemoryStream& out, Writer write)
-{
-    ui::WaitCursor wait;
-    CArchive ar(out, CArchive::store);
-    try {
-        write(ar);
-        ar.Close();
-        return true;
-    } catch (...) {
-        ar.Abort();
-        return false;
-    }
-}
-
-}  // namespace
-
 bool FILLDOCUMENT::SaveFillDataToFile(uint32_t mode, const std::string* path)
 {
     std::string file;
@@ -340,7 +329,7 @@ bool FILLDOCUMENT::SaveFillDataToFile(uint32_t mode, const std::string* path)
         return false;
     }
     MemoryStream data;
-    if (!WriteToMemory(data, [&](CArchive& ar) { WriteFillData(ar, mode); }))
+    if (!WriteToMemory(data, *this, mode))
         return false;
     // The form's own fill-data file refers to the field pictures made since the last save:
     // they go into the form before the file names them.
@@ -386,7 +375,7 @@ bool FILLDOCUMENT::StoreFillDataStream(uint32_t mode, bool commit)
         return false;
     }
     MemoryStream data;
-    if (!WriteToMemory(data, [&](CArchive& ar) { WriteFillData(ar, mode); }))
+    if (!WriteToMemory(data, *this, mode))
         return false;
     // The stream takes exactly the new bytes: nothing of longer old data is left behind.
     std::vector<uint8_t> bytes = data.Bytes();

@@ -194,21 +194,19 @@ bool TEXTENGINE::MoveRight(FDRAWCTX* ctx)
 
 bool TEXTENGINE::MoveUp(FDRAWCTX* ctx)
 {
-    const TEXTLINE saved[3] = {m_lines[0], m_lines[1], m_lines[2]};
-    if (!PrevLine(ctx)) {
-        for (int i = 0; i < 3; ++i)
-            m_lines[i] = saved[i];
-        return false;
-    }
-    SetCaretTo(m_lines[2].PositionFromX(m_goalX, ctx, *m_block, false));
-    UpdateCaretPoint(ctx);
-    return true;
+    return MoveToLine(ctx, &TEXTENGINE::PrevLine);
 }
 
 bool TEXTENGINE::MoveDown(FDRAWCTX* ctx)
 {
+    return MoveToLine(ctx, &TEXTENGINE::NextLine);
+}
+
+bool TEXTENGINE::MoveToLine(FDRAWCTX* ctx, bool (TEXTENGINE::*step)(FDRAWCTX*))
+{
+    // A move past the text's end leaves the lines as they were.
     const TEXTLINE saved[3] = {m_lines[0], m_lines[1], m_lines[2]};
-    if (!NextLine(ctx)) {
+    if (!(this->*step)(ctx)) {
         for (int i = 0; i < 3; ++i)
             m_lines[i] = saved[i];
         return false;

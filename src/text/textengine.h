@@ -168,6 +168,8 @@ public:
     FTEXTBLOCK* GetBlock() const { return m_block; }
 
 private:
+    // Up or Down: the caret goes to the line the step reaches, at the remembered x.
+    bool MoveToLine(FDRAWCTX* ctx, bool (TEXTENGINE::*step)(FDRAWCTX*));
     struct SNAPSHOT {
         int32_t caret = -1, anchor = -1, end = -1, wordStart = -1, walker = -1;
         bool selectionActive = false;
