@@ -21,30 +21,12 @@
 #include "platform/storage/localfile.h"
 #include "platform/uiservices/uiservices.h"
 #include "support/silentui.h"
+#include "support/tempdir.h"
 
 namespace {
 
 constexpr int kFields = 100;
 constexpr size_t kPictureBytes = 20 * 1024;  // 50 pictures: about 1 MB
-
-class BenchDir {
-public:
-    BenchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelmo-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~BenchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string File(const char* name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 // Text fields and image fields in turn; the image fields refer to pictures 1 to 50.
 void AddFields(FILLDOCUMENT& doc)
@@ -101,7 +83,7 @@ void BM_SaveFillDataToStream(benchmark::State& state)
 {
     SilentUi silent;
     ui::ScopedServices scoped(silent);
-    BenchDir dir;
+    TempDir dir;
     const std::string path = dir.File("filled.qvm");
     if (!MakeForm(path)) {
         state.SkipWithError("the form could not be made");
@@ -124,7 +106,7 @@ BENCHMARK(BM_SaveFillDataToStream)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFormFileSafely(benchmark::State& state)
 {
-    BenchDir dir;
+    TempDir dir;
     const std::string path = dir.File("filled.qvm");
     {
         SilentUi silent;

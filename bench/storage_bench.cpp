@@ -10,36 +10,16 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-utils.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/storage/compoundstorage.h"
+#include "support/tempdir.h"
 
 namespace {
 
 constexpr int kStreams = 1000;
 constexpr size_t kStreamSize = 4096;
-
-class BenchDir {
-public:
-    BenchDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pelmo-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~BenchDir()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    std::string File(const char* name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 std::vector<uint8_t> Payload(int i)
 {
@@ -56,7 +36,7 @@ std::string StreamName(int i)
 
 void BM_StorageWriteRead(benchmark::State& state)
 {
-    BenchDir dir;
+    TempDir dir;
     const std::string path = dir.File("bench.stg");
     std::vector<std::vector<uint8_t>> payloads;
     for (int i = 0; i < kStreams; ++i)
@@ -98,7 +78,7 @@ BENCHMARK(BM_StorageWriteRead)->Unit(benchmark::kMillisecond);
 void BM_StorageWriteReadGsf(benchmark::State& state)
 {
     gsf_init();
-    BenchDir dir;
+    TempDir dir;
     const std::string path = dir.File("bench.stg");
     std::vector<std::vector<uint8_t>> payloads;
     for (int i = 0; i < kStreams; ++i)
