@@ -1,0 +1,182 @@
+// The in-place editor of one rich text: it owns the text block and the editing engine while
+// editing, turns keys, characters and clipboard commands into engine operations or calls on
+// its host, and reaches the real window (caret, focus, key state, painting) through
+// EDITORWINDOW. Points are twips of the editor's mapping; keys are virtual key codes;
+// characters are Windows-1252 bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "document/dc/fdrawctx.h"
+#include "platform/drawing/geometry.h"
+#include "text/fcharfmt.h"
+#include "text/texteditsite.h"
+
+class CDC;
+class FEDITHOST;
+class FTEXTBLOCK;
+class TEXTENGINE;
+
+// The window an editor draws in: the widget implements it, tests record it.
+class EDITORWINDOW {
+public:
+    virtual ~EDITORWINDOW() = default;
+    // Creates the child window over the rectangle (device units of the parent's client area).
+    virtual bool Create(const RECT& deviceRect, bool visible) = 0;
+    virtual void Destroy() = 0;
+    virtual bool IsVisible() const = 0;
+    virtual bool HasFocus() const = 0;
+    virtual void SetFocus() = 0;
+    virtual bool IsKeyDown(int virtualKey) const = 0;  // Shift, Ctrl and Alt
+    // The window's own device context; its mapping persists between calls. Null without one.
+    virtual CDC* GetDC() = 0;
+    // Maps the device context: twips at the zoom (percentages).
+    virtual void SetTwipsMapping(int32_t numX, int32_t numY, int32_t denX, int32_t denY) = 0;
+    virtual int32_t GetLogPixelsX() const = 0;
+    // The client area in twips of the mapping.
+    virtual RECT GetClientTwips() const = 0;
+    // The visible part of the client area in twips; false when it is not one rectangle.
+    virtual bool GetClipBox(RECT& twips) const = 0;
+    // A point in twips of the mapping to screen coordinates.
+    virtual POINT TwipsToScreen(POINT twips) const = 0;
+    virtual void CreateCaret(int32_t width, int32_t height) = 0;
+    virtual void ShowCaret() = 0;
+    virtual void HideCaret() = 0;
+    virtual void SetCaretPos(POINT twips) = 0;
+    virtual void DestroyCaret() = 0;
+    // Repaints what is invalid now; Invalidate marks all of it.
+    virtual void Update() = 0;
+    virtual void Invalidate() = 0;
+};
+
+class FEDITWND : public TEXTEDITSITE {
+public:
+    // Virtual keys the editor handles itself.
+    enum : int {
+        kKeyBack = 0x08,
+        kKeyTab = 0x09,
+        kKeyReturn = 0x0D,
+        kKeyMenu = 0x12,
+        kKeyEscape = 0x1B,
+        kKeyPageUp = 0x21,
+        kKeyPageDown = 0x22,
+        kKeyDelete = 0x2E,
+        kKeyF1 = 0x70,
+    };
+    static constexpr uint32_t kDefaultBackColor = 0xFFFFFF;
+
+    FEDITWND(FEDITHOST* host, EDITORWINDOW* window);
+    ~FEDITWND() override;
+    FEDITWND(const FEDITWND&) = delete;
+    FEDITWND& operator=(const FEDITWND&) = delete;
+
+    // Opens the window over deviceRect and the text in a block of the text rectangle's size
+    // (twips). firstPaintKeeps: the first paint leaves what lies under the text in place.
+    // False on any failure, with no block or engine left behind.
+    bool BeginEdit(uint8_t kind, int16_t layoutByte, uint16_t printerId, int32_t zoomNumX, int32_t zoomNumY,
+                   int32_t zoomDenX, int32_t zoomDenY, const char* flatText, const FCHARFMT& format,
+                   uint8_t alignment, uint16_t lineHeight, const RECT& deviceRect, const RECT& textRect,
+                   bool firstPaintKeeps);
+    // Closes the window and frees the block; the engine stays until the object goes.
+    void EndEdit();
+    void Reformat();
+    void SetZoom(int32_t zoomNumX, int32_t zoomNumY, int32_t zoomDenX, int32_t zoomDenY);
+    void SetAlignment(uint8_t alignment);
+    bool ApplyCharFormat(const FCHARFMT& request);
+    void ReportCharFormat();
+    void SelectAll();
+    void StripFormatCodes();
+    int32_t GetTextLength() const;
+    // The flat text and its zero byte; buffer holds GetTextLength() + 1 bytes.
+    void GetText(char* buffer) const;
+    std::string GetText() const;
+    // TEXTENGINE's word answers: kWordCheck with a word in word, kWordsDone at the end.
+    int GetNextSpellWord(std::string& word, size_t size);
+    void InsertText(const char* text);
+    std::string GetCurrentWord();
+    FEDITHOST* GetHost() const { return m_host; }
+
+    FDRAWCTX MakeDrawCtx(bool setMapping);
+    uint32_t GetEffectiveBackColor() const;
+    static bool PointInRect(int32_t x, int32_t y, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // direction: TEXTEDITSITE's caret-moved directions.
+    void ScrollCaretIntoView(int32_t x, int32_t y, uint8_t direction);
+    void InvalidateText();
+
+    // Input. Each answers true when the key goes on to the default handling.
+    bool OnKeyDown(int key);
+    void OnChar(uint8_t ch);
+    // A key-down before translation: true when it was swallowed.
+    bool PreTranslateKeyDown(int key);
+    // A key-up before translation: true when it was swallowed.
+    bool PreTranslateKeyUp(int key, uint16_t repeatCount, uint16_t flags);
+    int HandlePhraseHotkey(int key, bool insert);
+    bool OnSysChar(uint8_t ch);
+    bool OnSysKeyDown(int key);
+    void OnSetFocus();
+    void OnKillFocus();
+
+    // The clipboard commands and whether each is enabled.
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditClear();
+    bool CanCopy() const;
+    bool CanCut() const;
+    bool CanPaste() const;
+    bool CanClear() const;
+
+    bool IsEditing() const { return m_editing != 0; }
+    TEXTENGINE* GetEngine() const { return m_engine.get(); }
+    FTEXTBLOCK* GetBlock() const { return m_block.get(); }
+
+    // The process-wide notice that a mouse selection was made.
+    static bool MouseSelectionWasMade();
+
+    // TEXTEDITSITE.
+    bool HasFocus() const override;
+    bool IsKeyDown(int virtualKey) const override;
+    void CreateCaret(int32_t width, int32_t height) override;
+    void ShowCaret() override;
+    void HideCaret() override;
+    void SetCaretPos(POINT blockPoint) override;
+    void CaretMoved(POINT blockPoint, uint8_t direction) override;
+    void ScrollIntoView(const RECT& caret) override;
+    uint32_t GetBackgroundColor() const override { return GetEffectiveBackColor(); }
+    bool IsCreatedHidden() const override { return m_createHidden != 0; }
+    bool AllowsFormatting() const override { return m_formattingAllowed != 0; }
+    bool ReplacesSelections() const override { return true; }
+    void MouseSelectionMade() override;
+    bool AllowGrow(const RECT& needed) override;
+    void SetCharFormat(const FCHARFMT& format) override;
+    void ShowCharFormat(const FCHARFMT& format) override;
+    void SelectionChanged(bool active) override;
+    void ShowMessage(unsigned stringId, unsigned type) override;
+
+    uint32_t m_createHidden = 0;
+    uint32_t m_formattingAllowed = 1;
+    uint32_t m_backColor = kDefaultBackColor;
+    uint32_t m_altBackColor = kDefaultBackColor;
+
+private:
+    // Twips of the mapping to device units across.
+    int32_t TwipsToDeviceX(int32_t twips) const;
+    int32_t DeviceToTwipsX(int32_t device) const;
+    void DeleteSelectionOrAt(bool (TEXTENGINE::*single)(FDRAWCTX*));
+
+    FEDITHOST* m_host;
+    EDITORWINDOW* m_window;
+    std::unique_ptr<FTEXTBLOCK> m_block;
+    std::unique_ptr<TEXTENGINE> m_engine;
+    uint32_t m_editing = 0;
+    uint8_t m_dcKind = 0;
+    uint16_t m_printerId = 0;
+    int32_t m_layoutByte = 0;
+    int32_t m_zoomNumX = 100, m_zoomNumY = 100, m_zoomDenX = 100, m_zoomDenY = 100;
+    uint32_t m_firstPaintPending = 0;
+    bool m_windowCreated = false;
+    // Off while the current word is read: its selection should not scroll the view.
+    bool m_followCaret = true;
+};

@@ -1,0 +1,441 @@
+// The in-place editor: opening and closing over a text, key and character dispatch to the
+// engine and the host, the clipboard commands, the background colour and caret-following
+// scrolling.
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+
+#include <set>
+
+#include "text/fedithost.h"
+#include "text/feditwnd.h"
+#include "textenginefixture.h"
+
+namespace {
+
+// A window that records what the editor asks of it. 96 pixels per inch, twips on screen as
+// pixels at (1000, 2000) plus the twips.
+class RecordingWindow : public EDITORWINDOW {
+public:
+    bool Create(const RECT& r, bool v) override
+    {
+        ++creates;
+        rect = r;
+        visible = v;
+        return canCreate;
+    }
+    void Destroy() override { ++destroys; }
+    bool IsVisible() const override { return visible; }
+    bool HasFocus() const override { return true; }
+    void SetFocus() override {}
+    bool IsKeyDown(int key) const override { return down.count(key) != 0; }
+    CDC* GetDC() override { return nullptr; }
+    void SetTwipsMapping(int32_t, int32_t, int32_t, int32_t) override { ++mappings; }
+    int32_t GetLogPixelsX() const override { return 96; }
+    RECT GetClientTwips() const override { return client; }
+    bool GetClipBox(RECT& r) const override
+    {
+        r = clip;
+        return true;
+    }
+    POINT TwipsToScreen(POINT p) const override { return POINT{1000 + p.x, 2000 + p.y}; }
+    void CreateCaret(int32_t, int32_t) override {}
+    void ShowCaret() override {}
+    void HideCaret() override {}
+    void SetCaretPos(POINT p) override { caret = p; }
+    void DestroyCaret() override { ++caretDestroys; }
+    void Update() override { ++updates; }
+    void Invalidate() override { ++invalidates; }
+
+    bool canCreate = true;
+    bool visible = false;
+    RECT rect{0, 0, 0, 0};
+    RECT client{0, 0, 3000, 1000};
+    RECT clip{0, 0, 3000, 1000};
+    POINT caret{0, 0};
+    std::set<int> down;
+    int creates = 0, destroys = 0, mappings = 0, caretDestroys = 0, updates = 0, invalidates = 0;
+};
+
+class RecordingHost : public FEDITHOST {
+public:
+    void MoveToNextField(bool backward) override { nextField.push_back(backward); }
+    void SetCharFormat(FCHARFMT) override {}
+    void ShowHelp(FEDITWND* editor, int32_t l, int32_t t, int32_t r, int32_t b) override
+    {
+        helpEditor = editor;
+        help = RECT{l, t, r, b};
+        ++helps;
+    }
+    void PageKey(uint8_t key, uint16_t, uint16_t) override { pageKeys.push_back(key); }
+    void SetCaretRect(const RECT* r) override { caretRects.push_back(*r); }
+    int32_t DoScrollBy(int32_t dx, int32_t dy) override
+    {
+        scrolls.push_back(POINT{dx, dy});
+        return scrolled;
+    }
+    bool InsertPhrase(bool alt, bool ctrl, bool shift, uint8_t key) override
+    {
+        phrases.push_back({alt, ctrl, shift, key, true});
+        return phraseAnswer;
+    }
+    bool IsPhraseHotkey(bool alt, bool ctrl, bool shift, uint8_t key) override
+    {
+        phrases.push_back({alt, ctrl, shift, key, false});
+        return phraseAnswer;
+    }
+    void MoveToCellAbove() override { ++above; }
+    void MoveToCellBelow() override { ++below; }
+    void SelectionChanged(bool) override {}
+
+    struct PHRASEKEY {
+        bool alt, ctrl, shift;
+        uint8_t key;
+        bool insert;
+    };
+    std::vector<bool> nextField;
+    FEDITWND* helpEditor = nullptr;
+    RECT help{0, 0, 0, 0};
+    int helps = 0, above = 0, below = 0;
+    std::vector<uint8_t> pageKeys;
+    std::vector<RECT> caretRects;
+    std::vector<POINT> scrolls;
+    int32_t scrolled = 0;
+    std::vector<PHRASEKEY> phrases;
+    bool phraseAnswer = false;
+};
+
+class EditWndTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetTextMeasure(&m_measure); }
+    void TearDown() override
+    {
+        m_editor.reset();
+        SetTextMeasure(nullptr);
+    }
+
+    bool Open(const std::string& text, bool hidden = false, bool firstPaintKeeps = false)
+    {
+        m_editor = std::make_unique<FEDITWND>(&m_host, &m_window);
+        m_editor->m_createHidden = hidden ? 1 : 0;
+        return m_editor->BeginEdit(0, 0, 0, 100, 100, 100, 100, text.c_str(), FCHARFMT{}, FTEXTBLOCK::kAlignLeft,
+                                   FTEXTBLOCK::kNaturalLineHeight, RECT{10, 20, 210, 87}, RECT{0, 0, 3000, 1000},
+                                   firstPaintKeeps);
+    }
+    std::string Text() const { return m_editor->GetText(); }
+    bool Key(int key, std::set<int> down = {})
+    {
+        m_window.down = std::move(down);
+        const bool goesOn = m_editor->OnKeyDown(key);
+        m_window.down.clear();
+        return goesOn;
+    }
+    void Type(const std::string& chars)
+    {
+        for (char c : chars)
+            m_editor->OnChar(uint8_t(c));
+    }
+    int32_t Caret() const { return m_editor->GetEngine()->GetCaretOffset(); }
+
+    RecordingUi m_ui;
+    EngineMeasure m_measure;
+    RecordingWindow m_window;
+    RecordingHost m_host;
+    std::unique_ptr<FEDITWND> m_editor;
+};
+
+}  // namespace
+
+TEST_F(EditWndTest, BeginEditOpensTheWindowOverTheTextAndEndEditClosesIt)
+{
+    ASSERT_TRUE(Open("ab" + Code(fmtcode::kBold, 1) + "c"));
+    EXPECT_TRUE(m_editor->IsEditing());
+    EXPECT_TRUE(m_window.visible);
+    EXPECT_EQ(m_window.rect.right, 210);
+    EXPECT_GE(m_window.mappings, 1);
+    EXPECT_EQ(m_editor->GetTextLength(), 8);
+    std::vector<char> buffer(size_t(m_editor->GetTextLength()) + 1, 'x');
+    m_editor->GetText(buffer.data());
+    EXPECT_EQ(std::string(buffer.data()), "ab" + Code(fmtcode::kBold, 1) + "c");
+    EXPECT_EQ(m_editor->GetBlock()->GetRect().right, 3000);
+    EXPECT_EQ(Caret(), 0);
+    // The first paint clears what lies under the text: the view must paint it again.
+    EXPECT_TRUE(m_editor->GetBlock()->GetFullRepaint());
+
+    m_editor->EndEdit();
+    EXPECT_FALSE(m_editor->IsEditing());
+    EXPECT_EQ(m_window.destroys, 1);
+    EXPECT_EQ(m_editor->GetTextLength(), 0);
+    EXPECT_TRUE(m_host.caretRects.empty());
+}
+
+TEST_F(EditWndTest, AnEditorThatKeptWhatLayUnderItTellsTheHostItsRectangle)
+{
+    ASSERT_TRUE(Open("", false, true));
+    EXPECT_FALSE(m_editor->GetBlock()->GetFullRepaint());
+    EXPECT_EQ(m_editor->GetTextLength(), 0);
+    char buffer[1] = {'x'};
+    m_editor->GetText(buffer);
+    EXPECT_EQ(buffer[0], '\0');
+    m_editor->EndEdit();
+    ASSERT_EQ(m_host.caretRects.size(), 1u);
+    EXPECT_EQ(m_host.caretRects[0].left, 1000);
+    EXPECT_EQ(m_host.caretRects[0].bottom, 3000);
+}
+
+TEST_F(EditWndTest, BeginEditFailsWithoutAWindowAndLeavesNothingBehind)
+{
+    m_window.canCreate = false;
+    EXPECT_FALSE(Open("abc"));
+    EXPECT_FALSE(m_editor->IsEditing());
+    EXPECT_EQ(m_editor->GetBlock(), nullptr);
+    EXPECT_EQ(m_editor->GetEngine(), nullptr);
+    EXPECT_EQ(m_editor->GetTextLength(), 0);
+    // The commands do nothing on a closed editor.
+    EXPECT_TRUE(m_editor->OnKeyDown(FEDITWND::kKeyBack));
+    m_editor->OnChar('x');
+    m_editor->OnEditPaste();
+    EXPECT_FALSE(m_editor->CanCopy());
+}
+
+TEST_F(EditWndTest, AHiddenEditorIsCreatedWithoutTheVisibleStyle)
+{
+    ASSERT_TRUE(Open("abc", true));
+    EXPECT_FALSE(m_window.visible);
+}
+
+TEST_F(EditWndTest, TypedCharactersGoInAndReplaceTheSelection)
+{
+    ASSERT_TRUE(Open("xyz"));
+    Type("ab");
+    EXPECT_EQ(Text(), "abxyz");
+    // Control characters, Tab and DEL are not typed characters.
+    Type(std::string("\t\x01\x7F", 3));
+    EXPECT_EQ(Text(), "abxyz");
+    m_editor->SelectAll();
+    Type("Q");
+    EXPECT_EQ(Text(), "Q");
+    EXPECT_GE(m_window.updates, 3);
+}
+
+TEST_F(EditWndTest, TabAndShiftTabMoveToTheNextFieldAndNeverInsert)
+{
+    ASSERT_TRUE(Open("ab"));
+    EXPECT_FALSE(Key(FEDITWND::kKeyTab));
+    EXPECT_FALSE(Key(FEDITWND::kKeyTab, {vk::kShift}));
+    EXPECT_EQ(m_host.nextField, (std::vector<bool>{false, true}));
+    EXPECT_EQ(Text(), "ab");
+}
+
+TEST_F(EditWndTest, UpAndDownAtTheTextsEndsGoToTheCellsAboveAndBelow)
+{
+    ASSERT_TRUE(Open("ab\ncd"));
+    EXPECT_FALSE(Key(vk::kUp));
+    EXPECT_EQ(m_host.above, 1);
+    EXPECT_TRUE(Key(vk::kDown));
+    EXPECT_EQ(Caret(), 3);
+    EXPECT_EQ(m_host.below, 0);
+    EXPECT_FALSE(Key(vk::kDown));
+    EXPECT_EQ(m_host.below, 1);
+    EXPECT_TRUE(Key(vk::kUp));
+    EXPECT_EQ(m_host.above, 1);
+    EXPECT_TRUE(Key(vk::kEnd));
+    EXPECT_EQ(Caret(), 2);
+}
+
+TEST_F(EditWndTest, EditingKeys)
+{
+    struct CASE {
+        const char* name;
+        int key;
+        std::set<int> down;
+        const char* after;
+    };
+    // The caret stands after "ab cd" in "ab cd ef".
+    const CASE cases[] = {
+        {"backspace", FEDITWND::kKeyBack, {}, "ab c ef"},
+        {"ctrl+backspace", FEDITWND::kKeyBack, {vk::kControl}, "ab  ef"},
+        {"delete", FEDITWND::kKeyDelete, {}, "ab cdef"},
+        {"enter", FEDITWND::kKeyReturn, {}, "ab cd\n ef"},
+        {"ctrl+enter", FEDITWND::kKeyReturn, {vk::kControl}, "ab cd\n ef"},
+        {"shift+enter", FEDITWND::kKeyReturn, {vk::kShift}, "ab cd\n ef"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Open("ab cd ef"));
+        for (int i = 0; i < 5; ++i)
+            Key(vk::kRight);
+        ASSERT_EQ(Caret(), 5);
+        EXPECT_TRUE(Key(c.key, c.down));
+        EXPECT_EQ(Text(), c.after);
+    }
+}
+
+TEST_F(EditWndTest, BackspaceAndDeleteTakeTheSelectionFirst)
+{
+    for (int key : {int(FEDITWND::kKeyBack), int(FEDITWND::kKeyDelete)}) {
+        ASSERT_TRUE(Open("abcd"));
+        Key(vk::kRight);
+        Key(vk::kRight, {vk::kShift});
+        Key(vk::kRight, {vk::kShift});
+        ASSERT_TRUE(m_editor->GetEngine()->HasSelection());
+        Key(key);
+        EXPECT_EQ(Text(), "ad");
+    }
+}
+
+TEST_F(EditWndTest, FOneAsksTheHostForHelpWithTheCaretLine)
+{
+    ASSERT_TRUE(Open("ab"));
+    EXPECT_TRUE(m_editor->PreTranslateKeyDown(FEDITWND::kKeyF1));
+    EXPECT_EQ(m_host.helps, 1);
+    EXPECT_EQ(m_host.helpEditor, m_editor.get());
+    EXPECT_EQ(m_host.help.left, 1000);
+    EXPECT_EQ(m_host.help.right, 4000);
+    EXPECT_EQ(m_host.help.top, 2000);
+    EXPECT_GT(m_host.help.bottom, 2000);
+}
+
+TEST_F(EditWndTest, EscapeIsSwallowedAndDoesNothing)
+{
+    ASSERT_TRUE(Open("ab"));
+    EXPECT_TRUE(m_editor->PreTranslateKeyDown(FEDITWND::kKeyEscape));
+    EXPECT_EQ(Text(), "ab");
+    EXPECT_TRUE(m_host.nextField.empty());
+    EXPECT_EQ(m_host.helps, 0);
+}
+
+TEST_F(EditWndTest, PageKeysGoToTheHostOnKeyUp)
+{
+    ASSERT_TRUE(Open("ab"));
+    EXPECT_TRUE(m_editor->PreTranslateKeyUp(FEDITWND::kKeyPageDown, 1, 0));
+    EXPECT_TRUE(m_editor->PreTranslateKeyUp(FEDITWND::kKeyPageUp, 1, 0));
+    EXPECT_FALSE(m_editor->PreTranslateKeyUp('A', 1, 0));
+    EXPECT_EQ(m_host.pageKeys, (std::vector<uint8_t>{0x22, 0x21}));
+}
+
+TEST_F(EditWndTest, PhraseHotkeysNeedCtrlOrAltAndARealKey)
+{
+    ASSERT_TRUE(Open("ab"));
+    struct CASE {
+        int key;
+        std::set<int> down;
+        bool asked;
+    };
+    const CASE cases[] = {
+        {'P', {}, false},
+        {'P', {vk::kShift}, false},
+        {'P', {vk::kControl}, true},
+        {'P', {FEDITWND::kKeyMenu, vk::kShift}, true},
+        {vk::kControl, {vk::kControl}, false},
+        {FEDITWND::kKeyMenu, {FEDITWND::kKeyMenu}, false},
+        {0, {vk::kControl}, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.key);
+        m_host.phrases.clear();
+        m_window.down = c.down;
+        EXPECT_EQ(m_editor->HandlePhraseHotkey(c.key, true), 0);
+        EXPECT_EQ(m_host.phrases.size(), c.asked ? 1u : 0u);
+    }
+    m_host.phrases.clear();
+    m_host.phraseAnswer = true;
+    m_window.down = {FEDITWND::kKeyMenu, vk::kShift};
+    EXPECT_FALSE(m_editor->OnSysKeyDown('P'));
+    EXPECT_TRUE(m_editor->PreTranslateKeyDown('P'));
+    ASSERT_EQ(m_host.phrases.size(), 2u);
+    EXPECT_FALSE(m_host.phrases[0].insert);
+    EXPECT_TRUE(m_host.phrases[1].insert);
+    EXPECT_TRUE(m_host.phrases[1].alt && m_host.phrases[1].shift && !m_host.phrases[1].ctrl);
+    EXPECT_EQ(m_host.phrases[1].key, 'P');
+    m_host.phraseAnswer = false;
+    EXPECT_TRUE(m_editor->OnSysChar('P'));
+}
+
+TEST_F(EditWndTest, ClipboardCommands)
+{
+    ASSERT_TRUE(Open("abcd"));
+    EXPECT_FALSE(m_editor->CanCopy());
+    EXPECT_FALSE(m_editor->CanCut());
+    EXPECT_FALSE(m_editor->CanClear());
+    Key(vk::kRight);
+    Key(vk::kRight, {vk::kShift});
+    Key(vk::kRight, {vk::kShift});
+    EXPECT_TRUE(m_editor->CanCopy());
+    EXPECT_TRUE(m_editor->CanCut());
+    m_editor->OnEditCopy();
+    ASSERT_TRUE(m_ui.clipboard);
+    EXPECT_EQ(m_ui.clipboard->text().toStdString(), "bc");
+    EXPECT_EQ(Text(), "abcd");
+    m_editor->OnEditCut();
+    EXPECT_EQ(Text(), "ad");
+    EXPECT_TRUE(m_editor->CanPaste());
+    m_editor->OnEditPaste();
+    EXPECT_EQ(Text(), "abcd");
+    m_editor->SelectAll();
+    m_editor->OnEditClear();
+    EXPECT_EQ(Text(), "");
+}
+
+TEST_F(EditWndTest, CutKeepsTheTextWhenTheCopyFails)
+{
+    ASSERT_TRUE(Open("abcd"));
+    m_editor->SelectAll();
+    m_ui.hasClipboard = false;
+    m_editor->OnEditCut();
+    EXPECT_EQ(Text(), "abcd");
+    EXPECT_TRUE(m_editor->GetEngine()->HasSelection());
+}
+
+TEST_F(EditWndTest, PasteIsOffOnlyWithoutTextOnTheClipboard)
+{
+    ASSERT_TRUE(Open("ab"));
+    m_ui.clipboard.reset();
+    EXPECT_FALSE(m_editor->CanPaste());
+    auto data = std::make_unique<QMimeData>();
+    data->setData("image/png", QByteArray("x"));
+    m_ui.clipboard = std::move(data);
+    EXPECT_FALSE(m_editor->CanPaste());
+    m_editor->OnEditPaste();
+    EXPECT_EQ(Text(), "ab");
+    m_ui.clipboard = std::make_unique<QMimeData>();
+    m_ui.clipboard->setText("Z");
+    EXPECT_TRUE(m_editor->CanPaste());
+    m_editor->OnEditPaste();
+    EXPECT_EQ(Text(), "Zab");
+}
+
+TEST_F(EditWndTest, TheEffectiveBackgroundAvoidsTheTextColour)
+{
+    struct CASE {
+        uint32_t text, back, alt, painted;
+    };
+    const CASE cases[] = {
+        {0x000000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
+        {0xFFFFFF, 0xFFFFFF, 0x00FF00, 0x00FF00},
+        {0x202020, 0x202020, 0x202020, 0xFFFFFF},
+        {0xC0C0C0, 0xC0C0C0, 0xC0C0C0, 0x000000},
+        {0x808180, 0x808180, 0x808180, 0x000000},  // 385 is not below 385
+        {0x808080, 0x808080, 0x808080, 0xFFFFFF},  // 384
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_editor = std::make_unique<FEDITWND>(&m_host, &m_window);
+        m_editor->m_backColor = c.back;
+        m_editor->m_altBackColor = c.alt;
+        FCHARFMT format;
+        format.color = c.text;
+        ASSERT_TRUE(m_editor->BeginEdit(0, 0, 0, 100, 100, 100, 100, "x", format, 0, 0xFFFF, RECT{0, 0, 10, 10},
+                                        RECT{0, 0, 1000, 1000}, false));
+        EXPECT_EQ(m_editor->GetEffectiveBackColor(), c.painted);
+        EXPECT_EQ(m_editor->GetBackgroundColor(), c.painted);
+    }
+}
+
+TEST_F(EditWndTest, PointInRectCountsTheEdges)
+{
+    EXPECT_TRUE(FEDITWND::PointInRect(0, 0, 0, 0, 10, 10));
+    EXPECT_TRUE(FEDITWND::PointInRect(10, 10, 0, 0, 10, 10));
+    EXPECT_FALSE(FEDITWND::PointInRect(11, 5, 0, 0, 10, 10));
+    EXPECT_FALSE(FEDITWND::PointInRect(5, -1, 0, 0, 10, 10));
+}
