@@ -39,8 +39,8 @@ public:
         return true;
     }
     POINT TwipsToScreen(POINT p) const override { return POINT{1000 + p.x, 2000 + p.y}; }
-    void CreateCaret(int32_t, int32_t) override {}
-    void ShowCaret() override {}
+    void CreateCaret(int32_t, int32_t) override { ++caretCreates; }
+    void ShowCaret() override { ++caretShows; }
     void HideCaret() override {}
     void SetCaretPos(POINT p) override { caret = p; }
     void DestroyCaret() override { ++caretDestroys; }
@@ -55,12 +55,14 @@ public:
     POINT caret{0, 0};
     std::set<int> down;
     int creates = 0, destroys = 0, mappings = 0, caretDestroys = 0, updates = 0, invalidates = 0;
+    int caretCreates = 0, caretShows = 0;
 };
 
 class RecordingHost : public FEDITHOST {
 public:
     void MoveToNextField(bool backward) override { nextField.push_back(backward); }
     void SetCharFormat(FCHARFMT) override {}
+    void ShowCharFormat(FCHARFMT f) override { shown.push_back(f); }
     void ShowHelp(FEDITWND* editor, int32_t l, int32_t t, int32_t r, int32_t b) override
     {
         helpEditor = editor;
@@ -102,6 +104,7 @@ public:
     std::vector<POINT> scrolls;
     int32_t scrolled = 0;
     std::vector<PHRASEKEY> phrases;
+    std::vector<FCHARFMT> shown;
     bool phraseAnswer = false;
 };
 
@@ -438,4 +441,145 @@ TEST_F(EditWndTest, PointInRectCountsTheEdges)
     EXPECT_TRUE(FEDITWND::PointInRect(10, 10, 0, 0, 10, 10));
     EXPECT_FALSE(FEDITWND::PointInRect(11, 5, 0, 0, 10, 10));
     EXPECT_FALSE(FEDITWND::PointInRect(5, -1, 0, 0, 10, 10));
+}
+
+TEST_F(EditWndTest, TheHostsDefaultsDoNothingAndRefuse)
+{
+    struct BareHost : FEDITHOST {
+        void SetCharFormat(FCHARFMT) override {}
+        int32_t DoScrollBy(int32_t dx, int32_t dy) override { return dx + dy; }
+        void SelectionChanged(bool) override {}
+    } host;
+    FEDITHOST& h = host;
+    h.MoveToNextField(true);
+    h.ShowCharFormat(FCHARFMT{});
+    h.ShowHelp(nullptr, 0, 0, 1, 1);
+    h.PageKey(0x21, 1, 0);
+    const RECT r{0, 0, 1, 1};
+    h.SetCaretRect(&r);
+    h.MoveToCellAbove();
+    h.MoveToCellBelow();
+    EXPECT_FALSE(h.InsertPhrase(true, true, false, 'A'));
+    EXPECT_FALSE(h.IsPhraseHotkey(true, true, false, 'A'));
+    EXPECT_FALSE(h.AllowGrow(0, 0, 100, 100));
+    EXPECT_EQ(h.ScrollBy(3, 4), 7);
+
+    // An editor over that host refuses to grow: the text must fit its block.
+    m_editor = std::make_unique<FEDITWND>(&host, &m_window);
+    ASSERT_TRUE(m_editor->BeginEdit(0, 0, 0, 100, 100, 100, 100, "", FCHARFMT{}, 0, 0xFFFF, RECT{0, 0, 10, 10},
+                                    RECT{0, 0, 3000, 300}, false));
+    for (int i = 0; i < 3; ++i)
+        m_editor->OnKeyDown(FEDITWND::kKeyReturn);
+    EXPECT_EQ(m_editor->GetText(), "");
+}
+
+TEST_F(EditWndTest, TheCaretFollowingScrollKeepsHalfAnInchAhead)
+{
+    ASSERT_TRUE(Open("ab"));
+    m_window.visible = true;
+    struct CASE {
+        const char* name;
+        RECT clip;
+        int32_t x, y;
+        uint8_t direction;
+        std::vector<POINT> scrolls;
+    };
+    const CASE cases[] = {
+        // Half an inch is 720 twips at 96 pixels per inch.
+        {"right, within reach", {0, 0, 2000, 1000}, 1200, 0, TEXTEDITSITE::kMovedRight, {}},
+        {"right, half an inch ahead", {0, 0, 2000, 1000}, 1500, 0, TEXTEDITSITE::kMovedRight, {{580, 0}}},
+        {"right, at the block's edge", {0, 0, 2990, 1000}, 2500, 0, TEXTEDITSITE::kMovedRight, {}},
+        {"left of the clip", {500, 0, 2500, 1000}, 100, 0, TEXTEDITSITE::kMovedLeft, {{-760, 0}}},
+        {"same column", {500, 0, 2500, 1000}, 100, 0, TEXTEDITSITE::kMovedSameX, {}},
+        {"below the clip", {0, 0, 3000, 400}, 100, 500, TEXTEDITSITE::kMovedSameX, {{0, 580}}},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_host.scrolls.clear();
+        m_window.clip = c.clip;
+        m_editor->ScrollCaretIntoView(c.x, c.y, c.direction);
+        ASSERT_EQ(m_host.scrolls.size(), c.scrolls.size());
+        for (size_t i = 0; i < c.scrolls.size(); ++i) {
+            EXPECT_EQ(m_host.scrolls[i].x, c.scrolls[i].x);
+            EXPECT_EQ(m_host.scrolls[i].y, c.scrolls[i].y);
+        }
+    }
+    // A scroll that happened repaints the whole text.
+    m_host.scrolled = 1;
+    m_editor->GetBlock()->SetFullRepaint(false);
+    m_window.clip = RECT{0, 0, 2000, 1000};
+    m_editor->ScrollCaretIntoView(1500, 0, TEXTEDITSITE::kMovedRight);
+    EXPECT_EQ(m_window.invalidates, 1);
+    EXPECT_TRUE(m_editor->GetBlock()->GetFullRepaint());
+}
+
+TEST_F(EditWndTest, AHiddenEditorOnlyAsksForItsPage)
+{
+    ASSERT_TRUE(Open("ab", true));
+    m_window.clip = RECT{0, 0, 2000, 1000};
+    m_editor->ScrollCaretIntoView(1500, 0, TEXTEDITSITE::kMovedRight);
+    ASSERT_EQ(m_host.scrolls.size(), 1u);
+    EXPECT_EQ(m_host.scrolls[0].x, 0);
+    EXPECT_EQ(m_host.scrolls[0].y, 0);
+}
+
+TEST_F(EditWndTest, TheCaretStaysInsideTheBlocksRightEdge)
+{
+    ASSERT_TRUE(Open("ab"));
+    m_editor->SetCaretPos(POINT{2800, 40});
+    EXPECT_EQ(m_window.caret.x, 2800);
+    // 3000 twips are pixel 200: the caret goes one pixel to the left of it.
+    m_editor->SetCaretPos(POINT{3100, 40});
+    EXPECT_EQ(m_window.caret.x, 2985);
+    EXPECT_EQ(m_window.caret.y, 40);
+}
+
+TEST_F(EditWndTest, FocusMakesTheCaretAndLosingItDestroysIt)
+{
+    ASSERT_TRUE(Open("ab"));
+    const int creates = m_window.caretCreates, shows = m_window.caretShows;
+    m_editor->OnSetFocus();
+    EXPECT_GT(m_window.caretCreates, creates);
+    EXPECT_GT(m_window.caretShows, shows);
+    m_editor->OnKillFocus();
+    EXPECT_EQ(m_window.caretDestroys, 1);
+    EXPECT_FALSE(m_editor->GetEngine()->IsCaretCreated());
+}
+
+TEST_F(EditWndTest, FormatsAreAppliedToTheSelectionAndReported)
+{
+    ASSERT_TRUE(Open("abc"));
+    Key(vk::kRight, {vk::kShift});
+    FCHARFMT request = FCHARFMT::Unchanged();
+    request.bold = 1;
+    EXPECT_TRUE(m_editor->ApplyCharFormat(request));
+    EXPECT_EQ(Hex(Text().substr(0, 5)), Hex(Code(fmtcode::kBold, 1)));
+    m_host.shown.clear();
+    m_editor->ReportCharFormat();
+    ASSERT_EQ(m_host.shown.size(), 1u);
+    EXPECT_NE(m_host.shown[0].size, FCHARFMT::kUnchangedSize);
+    EXPECT_NE(m_host.shown[0].bold, FCHARFMT::kUnchangedFlag);
+}
+
+TEST_F(EditWndTest, InsertedTextAndSpellWords)
+{
+    ASSERT_TRUE(Open("cd"));
+    m_editor->InsertText("ab\r ");
+    EXPECT_EQ(Text(), "ab cd");
+    std::string word;
+    EXPECT_EQ(m_editor->GetNextSpellWord(word, 64), TEXTENGINE::kWordCheck);
+    EXPECT_EQ(word, "ab");
+    EXPECT_EQ(m_editor->GetNextSpellWord(word, 64), TEXTENGINE::kWordCheck);
+    EXPECT_EQ(word, "cd");
+    EXPECT_EQ(m_editor->GetNextSpellWord(word, 64), TEXTENGINE::kWordsDone);
+    m_editor->EndEdit();
+    EXPECT_EQ(m_editor->GetNextSpellWord(word, 64), TEXTENGINE::kWordsDone);
+}
+
+TEST_F(EditWndTest, ALaterAlignmentReflowsTheText)
+{
+    ASSERT_TRUE(Open("ab"));
+    m_editor->SetAlignment(FTEXTBLOCK::kAlignCentre);
+    EXPECT_EQ(m_editor->GetBlock()->GetAlignment(), FTEXTBLOCK::kAlignCentre);
+    EXPECT_TRUE(m_editor->IsEditing());
 }
