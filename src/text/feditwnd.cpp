@@ -331,6 +331,29 @@ void FEDITWND::InvalidateText()
     m_window->Invalidate();
 }
 
+void FEDITWND::OnPaint()
+{
+    if (!m_block || !m_engine)
+        return;
+    // Only the first paint may keep what lies under the text.
+    if (!m_block->GetFullRepaint() && !m_firstPaintPending)
+        m_block->SetFullRepaint(true);
+    const bool first = m_firstPaintPending != 0;
+    m_firstPaintPending = 0;
+    if (m_block->GetFullRepaint())
+        m_window->FillRect(m_block->GetRect(), GetEffectiveBackColor());
+    FDRAWCTX ctx = MakeDrawCtx(false);
+    const TEXTSELECTION selection = m_engine->GetSelection();
+    m_block->Layout(&ctx, &selection, true);
+    m_window->SetFocus();
+    if (first) {
+        m_engine->ForgetCaret();
+        m_engine->CreateCaret(&ctx);
+        SetCaretPos(m_engine->GetCaretPoint(&ctx));
+        m_engine->ShowCaret(&ctx, true);
+    }
+}
+
 // Keys and characters.
 
 void FEDITWND::DeleteSelectionOrAt(bool (TEXTENGINE::*single)(FDRAWCTX*))

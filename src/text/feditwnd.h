@@ -46,6 +46,8 @@ public:
     virtual void HideCaret() = 0;
     virtual void SetCaretPos(POINT twips) = 0;
     virtual void DestroyCaret() = 0;
+    // Fills a rectangle (twips) with a solid colour (0x00BBGGRR).
+    virtual void FillRect(const RECT& twips, uint32_t color) = 0;
     // Repaints what is invalid now; Invalidate marks all of it.
     virtual void Update() = 0;
     virtual void Invalidate() = 0;
@@ -104,6 +106,9 @@ public:
     // direction: TEXTEDITSITE's caret-moved directions.
     void ScrollCaretIntoView(int32_t x, int32_t y, uint8_t direction);
     void InvalidateText();
+
+    // The window's paint: the text with its selection, and the caret after the first paint.
+    void OnPaint();
 
     // Input. Each answers true when the key goes on to the default handling.
     bool OnKeyDown(int key);

@@ -44,6 +44,7 @@ public:
     void HideCaret() override {}
     void SetCaretPos(POINT p) override { caret = p; }
     void DestroyCaret() override { ++caretDestroys; }
+    void FillRect(const RECT& r, uint32_t color) override { fills.push_back({r, color}); }
     void Update() override { ++updates; }
     void Invalidate() override { ++invalidates; }
 
@@ -54,6 +55,7 @@ public:
     RECT clip{0, 0, 3000, 1000};
     POINT caret{0, 0};
     std::set<int> down;
+    std::vector<std::pair<RECT, uint32_t>> fills;
     int creates = 0, destroys = 0, mappings = 0, caretDestroys = 0, updates = 0, invalidates = 0;
     int caretCreates = 0, caretShows = 0;
 };
@@ -582,4 +584,26 @@ TEST_F(EditWndTest, ALaterAlignmentReflowsTheText)
     m_editor->SetAlignment(FTEXTBLOCK::kAlignCentre);
     EXPECT_EQ(m_editor->GetBlock()->GetAlignment(), FTEXTBLOCK::kAlignCentre);
     EXPECT_TRUE(m_editor->IsEditing());
+}
+
+TEST_F(EditWndTest, OnlyTheFirstPaintMayKeepWhatLiesUnderTheText)
+{
+    struct CASE {
+        bool keeps;
+        size_t firstFills;
+    };
+    for (const CASE c : {CASE{true, 0}, CASE{false, 1}}) {
+        SCOPED_TRACE(c.keeps);
+        m_window.fills.clear();
+        ASSERT_TRUE(Open("ab", false, c.keeps));
+        const int creates = m_window.caretCreates;
+        m_editor->OnPaint();
+        EXPECT_EQ(m_window.fills.size(), c.firstFills);
+        EXPECT_GT(m_window.caretCreates, creates);
+        m_editor->OnPaint();
+        ASSERT_EQ(m_window.fills.size(), c.firstFills + 1);
+        EXPECT_EQ(m_window.fills.back().first.right, 3000);
+        EXPECT_EQ(m_window.fills.back().second, 0xFFFFFFu);
+        EXPECT_TRUE(m_editor->GetBlock()->GetFullRepaint());
+    }
 }
