@@ -486,6 +486,94 @@ bool FEDITWND::OnSysKeyDown(int key)
     return HandlePhraseHotkey(key, false) == 0;
 }
 
+// The mouse.
+
+FCHARFMT FEDITWND::FormatAt(const TEXTCURSOR& at) const
+{
+    return m_block->ResolveFormat(m_engine->TypingFormatAt(at));
+}
+
+void FEDITWND::OnLButtonDown(POINT point)
+{
+    if (!m_editing || !m_engine)
+        return;
+    FDRAWCTX ctx = MakeDrawCtx(false);
+    m_engine->ShowCaret(&ctx, false);
+    m_engine->ClearSelection(&ctx);
+    m_engine->SetKeyboardSelecting(false);
+    m_engine->SetWordMode(false);
+    m_engine->BeginAtPoint(&ctx, point.x, point.y);
+    if (!m_engine->HasSelection()) {
+        m_engine->AnchorSelectionAtCaret();
+        m_engine->SetMouseSelecting(true);
+        m_engine->ShowCaret(&ctx, false);
+    }
+    m_window->SetCapture();
+}
+
+void FEDITWND::OnMouseMove(POINT point)
+{
+    if (!m_editing || !m_engine || !m_engine->IsMouseSelecting())
+        return;
+    FDRAWCTX ctx = MakeDrawCtx(false);
+    POINT cell = point;
+    int32_t lineHeight = 0;
+    const TEXTCURSOR at = m_engine->PositionFromPoint(&ctx, cell, &lineHeight, true);
+    if (!at.IsSet())
+        return;
+    m_engine->ExtendSelection(&ctx, at);
+    if (m_host)
+        m_host->SetCharFormat(FormatAt(at));
+    RECT clip;
+    if (!m_window->HasCapture() || !m_window->GetClipBox(clip))
+        return;
+    int32_t dx = 0, dy = 0;
+    if (0 < point.x && point.x < m_block->GetRect().right) {
+        if (point.x > clip.right)
+            dx = point.x - clip.right + kScrollMargin;
+        else if (point.x < clip.left)
+            dx = point.x - clip.left - kScrollMargin;
+    }
+    if (0 < point.y && point.y < m_block->GetRect().bottom) {
+        if (point.y < clip.top)
+            dy = point.y - clip.top - kScrollMargin;
+        else if (point.y > clip.bottom)
+            dy = point.y - clip.bottom + kScrollMargin;
+    }
+    if ((dx != 0 || dy != 0) && m_host)
+        m_host->ScrollBy(dx, dy);
+}
+
+void FEDITWND::OnLButtonUp(POINT)
+{
+    if (!m_editing || !m_engine)
+        return;
+    FDRAWCTX ctx = MakeDrawCtx(false);
+    if (m_engine->IsMouseSelecting()) {
+        m_engine->SetMouseSelecting(false);
+        if (m_engine->HasSelection()) {
+            g_mouseSelectionMade = true;
+        } else {
+            m_engine->ClearSelection(&ctx);
+            g_mouseSelectionMade = false;
+        }
+    }
+    if (!m_engine->HasSelection() && m_host)
+        m_host->SetCharFormat(FormatAt(m_engine->GetCaret()));
+    m_window->SetFocus();
+    m_engine->ShowCaret(&ctx, true);
+    m_window->ReleaseCapture();
+}
+
+void FEDITWND::OnLButtonDblClk(POINT)
+{
+    if (!m_editing || !m_engine)
+        return;
+    FDRAWCTX ctx = MakeDrawCtx(false);
+    m_engine->SelectWord(&ctx);
+    m_window->SetCapture();
+}
+
 void FEDITWND::OnSetFocus()
 {
     if (!m_editing || !m_engine || m_engine->IsPasting())

@@ -17,6 +17,7 @@
 class CDC;
 class FEDITHOST;
 class FTEXTBLOCK;
+class TEXTCURSOR;
 class TEXTENGINE;
 
 // The window an editor draws in: the widget implements it, tests record it.
@@ -46,6 +47,9 @@ public:
     virtual void HideCaret() = 0;
     virtual void SetCaretPos(POINT twips) = 0;
     virtual void DestroyCaret() = 0;
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
+    virtual bool HasCapture() const = 0;
     // Fills a rectangle (twips) with a solid colour (0x00BBGGRR).
     virtual void FillRect(const RECT& twips, uint32_t color) = 0;
     // Repaints what is invalid now; Invalidate marks all of it.
@@ -120,6 +124,11 @@ public:
     int HandlePhraseHotkey(int key, bool insert);
     bool OnSysChar(uint8_t ch);
     bool OnSysKeyDown(int key);
+    // The mouse, in twips of the mapping.
+    void OnLButtonDown(POINT point);
+    void OnMouseMove(POINT point);
+    void OnLButtonUp(POINT point);
+    void OnLButtonDblClk(POINT point);
     void OnSetFocus();
     void OnKillFocus();
 
@@ -169,6 +178,7 @@ private:
     // Twips of the mapping to device units across.
     int32_t TwipsToDeviceX(int32_t twips) const;
     int32_t DeviceToTwipsX(int32_t device) const;
+    FCHARFMT FormatAt(const TEXTCURSOR& at) const;
     void DeleteSelectionOrAt(bool (TEXTENGINE::*single)(FDRAWCTX*));
 
     FEDITHOST* m_host;

@@ -44,11 +44,15 @@ public:
     void HideCaret() override {}
     void SetCaretPos(POINT p) override { caret = p; }
     void DestroyCaret() override { ++caretDestroys; }
+    void SetCapture() override { capture = true; }
+    void ReleaseCapture() override { capture = false; }
+    bool HasCapture() const override { return capture; }
     void FillRect(const RECT& r, uint32_t color) override { fills.push_back({r, color}); }
     void Update() override { ++updates; }
     void Invalidate() override { ++invalidates; }
 
     bool canCreate = true;
+    bool capture = false;
     bool visible = false;
     RECT rect{0, 0, 0, 0};
     RECT client{0, 0, 3000, 1000};
@@ -539,6 +543,10 @@ TEST_F(EditWndTest, TheCaretStaysInsideTheBlocksRightEdge)
 TEST_F(EditWndTest, FocusMakesTheCaretAndLosingItDestroysIt)
 {
     ASSERT_TRUE(Open("ab"));
+    // A click without a drag: no mouse selection was made, so focus shows the caret.
+    m_editor->OnLButtonDown(POINT{0, 0});
+    m_editor->OnLButtonUp(POINT{0, 0});
+    ASSERT_FALSE(FEDITWND::MouseSelectionWasMade());
     const int creates = m_window.caretCreates, shows = m_window.caretShows;
     m_editor->OnSetFocus();
     EXPECT_GT(m_window.caretCreates, creates);
@@ -606,4 +614,44 @@ TEST_F(EditWndTest, OnlyTheFirstPaintMayKeepWhatLiesUnderTheText)
         EXPECT_EQ(m_window.fills.back().second, 0xFFFFFFu);
         EXPECT_TRUE(m_editor->GetBlock()->GetFullRepaint());
     }
+}
+
+TEST_F(EditWndTest, DraggingTheMouseSelectsAndADoubleClickTakesTheWord)
+{
+    ASSERT_TRUE(Open("abcdef gh"));
+    m_editor->OnLButtonDown(POINT{100, 50});
+    EXPECT_TRUE(m_window.capture);
+    EXPECT_TRUE(m_editor->GetEngine()->IsMouseSelecting());
+    m_editor->OnMouseMove(POINT{400, 50});
+    m_editor->OnLButtonUp(POINT{400, 50});
+    EXPECT_FALSE(m_window.capture);
+    EXPECT_FALSE(m_editor->GetEngine()->IsMouseSelecting());
+    EXPECT_TRUE(FEDITWND::MouseSelectionWasMade());
+    m_editor->OnEditCopy();
+    ASSERT_TRUE(m_ui.clipboard);
+    EXPECT_EQ(m_ui.clipboard->text().toStdString(), "bcd");
+
+    // A click without a drag leaves no selection.
+    m_editor->OnLButtonDown(POINT{200, 50});
+    m_editor->OnLButtonUp(POINT{200, 50});
+    EXPECT_FALSE(m_editor->GetEngine()->HasSelection());
+    EXPECT_FALSE(FEDITWND::MouseSelectionWasMade());
+    EXPECT_EQ(Caret(), 2);
+
+    m_editor->OnLButtonDblClk(POINT{200, 50});
+    m_editor->OnEditCopy();
+    EXPECT_EQ(m_ui.clipboard->text().toStdString(), "abcdef");
+    m_editor->OnLButtonUp(POINT{200, 50});
+}
+
+TEST_F(EditWndTest, DraggingPastTheVisiblePartScrolls)
+{
+    ASSERT_TRUE(Open("abcdefghijklmnopqrstuvwxyz"));
+    m_window.clip = RECT{0, 0, 1000, 1000};
+    m_editor->OnLButtonDown(POINT{100, 50});
+    m_editor->OnMouseMove(POINT{1200, 50});
+    ASSERT_EQ(m_host.scrolls.size(), 1u);
+    EXPECT_EQ(m_host.scrolls[0].x, 560);
+    EXPECT_EQ(m_host.scrolls[0].y, 0);
+    m_editor->OnLButtonUp(POINT{1200, 50});
 }
