@@ -655,3 +655,20 @@ TEST_F(EditWndTest, DraggingPastTheVisiblePartScrolls)
     EXPECT_EQ(m_host.scrolls[0].y, 0);
     m_editor->OnLButtonUp(POINT{1200, 50});
 }
+
+TEST_F(EditWndTest, ANewZoomReflowsTheTextToTheWindowsWidth)
+{
+    ASSERT_TRUE(Open("ab"));
+    const int mappings = m_window.mappings;
+    m_window.client = RECT{0, 0, 1500, 500};
+    m_editor->SetZoom(200, 200, 100, 100);
+    EXPECT_EQ(m_window.mappings, mappings + 1);
+    EXPECT_EQ(m_editor->GetBlock()->GetRect().right, 1500);
+    EXPECT_EQ(m_editor->GetBlock()->GetRect().bottom, 500);
+    // Closing takes the caret away and destroys the window once, also when the object goes.
+    m_editor->EndEdit();
+    EXPECT_EQ(m_window.caret.x, -20000);
+    EXPECT_EQ(m_window.caretDestroys, 1);
+    m_editor.reset();
+    EXPECT_EQ(m_window.destroys, 1);
+}
