@@ -4,6 +4,66 @@
 
 #include "text/fcharfmt.h"
 
+namespace {
+
+int16_t FlagValue(uint8_t flag)
+{
+    return int16_t(flag);
+}
+
+int16_t WordValue(uint16_t value)
+{
+    return value == FCHARFMT::kUnchangedSize ? fmtcode::kUnchangedValue : int16_t(value);
+}
+
+}  // namespace
+
+std::string FormatChangeCodes(const FCHARFMT& from, const FCHARFMT& to, std::span<const FormatPart> order)
+{
+    std::string codes;
+    const auto put = [&](uint8_t letter, int16_t value) { codes += EncodeFormatCode(letter, value); };
+    for (FormatPart part : order) {
+        switch (part) {
+        case FormatPart::Bold:
+            if (from.bold != to.bold)
+                put(fmtcode::kBold, FlagValue(to.bold));
+            break;
+        case FormatPart::Italic:
+            if (from.italic != to.italic)
+                put(fmtcode::kItalic, FlagValue(to.italic));
+            break;
+        case FormatPart::Underline:
+            if (from.underline != to.underline)
+                put(fmtcode::kUnderline, FlagValue(to.underline));
+            break;
+        case FormatPart::StrikeOut:
+            if (from.strikeOut != to.strikeOut)
+                put(fmtcode::kStrikeOut, FlagValue(to.strikeOut));
+            break;
+        case FormatPart::Size:
+            if (from.size != to.size)
+                put(fmtcode::kSize, WordValue(to.size));
+            break;
+        case FormatPart::Face:
+            if (from.face != to.face)
+                put(fmtcode::kFace, WordValue(to.face));
+            break;
+        case FormatPart::Color:
+            if (from.color == to.color)
+                break;
+            if (to.color == FCHARFMT::kUnchangedColor) {
+                put(fmtcode::kDefaultColor, fmtcode::kUnchangedValue);
+            } else {
+                put(fmtcode::kRed, int16_t(to.color & 0xFF));
+                put(fmtcode::kGreen, int16_t((to.color >> 8) & 0xFF));
+                put(fmtcode::kBlue, int16_t((to.color >> 16) & 0xFF));
+            }
+            break;
+        }
+    }
+    return codes;
+}
+
 namespace fmtcode {
 
 int16_t EncodableValue(int32_t value)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,23 @@ bool DecodeFormatCode(std::string_view bytes, FORMATCODE& out);
 // outside 0 to 255) leaves the format as it is; -2 sets flags, size and face to unchanged.
 // Letters without an effect (the barrier, unknown ones) change nothing.
 void ApplyFormatCode(FCHARFMT& format, const FORMATCODE& code);
+
+// The parts of a character format, in the orders the writers of codes put them: a typed
+// format change, the normalised codes of a run, and the codes a native text begins with.
+enum class FormatPart : uint8_t { Bold, Italic, Underline, StrikeOut, Size, Face, Color };
+inline constexpr FormatPart kTypingOrder[] = {FormatPart::Bold,  FormatPart::Italic, FormatPart::Size,
+                                              FormatPart::Color, FormatPart::Face,   FormatPart::StrikeOut,
+                                              FormatPart::Underline};
+inline constexpr FormatPart kRunOrder[] = {FormatPart::Bold,      FormatPart::Italic, FormatPart::Underline,
+                                           FormatPart::StrikeOut, FormatPart::Size,   FormatPart::Face,
+                                           FormatPart::Color};
+inline constexpr FormatPart kPrefixOrder[] = {FormatPart::Face,      FormatPart::Size,      FormatPart::Bold,
+                                              FormatPart::Italic,    FormatPart::Underline, FormatPart::StrikeOut,
+                                              FormatPart::Color};
+
+// The codes that turn one format into the other, part by part in the order given, one after
+// another. A colour takes its three parts, or the one code that goes back to the default.
+std::string FormatChangeCodes(const FCHARFMT& from, const FCHARFMT& to, std::span<const FormatPart> order);
 
 // A stored flat text made fit for a store: cut at its first zero byte, and every ESC that does
 // not open a complete code (ESC, three bytes, ESC) dropped, so that walking forward and walking

@@ -32,25 +32,7 @@ bool CodeAt(std::string_view text, size_t at)
 // The codes that set a format's parts that are not unchanged, as a native text begins.
 std::string FormatPrefix(const FCHARFMT& f)
 {
-    std::string out;
-    if (f.face != FCHARFMT::kUnchangedFace)
-        out += EncodeFormatCode(fmtcode::kFace, int16_t(f.face));
-    if (f.size != FCHARFMT::kUnchangedSize)
-        out += EncodeFormatCode(fmtcode::kSize, int16_t(f.size));
-    if (f.bold != FCHARFMT::kUnchangedFlag)
-        out += EncodeFormatCode(fmtcode::kBold, f.bold);
-    if (f.italic != FCHARFMT::kUnchangedFlag)
-        out += EncodeFormatCode(fmtcode::kItalic, f.italic);
-    if (f.underline != FCHARFMT::kUnchangedFlag)
-        out += EncodeFormatCode(fmtcode::kUnderline, f.underline);
-    if (f.strikeOut != FCHARFMT::kUnchangedFlag)
-        out += EncodeFormatCode(fmtcode::kStrikeOut, f.strikeOut);
-    if (f.color != FCHARFMT::kUnchangedColor) {
-        out += EncodeFormatCode(fmtcode::kRed, int16_t(f.color & 0xFF));
-        out += EncodeFormatCode(fmtcode::kGreen, int16_t((f.color >> 8) & 0xFF));
-        out += EncodeFormatCode(fmtcode::kBlue, int16_t((f.color >> 16) & 0xFF));
-    }
-    return out;
+    return FormatChangeCodes(FCHARFMT::Unchanged(), f, kPrefixOrder);
 }
 
 // The format the codes of text[0, end) set, from all unchanged.

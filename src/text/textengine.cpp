@@ -26,79 +26,6 @@ bool Progressed(const TEXTLINE& next, const TEXTLINE& line)
     return !(next.GetRawStart() == line.GetRawStart());
 }
 
-int16_t FlagValue(uint8_t flag)
-{
-    return int16_t(flag);
-}
-
-int16_t WordValue(uint16_t value)
-{
-    return value == FCHARFMT::kUnchangedSize ? fmtcode::kUnchangedValue : int16_t(value);
-}
-
-enum class FormatPart { Bold, Italic, Underline, StrikeOut, Size, Face, Color };
-
-// A typed format change writes its codes in one order, the normalised codes of a run in another.
-constexpr FormatPart kTypingOrder[] = {FormatPart::Bold,  FormatPart::Italic,    FormatPart::Size,
-                                       FormatPart::Color, FormatPart::Face,      FormatPart::StrikeOut,
-                                       FormatPart::Underline};
-constexpr FormatPart kRunOrder[] = {FormatPart::Bold, FormatPart::Italic, FormatPart::Underline,
-                                    FormatPart::StrikeOut, FormatPart::Size, FormatPart::Face,
-                                    FormatPart::Color};
-
-struct FormatCodeValue {
-    uint8_t letter;
-    int16_t value;
-};
-
-// The codes that turn one format into the other, part by part in the order given. A colour
-// takes its three parts, or the one code that goes back to the default colour.
-template <size_t N>
-std::vector<FormatCodeValue> ChangeCodes(const FCHARFMT& from, const FCHARFMT& to, const FormatPart (&order)[N])
-{
-    std::vector<FormatCodeValue> codes;
-    for (FormatPart part : order) {
-        switch (part) {
-        case FormatPart::Bold:
-            if (from.bold != to.bold)
-                codes.push_back({fmtcode::kBold, FlagValue(to.bold)});
-            break;
-        case FormatPart::Italic:
-            if (from.italic != to.italic)
-                codes.push_back({fmtcode::kItalic, FlagValue(to.italic)});
-            break;
-        case FormatPart::Underline:
-            if (from.underline != to.underline)
-                codes.push_back({fmtcode::kUnderline, FlagValue(to.underline)});
-            break;
-        case FormatPart::StrikeOut:
-            if (from.strikeOut != to.strikeOut)
-                codes.push_back({fmtcode::kStrikeOut, FlagValue(to.strikeOut)});
-            break;
-        case FormatPart::Size:
-            if (from.size != to.size)
-                codes.push_back({fmtcode::kSize, WordValue(to.size)});
-            break;
-        case FormatPart::Face:
-            if (from.face != to.face)
-                codes.push_back({fmtcode::kFace, WordValue(to.face)});
-            break;
-        case FormatPart::Color:
-            if (from.color == to.color)
-                break;
-            if (to.color == FCHARFMT::kUnchangedColor) {
-                codes.push_back({fmtcode::kDefaultColor, fmtcode::kUnchangedValue});
-            } else {
-                codes.push_back({fmtcode::kRed, int16_t(to.color & 0xFF)});
-                codes.push_back({fmtcode::kGreen, int16_t((to.color >> 8) & 0xFF)});
-                codes.push_back({fmtcode::kBlue, int16_t((to.color >> 16) & 0xFF)});
-            }
-            break;
-        }
-    }
-    return codes;
-}
-
 }  // namespace
 
 TEXTENGINE::TEXTENGINE(TEXTEDITSITE* window, FTEXTBLOCK* block) : m_window(window), m_block(block)
@@ -187,8 +114,9 @@ bool TEXTENGINE::DeleteRaw(TEXTCURSOR& at, int32_t count, std::initializer_list<
 void TEXTENGINE::WriteFormatChange(TEXTCURSOR& at, const FCHARFMT& from, const FCHARFMT& to,
                                    std::initializer_list<TEXTPOS*> extra)
 {
-    for (const FormatCodeValue& code : ChangeCodes(from, to, kTypingOrder))
-        InsertRaw(at, EncodeFormatCode(code.letter, code.value), extra);
+    const std::string codes = FormatChangeCodes(from, to, kTypingOrder);
+    for (size_t i = 0; i < codes.size(); i += fmtcode::kCodeLength)
+        InsertRaw(at, codes.substr(i, fmtcode::kCodeLength), extra);
 }
 
 int32_t TEXTENGINE::NormaliseCodesAt(TEXTCURSOR& at, std::initializer_list<TEXTPOS*> extra)
@@ -223,8 +151,8 @@ int32_t TEXTENGINE::NormaliseCodesAt(TEXTCURSOR& at, std::initializer_list<TEXTP
     if (f1.color == def.color)
         f1.color = FCHARFMT::kUnchangedColor;
 
-    const std::vector<FormatCodeValue> codes = ChangeCodes(f0, f1, kRunOrder);
-    const int32_t needed = int32_t(codes.size()) * fmtcode::kCodeLength;
+    const std::string codes = FormatChangeCodes(f0, f1, kRunOrder);
+    const int32_t needed = int32_t(codes.size());
     const int32_t length = to - from;
     if (length == needed)
         return 0;
@@ -232,8 +160,8 @@ int32_t TEXTENGINE::NormaliseCodesAt(TEXTCURSOR& at, std::initializer_list<TEXTP
     TEXTCURSOR place(runStart);
     if (!DeleteRaw(place, length, extra))
         return 0;
-    for (const FormatCodeValue& code : codes)
-        InsertRaw(place, EncodeFormatCode(code.letter, code.value), extra);
+    for (size_t i = 0; i < codes.size(); i += fmtcode::kCodeLength)
+        InsertRaw(place, codes.substr(i, fmtcode::kCodeLength), extra);
     if (&at != &m_caret && &at != &m_anchor && &at != &m_end) {
         // The caller's place stood behind the old run; it stands behind the new one.
         at = place;
