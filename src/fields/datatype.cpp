@@ -161,3 +161,54 @@ bool DATATYPE::ReadValueBytes(stg::CArchive& ar, uint32_t count, std::string& ou
     }
     return true;
 }
+
+// ---- Editing in place
+
+void DATATYPE::CreateEditor(FDRAWCTX* ctx, const RECT* deviceRect, const RECT* formRect, FCHARFMT format,
+                            uint8_t alignment, uint16_t lineHeight, const uint32_t* backColor,
+                            const uint32_t* altBackColor, FBASEVIEW* view, FORMOBJ* field, uint32_t createHidden)
+{
+    (void)ctx, (void)deviceRect, (void)formRect, (void)format, (void)alignment, (void)lineHeight, (void)backColor,
+        (void)altBackColor, (void)view, (void)field, (void)createHidden;
+}
+
+bool DATATYPE::EndEdit(FBASEVIEW* view, RECT fieldDeviceRect, bool skipValidation, bool keepValue)
+{
+    (void)view, (void)fieldDeviceRect, (void)skipValidation, (void)keepValue;
+    return false;
+}
+
+void DATATYPE::ShowEditor(int show)
+{
+    m_showState = uint32_t(show);
+}
+
+void DATATYPE::SetEditorFocus(uint32_t unused)
+{
+    (void)unused;
+}
+
+bool DATATYPE::GetEditWindow(CWnd** out) const
+{
+    (void)out;
+    return false;
+}
+
+RECT* DATATYPE::GetLabelDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate)
+{
+    (void)view, (void)field, (void)invalidate;
+    *out = RECT{0, 0, 0, 0};
+    return out;
+}
+
+RECT* DATATYPE::GetValueDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate)
+{
+    (void)view, (void)field, (void)invalidate;
+    *out = RECT{0, 0, 0, 0};
+    return out;
+}
+
+void DATATYPE::InvalidateValue(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool erase)
+{
+    GetValueDeviceRect(out, view, field, erase);
+}

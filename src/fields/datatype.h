@@ -14,6 +14,10 @@
 #include "platform/drawing/geometry.h"
 #include "text/fcharfmt.h"
 
+class CWnd;
+class FBASEVIEW;
+class FDRAWCTX;
+class FEDITHANDLE;
 class FORMOBJ;
 class RECORDARCHIVE;
 class USERDETAILS;
@@ -125,6 +129,53 @@ public:
     virtual bool DrawValue(VIEWDC* dc, const RECT* rect, FCHARFMT format, uint8_t alignment, uint16_t lineHeight,
                            FORMOBJ* field, uint16_t drawMode);
 
+    // ---- Editing in place. The view and the field are passed through to the editor's host
+    // (and, for a check box, to its own windows).
+    // Opens the in-place editor over deviceRect (client pixels) for the value rectangle
+    // formRect (page twips); the colours are the field's shade background and foreground.
+    virtual void CreateEditor(FDRAWCTX* ctx, const RECT* deviceRect, const RECT* formRect, FCHARFMT format,
+                              uint8_t alignment, uint16_t lineHeight, const uint32_t* backColor,
+                              const uint32_t* altBackColor, FBASEVIEW* view, FORMOBJ* field, uint32_t createHidden);
+    // Closes the editor and takes its text: unless skipValidation it must pass ValidateText,
+    // unless keepValue SetValueText stores it. False (with the type's message) when refused;
+    // the editor then stays open unless the arguments asked for it to go.
+    virtual bool EndEdit(FBASEVIEW* view, RECT fieldDeviceRect, bool skipValidation, bool keepValue);
+    // Show commands: SW_HIDE 0, SW_SHOWNORMAL 1.
+    virtual void ShowEditor(int show);
+    virtual void SetEditorFocus(uint32_t unused);
+    virtual bool GetEditWindow(CWnd** out) const;
+    // The image type is never edited in place.
+    virtual bool RefusesEditing() const { return false; }
+    // The check box's label editor.
+    virtual bool HasOwnEditor() const { return false; }
+    virtual void CloseLabelEditor(FBASEVIEW* view, FORMOBJ* field) { (void)view, (void)field; }
+    virtual bool ClickLabel(FBASEVIEW* view, FORMOBJ* field, int32_t x, int32_t y)
+    {
+        (void)view, (void)field, (void)x, (void)y;
+        return false;
+    }
+    virtual bool IsLabelEditorOpen() const { return false; }
+    virtual void TakeLabelText() {}
+    virtual void Toggle(FBASEVIEW* view, FORMOBJ* field) { (void)view, (void)field; }
+    virtual void FocusChanged(FBASEVIEW* view, FORMOBJ* field) { (void)view, (void)field; }
+    // Client-pixel rectangles of the label and the value, invalidated (with erase) when asked.
+    virtual RECT* GetLabelDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate);
+    virtual RECT* GetValueDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate);
+    virtual void InvalidateValue(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool erase);
+    // What the type draws outside the field's rectangle.
+    virtual void InvalidateArea(RECT* scratch, FBASEVIEW* view) { (void)scratch, (void)view; }
+    // The open editor's text differs from the stored value.
+    virtual bool IsEditChanged() const { return false; }
+    // Typeface codes between the stored and the editor's form.
+    virtual void TextFromEditor(std::string& text) const { (void)text; }
+    virtual void TextToEditor(std::string& text) const { (void)text; }
+    // The spell checker's walk over the open editor: 0 with a word, 5 when none is left.
+    virtual int GetNextWord(std::string& word, size_t size) { (void)word, (void)size; return 5; }
+    virtual void ReplaceWord(const char* text) { (void)text; }
+    virtual void ShowWord() {}
+    FEDITHANDLE* GetEditor() const { return m_editor; }
+    uint32_t GetShowState() const { return m_showState; }
+
     // Database columns. GetSqlValue answers 1 when the value is complete (the length says
     // how many bytes, or SQL_NULL_DATA) and 2 when one chunk went and the caller must call
     // again.
@@ -138,6 +189,8 @@ public:
     virtual void PrepareRedraw() {}
 
     // State read and set by fields, fill documents and views.
+    FEDITHANDLE* m_editor = nullptr;  // the open in-place editor; owned
+    uint32_t m_showState = 1;         // the last show command given to the editor
     uint32_t m_modified = 0;     // set by every change of the value
     uint32_t m_changed = 0;      // set with m_modified; cleared when an editor opens
     uint16_t m_errorId = 0;      // why the current value is invalid (drawn in its place); 0 none

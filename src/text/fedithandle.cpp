@@ -5,6 +5,7 @@
 #include <new>
 
 #include "document/dc/fdrawctx.h"
+#include "text/feditwnd.h"
 #include "text/ftextblock.h"
 #include "text/textline.h"
 
@@ -81,4 +82,9 @@ uint16_t FEDITHANDLE::GetHyperlinkAreas(HLINKAREA* areas, uint16_t capacity, CDC
     const uint16_t count = block->CollectLinkAreas(areas, capacity, &ctx);
     block->FreeText();
     return count;
+}
+
+FEDITHANDLE::~FEDITHANDLE()
+{
+    delete m_editor;
 }

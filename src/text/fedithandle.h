@@ -5,12 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "platform/drawing/geometry.h"
 #include "text/fcharfmt.h"
 
 class CDC;
+class CWnd;
+class FEDITHOST;
 class FEDITWND;
 class HLINKAREA;
+struct FDROPLISTDESC;
+class FLISTFILLER;
 
 class FEDITHANDLE {
 public:
@@ -20,7 +26,7 @@ public:
     static constexpr uint32_t kDrawWhileEditing = 1;
 
     FEDITHANDLE() = default;
-    FEDITHANDLE(const FEDITHANDLE&) = delete;
+    FEDITHANDLE(const FEDITHANDLE&) = delete;  // owns its editor
     FEDITHANDLE& operator=(const FEDITHANDLE&) = delete;
 
     // Draws or measures a flat text (bytes with their format codes, ended by a zero byte; null
@@ -57,6 +63,48 @@ public:
                                       int32_t height);
 
     bool HasEditor() const { return m_editor != nullptr; }
+
+    // ---- Editing. Every operation is safe without an editor: it does nothing or answers
+    // that there is none.
+    ~FEDITHANDLE();
+    // An editor object bound to the host, with no window yet; false (handle empty) when it
+    // cannot be made.
+    bool CreateEditor(FEDITHOST* host);
+    // Opens the editor window over deviceRect (the parent's client area) with the text in a
+    // block of textRect's size (twips). firstPaintKeeps: the first paint leaves what the
+    // parent drew under the text. On failure the editor object goes and the handle is empty.
+    bool BeginEdit(uint8_t kind, int16_t layoutByte, uint16_t printerId, int32_t zoomNumX, int32_t zoomNumY,
+                   int32_t zoomDenX, int32_t zoomDenY, const char* flatText, FCHARFMT format, uint8_t alignment,
+                   uint16_t lineHeight, const RECT& deviceRect, const RECT& textRect, CWnd* parent,
+                   bool firstPaintKeeps);
+    void CreateDropList(const FDROPLISTDESC* desc);
+    // The filler of the editor's drop-down list, or null.
+    FLISTFILLER* HasDropList() const;
+    int32_t GetTextLength() const;
+    // The flat text (format codes included, no end mark); empty without an editor.
+    std::string GetText() const;
+    void StripFormatCodes();
+    // Closes the editor window; with destroy also deletes the editor object.
+    void EndEdit(bool destroy);
+    void DestroyEditor();
+    FEDITHOST* GetHost() const;
+    void SetZoom(int32_t zoomNumX, int32_t zoomNumY, int32_t zoomDenX, int32_t zoomDenY);
+    // Moves the editor window (device units of the parent's client area), and its list popup.
+    void MoveEditor(const RECT& deviceRect, bool repaint);
+    void Reformat();
+    bool ApplyCharFormat(FCHARFMT format);
+    void SetAlignment(uint8_t alignment);
+    void InvalidateAll();
+    void SelectAll();
+    void SetBackColor(uint32_t color);
+    void SetAltBackColor(uint32_t color);
+    void SetFormattingAllowed(bool allowed);
+    void ReportCharFormat();
+    // TEXTENGINE's word answers: 0 with a word in word, 5 when there are no more (also
+    // without an editor).
+    int GetNextSpellWord(std::string& word, size_t size);
+    void ReplaceSpellWord(const char* text);
+    void ShowSpellWord();
 
     // The open editor window object; null when none. Owned by the handle.
     FEDITWND* m_editor = nullptr;
