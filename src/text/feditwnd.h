@@ -12,6 +12,7 @@
 #include "document/dc/fdrawctx.h"
 #include "platform/drawing/geometry.h"
 #include "text/fcharfmt.h"
+#include "text/editorwindow.h"
 #include "text/texteditsite.h"
 
 class CDC;
@@ -19,43 +20,6 @@ class FEDITHOST;
 class FTEXTBLOCK;
 class TEXTCURSOR;
 class TEXTENGINE;
-
-// The window an editor draws in: the widget implements it, tests record it.
-class EDITORWINDOW {
-public:
-    virtual ~EDITORWINDOW() = default;
-    // Creates the child window over the rectangle (device units of the parent's client area).
-    virtual bool Create(const RECT& deviceRect, bool visible) = 0;
-    virtual void Destroy() = 0;
-    virtual bool IsVisible() const = 0;
-    virtual bool HasFocus() const = 0;
-    virtual void SetFocus() = 0;
-    virtual bool IsKeyDown(int virtualKey) const = 0;  // Shift, Ctrl and Alt
-    // The window's own device context; its mapping persists between calls. Null without one.
-    virtual CDC* GetDC() = 0;
-    // Maps the device context: twips at the zoom (percentages).
-    virtual void SetTwipsMapping(int32_t numX, int32_t numY, int32_t denX, int32_t denY) = 0;
-    virtual int32_t GetLogPixelsX() const = 0;
-    // The client area in twips of the mapping.
-    virtual RECT GetClientTwips() const = 0;
-    // The visible part of the client area in twips; false when it is not one rectangle.
-    virtual bool GetClipBox(RECT& twips) const = 0;
-    // A point in twips of the mapping to screen coordinates.
-    virtual POINT TwipsToScreen(POINT twips) const = 0;
-    virtual void CreateCaret(int32_t width, int32_t height) = 0;
-    virtual void ShowCaret() = 0;
-    virtual void HideCaret() = 0;
-    virtual void SetCaretPos(POINT twips) = 0;
-    virtual void DestroyCaret() = 0;
-    virtual void SetCapture() = 0;
-    virtual void ReleaseCapture() = 0;
-    virtual bool HasCapture() const = 0;
-    // Fills a rectangle (twips) with a solid colour (0x00BBGGRR).
-    virtual void FillRect(const RECT& twips, uint32_t color) = 0;
-    // Repaints what is invalid now; Invalidate marks all of it.
-    virtual void Update() = 0;
-    virtual void Invalidate() = 0;
-};
 
 class FEDITWND : public TEXTEDITSITE {
 public:
