@@ -45,18 +45,6 @@ void ListFolder(const std::string& folder, bool inNew, std::vector<MaildirEntry>
     closedir(dir);
 }
 
-// The delivery time that begins a unique name; names without one sort first.
-unsigned long long LeadingNumber(std::string_view id, size_t& digits)
-{
-    unsigned long long value = 0;
-    digits = 0;
-    while (digits < id.size() && digits < 19 && id[digits] >= '0' && id[digits] <= '9') {
-        value = value * 10 + static_cast<unsigned>(id[digits] - '0');
-        ++digits;
-    }
-    return value;
-}
-
 }  // namespace
 
 Maildir::Maildir(std::string root) : m_root(std::move(root))
@@ -75,8 +63,16 @@ std::vector<MaildirEntry> Maildir::List() const
     std::vector<MaildirEntry> entries;
     ListFolder(m_root + "/new", true, entries);
     ListFolder(m_root + "/cur", false, entries);
-    std::sort(entries.begin(), entries.end(),
-              [](const MaildirEntry& a, const MaildirEntry& b) { return DeliveredBefore(a.id, b.id); });
+    std::vector<std::pair<DeliveryKey, size_t>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.emplace_back(DeliveryKey::Of(entries[i].id), i);
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<MaildirEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& k : keys)
+        sorted.push_back(std::move(entries[k.second]));
+    return sorted;
     return entries;
 }
 
@@ -115,15 +111,29 @@ bool Maildir::IsValidId(std::string_view id)
 
 bool Maildir::DeliveredBefore(std::string_view a, std::string_view b)
 {
-    size_t da = 0;
-    size_t db = 0;
-    const unsigned long long ta = LeadingNumber(a, da);
-    const unsigned long long tb = LeadingNumber(b, db);
-    if ((da > 0) != (db > 0))
-        return da == 0;
-    if (ta != tb)
-        return ta < tb;
-    return a < b;
+    return DeliveryKey::Of(a) < DeliveryKey::Of(b);
+}
+
+DeliveryKey DeliveryKey::Of(std::string_view id)
+{
+    DeliveryKey key;
+    key.id = id;
+    size_t digits = 0;
+    while (digits < id.size() && digits < 19 && id[digits] >= '0' && id[digits] <= '9') {
+        key.time = key.time * 10 + static_cast<unsigned>(id[digits] - '0');
+        ++digits;
+    }
+    key.timed = digits > 0;
+    return key;
+}
+
+bool DeliveryKey::operator<(const DeliveryKey& other) const
+{
+    if (timed != other.timed)
+        return !timed;
+    if (time != other.time)
+        return time < other.time;
+    return id < other.id;
 }
 
 }  // namespace mail

@@ -9,12 +9,23 @@
 
 namespace mail {
 
+// Where a unique name stands in delivery order: by the delivery time that begins it (names
+// without one first), then by the name.
+struct DeliveryKey {
+    bool timed = false;
+    unsigned long long time = 0;
+    std::string_view id;
+    static DeliveryKey Of(std::string_view id);
+    bool operator<(const DeliveryKey& other) const;
+};
+
 struct MaildirEntry {
     std::string id;    // the unique name: the file name before ":2,"
     std::string path;  // the file as it is now
     bool inNew = false;
     std::string flags;  // the letters after ":2,"
     bool Unread() const { return inNew || flags.find('S') == std::string::npos; }
+    DeliveryKey Key() const { return DeliveryKey::Of(id); }
 };
 
 class Maildir {

@@ -13,21 +13,6 @@ namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int Base64Value(unsigned char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
-
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -62,9 +47,19 @@ std::string Lower(std::string_view s)
     return out;
 }
 
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && Lower(a) == Lower(b);
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    return true;
 }
 
 bool IsValidUtf8(std::string_view s)
@@ -247,38 +242,51 @@ std::string Base64Encode(std::string_view bytes)
 
 std::optional<std::string> Base64Decode(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
+    // -1: outside the alphabet; -2: white space; -3: padding.
+    static const std::array<int8_t, 256> kValues = [] {
+        std::array<int8_t, 256> values{};
+        values.fill(-1);
+        for (int i = 0; i < 64; ++i)
+            values[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+        for (unsigned char c : {' ', '\t', '\r', '\n'})
+            values[c] = -2;
+        values['='] = -3;
+        return values;
+    }();
+    std::string out(text.size() / 4 * 3 + 3, '\0');
+    size_t length = 0;
     uint32_t acc = 0;
     int count = 0;
     bool padded = false;
     for (char ch : text) {
-        if (IsSpace(ch))
-            continue;
-        if (ch == '=') {
+        const int v = kValues[static_cast<unsigned char>(ch)];
+        if (v >= 0) {
+            if (padded)
+                return std::nullopt;
+            acc = (acc << 6) | static_cast<uint32_t>(v);
+            if (++count == 4) {
+                out[length] = static_cast<char>((acc >> 16) & 0xFF);
+                out[length + 1] = static_cast<char>((acc >> 8) & 0xFF);
+                out[length + 2] = static_cast<char>(acc & 0xFF);
+                length += 3;
+                acc = 0;
+                count = 0;
+            }
+        } else if (v == -3) {
             padded = true;
-            continue;
-        }
-        const int v = Base64Value(static_cast<unsigned char>(ch));
-        if (v < 0 || padded)
+        } else if (v == -1) {
             return std::nullopt;
-        acc = (acc << 6) | static_cast<uint32_t>(v);
-        if (++count == 4) {
-            out += static_cast<char>((acc >> 16) & 0xFF);
-            out += static_cast<char>((acc >> 8) & 0xFF);
-            out += static_cast<char>(acc & 0xFF);
-            acc = 0;
-            count = 0;
         }
     }
     if (count == 1)
         return std::nullopt;
     if (count == 2) {
-        out += static_cast<char>((acc >> 4) & 0xFF);
+        out[length++] = static_cast<char>((acc >> 4) & 0xFF);
     } else if (count == 3) {
-        out += static_cast<char>((acc >> 10) & 0xFF);
-        out += static_cast<char>((acc >> 2) & 0xFF);
+        out[length++] = static_cast<char>((acc >> 10) & 0xFF);
+        out[length++] = static_cast<char>((acc >> 2) & 0xFF);
     }
+    out.resize(length);
     return out;
 }
 

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/codepage/cp1252.h"
 #include "platform/mail/mimemessage.h"
@@ -20,12 +22,8 @@ namespace {
 // Larger messages and attachments are refused rather than held in memory.
 constexpr size_t kMaxMessageBytes = size_t{128} << 20;
 // Enough for the header block and the note of nearly every message.
-constexpr size_t kFirstReadBytes = 16384;
+constexpr size_t kFirstReadBytes = 4096;
 constexpr size_t kMaxAddressBytes = 256;
-
-struct DeliveryOrder {
-    bool operator()(const std::string& a, const std::string& b) const { return Maildir::DeliveredBefore(a, b); }
-};
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix)
 {
@@ -76,13 +74,14 @@ std::optional<std::string> ReadWholeFile(const std::string& path, size_t limit, 
     return bytes;
 }
 
-// Up to want bytes from the start of an open file; whole tells whether that was all of it.
-std::string ReadPrefix(int fd, size_t want, bool& whole)
+// Up to want bytes from the start of an open file of that size; whole tells whether that was
+// all of it.
+std::string ReadPrefix(int fd, size_t want, size_t size, bool& whole)
 {
-    std::string bytes(want, '\0');
+    std::string bytes(std::min(want, size), '\0');
     size_t done = 0;
-    while (done < want) {
-        const ssize_t n = pread(fd, bytes.data() + done, want - done, static_cast<off_t>(done));
+    while (done < bytes.size()) {
+        const ssize_t n = pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -90,8 +89,7 @@ std::string ReadPrefix(int fd, size_t want, bool& whole)
         done += static_cast<size_t>(n);
     }
     bytes.resize(done);
-    char probe;
-    whole = done < want || pread(fd, &probe, 1, static_cast<off_t>(done)) <= 0;
+    whole = done >= size || done < std::min(want, size);
     return bytes;
 }
 
@@ -115,27 +113,41 @@ std::string BaseName(std::string_view path)
 struct SimpleMapi::Session {
     explicit Session(const std::string& root) : maildir(root) {}
     Maildir maildir;
-    std::map<std::string, MaildirEntry, DeliveryOrder> entries;
+    // The listing in delivery order; a deleted message keeps its place with an empty path.
+    std::vector<MaildirEntry> entries;
+    std::unordered_map<std::string, size_t> index;
     bool listed = false;
     std::unique_ptr<PrivateFolder> folder;
 
     void Refresh()
     {
-        entries.clear();
-        for (MaildirEntry& e : maildir.List())
-            entries.emplace(e.id, std::move(e));
+        entries = maildir.List();
+        index.clear();
+        index.reserve(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i)
+            index.emplace(entries[i].id, i);
         listed = true;
+    }
+    MaildirEntry* Lookup(const std::string& id)
+    {
+        const auto it = index.find(id);
+        return it == index.end() ? nullptr : &entries[it->second];
     }
     MaildirEntry* Find(const std::string& id)
     {
         if (!listed)
             Refresh();
-        auto it = entries.find(id);
-        if (it == entries.end() || it->first != id) {
-            Refresh();
-            it = entries.find(id);
+        if (MaildirEntry* e = Lookup(id))
+            return e;
+        Refresh();
+        return Lookup(id);
+    }
+    void Forget(const std::string& id)
+    {
+        if (const auto it = index.find(id); it != index.end()) {
+            entries[it->second].path.clear();
+            index.erase(it);
         }
-        return it != entries.end() && it->first == id ? &it->second : nullptr;
     }
 };
 
@@ -327,14 +339,15 @@ ULONG SimpleMapi::MAPIFindNext(LHANDLE session, uintptr_t, const std::string&, c
     if (!seedId.empty()) {
         if (!Maildir::IsValidId(seedId))
             return MAPI_E_INVALID_MESSAGE;
-        it = s->entries.upper_bound(seedId);
+        const DeliveryKey seed = DeliveryKey::Of(seedId);
+        it = std::upper_bound(s->entries.begin(), s->entries.end(), seed,
+                              [](const DeliveryKey& key, const MaildirEntry& e) { return key < e.Key(); });
     }
-    if (flags & MAPI_UNREAD_ONLY)
-        while (it != s->entries.end() && !it->second.Unread())
-            ++it;
+    while (it != s->entries.end() && (it->path.empty() || ((flags & MAPI_UNREAD_ONLY) && !it->Unread())))
+        ++it;
     if (it == s->entries.end())
         return MAPI_E_NO_MESSAGES;
-    messageId = it->first;
+    messageId = it->id;
     return SUCCESS_SUCCESS;
 }
 
@@ -356,29 +369,31 @@ ULONG SimpleMapi::MAPIReadMail(LHANDLE session, uintptr_t, const std::string& me
     const ReadDepth depth = (flags & MAPI_ENVELOPE_ONLY)     ? ReadDepth::Headers
                             : (flags & MAPI_SUPPRESS_ATTACH) ? ReadDepth::Text
                                                              : ReadDepth::TextAndAttachments;
-    const int fd = open(entry->path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that something other than a file put there meanwhile cannot hang the read.
+    const int fd = open(entry->path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return MAPI_E_INVALID_MESSAGE;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        return MAPI_E_INVALID_MESSAGE;
-    }
-    const size_t size = static_cast<size_t>(st.st_size);
     bool whole = false;
     std::string data;
     ReceivedMail mail;
     ParseStatus status = ParseStatus::NeedMore;
     if (depth != ReadDepth::TextAndAttachments) {
-        data = ReadPrefix(fd, std::min(kFirstReadBytes, size), whole);
+        // Most header blocks and notes lie in the first few kilobytes: no need to ask the size.
+        data = ReadPrefix(fd, kFirstReadBytes, SIZE_MAX, whole);
         status = ParseMimeMessage(data, whole, depth, mail);
     }
     if (status == ParseStatus::NeedMore) {
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            return MAPI_E_INVALID_MESSAGE;
+        }
+        const size_t size = static_cast<size_t>(st.st_size);
         if (size > kMaxMessageBytes) {
             close(fd);
             return depth == ReadDepth::TextAndAttachments ? MAPI_E_ATTACHMENT_WRITE_FAILURE : MAPI_E_TEXT_TOO_LARGE;
         }
-        data = ReadPrefix(fd, size, whole);
+        data = ReadPrefix(fd, size, size, whole);
         status = ParseMimeMessage(data, true, depth, mail);
     }
     close(fd);
@@ -450,7 +465,7 @@ ULONG SimpleMapi::MAPIDeleteMail(LHANDLE session, uintptr_t, const std::string& 
         return MAPI_E_INVALID_MESSAGE;
     if (!s->maildir.Remove(*entry))
         return MAPI_E_FAILURE;
-    s->entries.erase(messageId);
+    s->Forget(messageId);
     return SUCCESS_SUCCESS;
 }
 
