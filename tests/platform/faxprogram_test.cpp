@@ -201,7 +201,10 @@ TEST_F(FaxProgramTest, InstalledWhenTheProfileNamesAnExecutable)
         setenv("PELMO_PROFILE", m_dir.File("win.ini").c_str(), 1);
         EXPECT_EQ(fax::IsFaxInstalled(), c.installed) << c.profile;
     }
-    setenv("PELMO_PROFILE", saved.c_str(), 1);
+    if (old)
+        setenv("PELMO_PROFILE", saved.c_str(), 1);
+    else
+        unsetenv("PELMO_PROFILE");
 }
 
 }  // namespace

@@ -541,3 +541,72 @@ TEST_F(MaildirReadingTest, DeleteRemovesOnlyMessagesOfTheMaildir)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimpleMapiTest, NowhereToWriteIsAPlainFailure)
+{
+    Deliver("new/1700000001.A.host",
+            "Subject: s\nContent-Type: multipart/mixed; boundary=\"b\"\n\n--b\nContent-Disposition: attachment; "
+            "filename=\"f.qvx\"\n\nbytes\n--b--\n");
+    setenv("TMPDIR", m_dir.File("absent").c_str(), 1);
+    SimpleMapi mapi(m_settings);
+    EXPECT_EQ(mapi.MAPISendMail(0, 0, FormMessage("", ""), MAPI_DIALOG, 0), MAPI_E_ATTACHMENT_WRITE_FAILURE);
+    EXPECT_FALSE(m_compose.Ran());
+    LHANDLE session = 0;
+    ASSERT_EQ(mapi.MAPILogon(0, "", "", 0, 0, &session), SUCCESS_SUCCESS);
+    MapiMessage* m = nullptr;
+    EXPECT_EQ(mapi.MAPIReadMail(session, 0, "1700000001.A.host", 0, 0, &m), MAPI_E_ATTACHMENT_WRITE_FAILURE);
+    EXPECT_EQ(m, nullptr);
+    // Still in new/: a failed read marks nothing.
+    EXPECT_EQ(MaildirFiles().count("new/1700000001.A.host"), 1u);
+}
+
+TEST_F(SimpleMapiTest, SettingsComeFromTheProfile)
+{
+    const char* old = std::getenv("PELMO_PROFILE");
+    const std::string saved = old ? old : "";
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    setenv("HOME", "/home/someone", 1);
+    setenv("PELMO_PROFILE", m_dir.File("win.ini").c_str(), 1);
+
+    WriteFileBytes(m_dir.File("win.ini"), "");
+    MailSettings defaults = MailSettings::FromProfile();
+    EXPECT_TRUE(defaults.enabled);
+    EXPECT_EQ(defaults.sendCommand, "/usr/sbin/sendmail");
+    EXPECT_EQ(defaults.composeCommand, "xdg-email");
+    EXPECT_EQ(defaults.maildir, "/home/someone/Maildir");
+
+    WriteFileBytes(m_dir.File("win.ini"), "[MAIL]\nMAPI=1\nSendCommand=" + m_send.Path() + "\nComposeCommand=" +
+                                              m_compose.Path() + "\nMaildir=~/mail/in\n");
+    const MailSettings set = MailSettings::FromProfile();
+    EXPECT_EQ(set.sendCommand, m_send.Path());
+    EXPECT_EQ(set.composeCommand, m_compose.Path());
+    EXPECT_EQ(set.maildir, "/home/someone/mail/in");
+    EXPECT_TRUE(SimpleMapi::IsMailAvailableFromProfile());
+
+    struct Case {
+        std::string profile;
+        bool available;
+    } cases[] = {
+        {"[MAIL]\nMAPI=0\nSendCommand=" + m_send.Path() + "\n", false},
+        {"[MAIL]\nSendCommand=" + m_dir.File("absent") + "\nComposeCommand=" + m_compose.Path() + "\n", true},
+        {"[MAIL]\nSendCommand=" + m_send.Path() + "\nComposeCommand=" + m_dir.File("absent") + "\n", true},
+        {"[MAIL]\nSendCommand=" + m_dir.File("absent") + "\nComposeCommand=" + m_dir.File("absent") + "\n", false},
+    };
+    for (const Case& c : cases) {
+        WriteFileBytes(m_dir.File("win.ini"), c.profile);
+        EXPECT_EQ(SimpleMapi::IsMailAvailableFromProfile(), c.available) << c.profile;
+    }
+    if (old)
+        setenv("PELMO_PROFILE", saved.c_str(), 1);
+    else
+        unsetenv("PELMO_PROFILE");
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
+    else
+        unsetenv("HOME");
+}
+
+}  // namespace
