@@ -610,3 +610,36 @@ TEST_F(SimpleMapiTest, SettingsComeFromTheProfile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimpleMapiTest, CopiesAndHiddenCopiesReachTheCommandLineOnly)
+{
+    SimpleMapi mapi(m_settings);
+    MapiMessage m = FormMessage("Jo", "");
+    MapiRecipDesc copy;
+    copy.ulRecipClass = MAPI_CC;
+    copy.lpszAddress = "SMTP:ann@example.com";
+    MapiRecipDesc hidden;
+    hidden.ulRecipClass = MAPI_BCC;
+    hidden.lpszName = "Bob";
+    hidden.lpszAddress = "bob@example.com";
+    m.lpRecips.push_back(copy);
+    m.lpRecips.push_back(hidden);
+    ASSERT_EQ(mapi.MAPISendMail(0, 0, m, 0, 0), SUCCESS_SUCCESS);
+    EXPECT_EQ(m_send.Args(), (std::vector<std::string>{"-i", "--", "ann@example.com", "bob@example.com"}));
+    ReceivedMail in;
+    ASSERT_EQ(ParseMimeMessage(m_send.Stdin(), true, ReadDepth::Headers, in), ParseStatus::Ok);
+    EXPECT_EQ(FindHeader(in.headers, "To"), nullptr);
+    EXPECT_EQ(*FindHeader(in.headers, "Cc"), "ann@example.com");
+    EXPECT_EQ(FindHeader(in.headers, "Bcc"), nullptr);
+    EXPECT_EQ(m_send.Stdin().find("bob@"), std::string::npos);
+
+    MapiRecipDesc originator;
+    originator.ulRecipClass = MAPI_ORIG;
+    originator.lpszAddress = "me@example.com";
+    m.lpRecips = {originator};
+    EXPECT_EQ(mapi.MAPISendMail(0, 0, m, 0, 0), MAPI_E_BAD_RECIPTYPE);
+}
+
+}  // namespace

@@ -14,7 +14,7 @@ std::string AddressList(const OutgoingMail& mail, bool copies)
 {
     std::string out;
     for (const OutgoingRecipient& r : mail.recipients) {
-        if (r.hidden || r.copy != copies)
+        if (r.hidden || r.copy != copies || r.address.empty())
             continue;
         if (!out.empty())
             out += ",\n ";

@@ -267,6 +267,7 @@ ULONG SimpleMapi::MAPISendMail(LHANDLE session, uintptr_t, const MapiMessage& me
     Outgoing out;
     if (const ULONG rc = PrepareOutgoing(message, out); rc != SUCCESS_SUCCESS)
         return rc;
+    std::erase_if(m_composers, [](const std::unique_ptr<ChildProcess>& c) { return c->Poll(); });
     if ((flags & MAPI_DIALOG) || out.addresses.empty())
         return Compose(out);
     return Send(out);
@@ -316,6 +317,7 @@ ULONG SimpleMapi::Compose(const Outgoing& out)
             return MAPI_E_FAILURE;
     } else {
         child->LetGo();  // the user is still writing the message
+        m_composers.push_back(std::move(child));
     }
     m_handedOver.push_back(std::move(folder));
     return SUCCESS_SUCCESS;

@@ -175,6 +175,9 @@ private:
     RunClock* m_clock;
     std::map<LHANDLE, std::unique_ptr<Session>> m_sessions;
     LHANDLE m_nextSession = 1;
+    // Composers still open at their deadline, reaped once they end, and the folders of the files
+    // handed to composers, which go when this object goes.
+    std::vector<std::unique_ptr<ChildProcess>> m_composers;
     std::vector<std::unique_ptr<PrivateFolder>> m_handedOver;
 };
 
