@@ -217,26 +217,29 @@ bool IsTokenChar(unsigned char c)
 
 std::string Base64Encode(std::string_view bytes)
 {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4 + bytes.size() / 57 + 2);
+    const size_t groups = (bytes.size() + 2) / 3;
+    const size_t lines = (groups + 18) / 19;  // 19 groups make a line of 76
+    std::string out(groups * 4 + lines, '\0');
+    char* o = out.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
     size_t column = 0;
-    for (size_t i = 0; i < bytes.size(); i += 3) {
-        const uint32_t b0 = static_cast<unsigned char>(bytes[i]);
-        const uint32_t b1 = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-        const uint32_t b2 = i + 2 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) : 0;
-        const uint32_t v = (b0 << 16) | (b1 << 8) | b2;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += i + 1 < bytes.size() ? kAlphabet[(v >> 6) & 63] : '=';
-        out += i + 2 < bytes.size() ? kAlphabet[v & 63] : '=';
-        column += 4;
-        if (column == 76) {
-            out += '\n';
+    for (size_t i = 0; i < n; i += 3) {
+        const uint32_t b1 = i + 1 < n ? in[i + 1] : 0;
+        const uint32_t b2 = i + 2 < n ? in[i + 2] : 0;
+        const uint32_t v = (uint32_t{in[i]} << 16) | (b1 << 8) | b2;
+        *o++ = kAlphabet[(v >> 18) & 63];
+        *o++ = kAlphabet[(v >> 12) & 63];
+        *o++ = i + 1 < n ? kAlphabet[(v >> 6) & 63] : '=';
+        *o++ = i + 2 < n ? kAlphabet[v & 63] : '=';
+        if (++column == 19) {
+            *o++ = '\n';
             column = 0;
         }
     }
     if (column > 0)
-        out += '\n';
+        *o++ = '\n';
+    out.resize(static_cast<size_t>(o - out.data()));
     return out;
 }
 
