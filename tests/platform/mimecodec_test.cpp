@@ -224,3 +224,50 @@ TEST(MimeMessage, PrefixesAskForMoreOnlyWhenNeeded)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MimeMessage, DamagedMessagesReadWithinTheirBytes)
+{
+    mail::OutgoingMail out;
+    out.recipients.push_back({"Jo \xC3\xA9", "jo@example.com"});
+    out.subject = std::string(300, 's') + "\xE2\x82\xAC";
+    out.noteText = "note";
+    out.attachments.push_back({"a b.qvx", std::string(700, 'q')});
+    out.attachments.push_back({"\xC3\xA9.qvm", std::string(300, 'r')});
+    const std::string message = "From: \"Jo\" <jo@example.com>\n" + mail::BuildMimeMessage(out);
+    uint32_t seed = 12345;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 600; ++round) {
+        std::string damaged = message;
+        const int flips = 1 + static_cast<int>(next() % 8);
+        for (int i = 0; i < flips; ++i) {
+            const size_t at = next() % damaged.size();
+            static constexpr char kChars[] = "-=\n\r\":;*'%?_ Bb0";
+            damaged[at] = (next() & 1) ? kChars[next() % (sizeof kChars - 1)] : static_cast<char>(next());
+        }
+        if (round % 3 == 0)
+            damaged.resize(next() % damaged.size());
+        for (const auto depth : {mail::ReadDepth::Headers, mail::ReadDepth::Text, mail::ReadDepth::TextAndAttachments}) {
+            for (const bool whole : {true, false}) {
+                mail::ReceivedMail in;
+                const mail::ParseStatus status = mail::ParseMimeMessage(damaged, whole, depth, in);
+                if (status != mail::ParseStatus::Ok)
+                    continue;
+                for (const mail::ReceivedPart& part : in.attachments) {
+                    ASSERT_LE(part.begin, part.end);
+                    ASSERT_LE(part.end, damaged.size());
+                    (void)mail::DecodePart(damaged, part);
+                }
+                for (const mail::MimeHeader& h : in.headers) {
+                    (void)mail::DecodeHeaderText(h.value);
+                    (void)mail::ParseHeaderParams(h.value);
+                    (void)mail::ParseMailbox(h.value);
+                    (void)mail::FormatDateReceived(h.value);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
