@@ -271,3 +271,22 @@ TEST(MimeMessage, DamagedMessagesReadWithinTheirBytes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MimeCodec, LongHostileHeadersRead)
+{
+    std::string stray;
+    for (int i = 0; i < 100000; ++i)
+        stray += "=?x?B?";
+    EXPECT_EQ(mail::DecodeHeaderText(stray), stray);
+    std::string params = "attachment";
+    for (int i = 0; i < 20000; ++i)
+        params += "; p" + std::to_string(i) + "*0*=utf-8''%41; q" + std::to_string(i) + "=v";
+    const mail::HeaderParams p = mail::ParseHeaderParams(params);
+    EXPECT_EQ(p.params.size(), 40000u);
+    ASSERT_NE(p.Find("p19999"), nullptr);
+    EXPECT_EQ(*p.Find("p19999"), "A");
+}
+
+}  // namespace

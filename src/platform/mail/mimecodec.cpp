@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <map>
 #include <cstdint>
 
 #include "platform/codepage/cp1252.h"
@@ -10,6 +11,9 @@
 namespace mail {
 
 namespace {
+
+// Longer than the 75 characters a writer may use, for writers that ignore the limit.
+constexpr size_t kMaxEncodedWord = 512;
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -353,9 +357,11 @@ std::string DecodeHeaderText(std::string_view text)
     while (i < text.size()) {
         // =?charset?X?text?=
         if (text.compare(i, 2, "=?") == 0) {
-            const size_t q1 = text.find('?', i + 2);
-            const size_t q2 = q1 == std::string_view::npos ? q1 : text.find('?', q1 + 1);
-            const size_t end = q2 == std::string_view::npos ? q2 : text.find("?=", q2 + 1);
+            // Encoded words are short: looking no further keeps a run of stray "=?" linear.
+            const std::string_view window = text.substr(0, std::min(text.size(), i + kMaxEncodedWord));
+            const size_t q1 = window.find('?', i + 2);
+            const size_t q2 = q1 == std::string_view::npos ? q1 : window.find('?', q1 + 1);
+            const size_t end = q2 == std::string_view::npos ? q2 : window.find("?=", q2 + 1);
             if (end != std::string_view::npos && q2 == q1 + 2) {
                 std::string_view charset = text.substr(i + 2, q1 - i - 2);
                 if (const size_t star = charset.find('*'); star != std::string_view::npos)
@@ -474,6 +480,7 @@ HeaderParams ParseHeaderParams(std::string_view text)
         std::string text;
     };
     std::vector<std::pair<std::string, std::vector<Piece>>> extended;
+    std::map<std::string, size_t> extendedIndex;
     for (size_t i = 1; i < parts.size(); ++i) {
         const std::string_view part = Trim(parts[i]);
         const size_t eq = part.find('=');
@@ -501,13 +508,14 @@ HeaderParams ParseHeaderParams(std::string_view text)
                 index > 999)
                 continue;
         }
-        auto it = std::find_if(extended.begin(), extended.end(), [&](const auto& e) { return e.first == base; });
-        if (it == extended.end()) {
+        const auto [slot, added] = extendedIndex.emplace(base, extended.size());
+        if (added)
             extended.push_back({base, {}});
-            it = extended.end() - 1;
-        }
-        it->second.push_back({index, encoded, std::move(value)});
+        extended[slot->second].second.push_back({index, encoded, std::move(value)});
     }
+    std::map<std::string, size_t> plainIndex;
+    for (size_t i = 0; i < result.params.size(); ++i)
+        plainIndex.emplace(result.params[i].first, i);
     for (auto& [base, pieces] : extended) {
         std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.index < b.index; });
         std::string charset;
@@ -526,9 +534,8 @@ HeaderParams ParseHeaderParams(std::string_view text)
         }
         // An extended value wins over a plain one of the same name.
         std::string decoded = CharsetToUtf8(bytes, charset);
-        auto plain = std::find_if(result.params.begin(), result.params.end(), [&](const auto& p) { return p.first == base; });
-        if (plain != result.params.end())
-            plain->second = std::move(decoded);
+        if (const auto plain = plainIndex.find(base); plain != plainIndex.end())
+            result.params[plain->second].second = std::move(decoded);
         else
             result.params.emplace_back(base, std::move(decoded));
     }
