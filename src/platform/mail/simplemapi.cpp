@@ -273,17 +273,19 @@ ULONG SimpleMapi::MAPISendMail(LHANDLE session, uintptr_t, const MapiMessage& me
     return Send(out);
 }
 
-ULONG SimpleMapi::Send(const Outgoing& out)
+ULONG SimpleMapi::Send(Outgoing& out)
 {
     OutgoingMail mail;
-    mail.recipients = out.recipients;
-    mail.subject = out.subject;
-    mail.noteText = out.noteText;
-    mail.attachments = out.attachments;
+    mail.recipients = std::move(out.recipients);
+    mail.subject = std::move(out.subject);
+    mail.noteText = std::move(out.noteText);
+    mail.attachments = std::move(out.attachments);
     mail.date = CurrentMailDate();
     std::vector<std::string> argv = {m_settings.sendCommand, "-i", "--"};
     argv.insert(argv.end(), out.addresses.begin(), out.addresses.end());
-    const RunOutcome outcome = RunProgram(argv, BuildMimeMessage(mail), kMailCommandDeadlineMs, *m_clock);
+    std::string message = BuildMimeMessage(mail);
+    mail = OutgoingMail();  // the attachments' bytes are in the message now
+    const RunOutcome outcome = RunProgram(argv, std::move(message), kMailCommandDeadlineMs, *m_clock);
     return outcome == RunOutcome::Succeeded ? SUCCESS_SUCCESS : MAPI_E_FAILURE;
 }
 

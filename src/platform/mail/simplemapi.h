@@ -167,7 +167,7 @@ private:
     struct Outgoing;
     Session* FindSession(LHANDLE session) const;
     ULONG PrepareOutgoing(const MapiMessage& message, Outgoing& out) const;
-    ULONG Send(const Outgoing& out);
+    ULONG Send(Outgoing& out);
     ULONG Compose(const Outgoing& out);
 
     MailSettings m_settings;
