@@ -6,13 +6,20 @@
 #include <memory>
 #include <vector>
 
+#include <QColor>
+#include <QImage>
+
 #include "document/dc/fdrawctx.h"
+#include "document/dc/viewdc.h"
 #include "fields/checkdatatype.h"
 #include "fields/checkfocus.h"
 #include "fields/edithostfactory.h"
 #include "support/fakecheckfield.h"
+#include "support/recordingeditor.h"
 #include "support/testview.h"
+#include "text/fedithandle.h"
 #include "text/fedithost.h"
+#include "text/feditwnd.h"
 
 namespace {
 
@@ -305,4 +312,117 @@ TEST(CheckEditingLife, TheFieldOrTheViewMayGoFirst)
         EXPECT_EQ(view.invalidations.size(), calls);
         EXPECT_EQ(view.focusCalls, 0);
     }
+}
+
+// ---- the label editor ----
+
+namespace {
+
+struct LabelEditing : ::testing::Test {
+    RecordingEditorFactory windows;
+    TestFillView view;
+    FakeCheckField field;
+
+    LabelEditing() { field.type->SetLabel("Paid"); }
+    RECT LabelClient()
+    {
+        VIEWDC dc;
+        view.PrepareViewDC(&dc);
+        RECT label;
+        field.type->GetLabelRect(&label, &dc, field);
+        view.DocToClient(&label);
+        return label;
+    }
+};
+
+}  // namespace
+
+TEST_F(LabelEditing, AClickOnTheLabelEditsItAndItsTextComesBackAsTheLabel)
+{
+    const RECT label = LabelClient();
+    ASSERT_LT(label.left, label.right);
+    EXPECT_FALSE(field.type->ClickLabel(&view, nullptr, label.right + 10, label.top + 5)) << "the box is no label";
+    EXPECT_FALSE(field.type->HasOwnEditor());
+    ASSERT_TRUE(field.type->ClickLabel(&view, nullptr, label.left + 5, label.top + 5));
+    EXPECT_TRUE(field.type->HasOwnEditor());
+    EXPECT_TRUE(field.type->IsLabelEditorOpen());
+    ASSERT_NE(field.type->GetEditor(), nullptr);
+    EXPECT_EQ(field.type->GetEditor()->GetText(), "Paid");
+    RecordingEditorWindow& w = windows.Window();
+    EXPECT_TRUE(SameRect(w.rect, label));
+    EXPECT_EQ(field.type->GetEditor()->m_editor->m_formattingAllowed, 0u) << "a label is plain text";
+
+    w.Type("Un");
+    // A second click in the label keeps what is being typed.
+    EXPECT_TRUE(field.type->ClickLabel(&view, nullptr, label.left + 5, label.top + 5));
+    EXPECT_EQ(windows.made, 1);
+    field.type->TakeLabelText();
+    EXPECT_EQ(field.type->GetLabel(), "UnPaid");
+    w.Type("-");
+    field.type->CloseLabelEditor(&view, nullptr);
+    EXPECT_EQ(field.type->GetLabel(), "Un-Paid");
+    EXPECT_FALSE(field.type->HasOwnEditor());
+    EXPECT_EQ(field.type->GetEditHost(), nullptr);
+    EXPECT_EQ(windows.destroys, 1);
+    ASSERT_FALSE(view.invalidations.empty());
+    EXPECT_TRUE(SameRect(view.invalidations.back().rect, Client(field.rect))) << "the grey goes";
+
+    // Emptied in the editor, the label is empty.
+    ASSERT_TRUE(field.type->ClickLabel(&view, nullptr, label.left + 5, label.top + 5));
+    field.type->GetEditor()->SelectAll();
+    windows.Window().Key(FEDITWND::kKeyDelete);
+    field.type->CloseLabelEditor(&view, nullptr);
+    EXPECT_EQ(field.type->GetLabel(), "");
+}
+
+TEST_F(LabelEditing, TheLabelIsSpelledWhileItsEditorIsOpen)
+{
+    field.type->SetLabel("I teh box");
+    std::string word;
+    EXPECT_EQ(field.type->GetNextWord(word, 64), 5) << "only with the editor open";
+    VIEWDC dc;
+    ASSERT_TRUE(view.PrepareViewDC(&dc));
+    ASSERT_TRUE(field.type->OpenLabelEditor(&dc, &view, nullptr, 1));
+    EXPECT_EQ(field.type->GetEditor()->m_state, 1u);
+    ASSERT_EQ(field.type->GetNextWord(word, 64), 0);
+    EXPECT_EQ(word, "teh");
+    field.type->ShowWord();
+    field.type->ReplaceWord("the");
+    EXPECT_EQ(field.type->GetLabel(), "I the box");
+    ASSERT_EQ(field.type->GetNextWord(word, 64), 0);
+    EXPECT_EQ(word, "box");
+    EXPECT_EQ(field.type->GetNextWord(word, 64), 5);
+    field.type->CloseLabelEditor(&view, nullptr);
+}
+
+TEST_F(LabelEditing, TheFieldIsGreyWhileTheLabelIsEditedAndTheEditorFollowsTheView)
+{
+    VIEWDC dc;
+    ASSERT_TRUE(view.PrepareViewDC(&dc));
+    ASSERT_TRUE(field.type->OpenLabelEditor(&dc, &view, nullptr, 0));
+    const RECT r = field.rect;
+    ASSERT_TRUE(field.type->DrawValue(&dc, &r, field.format, 0, 0xFFFF, nullptr, 1));
+    const QImage& image = view.Canvas().Image();
+    const QColor middle = image.pixelColor((r.left + r.right) / 30, (r.top + r.bottom) / 30);
+    EXPECT_EQ(middle, QColor(0xC0, 0xC0, 0xC0));
+
+    // Moved with the view: the label's new place on the client area.
+    view.originY = 300;
+    field.type->PositionEditor(&view, nullptr);
+    ASSERT_EQ(windows.Window().moves.size(), 1u);
+    EXPECT_TRUE(SameRect(windows.Window().moves[0], LabelClient()));
+
+    // One line high, from the label to the field's right edge.
+    RECT line;
+    field.type->GetLabelDeviceRect(&line, &view, nullptr, true);
+    const RECT label = LabelClient();
+    EXPECT_EQ(line.left, label.left);
+    EXPECT_EQ(line.top, label.top);
+    EXPECT_EQ(line.right, (field.rect.right) / 15);
+    EXPECT_GT(line.bottom, line.top);
+    EXPECT_TRUE(SameRect(view.invalidations.back().rect, line));
+
+    // The field goes with its label editor open.
+    field.type.reset();
+    EXPECT_EQ(windows.destroys, 1);
 }

@@ -5,10 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "document/dc/fdrawctx.h"
 #include "fields/bcdatatype.h"
 #include "fields/datedatatype.h"
+#include "fields/fieldlistfiller.h"
+#include "fields/fieldvalues.h"
 #include "fields/imagedatatype.h"
 #include "fields/numberdatatype.h"
 #include "fields/textdatatype.h"
@@ -467,4 +470,34 @@ TEST(BarcodeEditor, CentringTable)
         EXPECT_EQ(r.right, c.placed.right);
         EXPECT_EQ(r.bottom, c.placed.bottom);
     }
+}
+
+TEST(FieldListFiller, FillsTheEditorsListFromTheFieldsValues)
+{
+    LISTBOXVALUES values;
+    values.Add("one");
+    values.Add("");
+    values.Add("three");
+    FIELDLISTFILLER filler(&values);
+    std::vector<std::string> list{"stale"};
+    int resets = 0;
+    const auto reset = [&] {
+        ++resets;
+        list.clear();
+    };
+    const auto add = [&](const std::string& s) { list.push_back(s); };
+    filler.Fill(reset, add);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(list, (std::vector<std::string>{"one", "", "three"}));
+
+    // The list may be filled again as often as it drops; without values it is only emptied.
+    filler.Fill(reset, add);
+    EXPECT_EQ(list.size(), 3u);
+    FIELDLISTFILLER none(nullptr);
+    none.Fill(reset, add);
+    EXPECT_TRUE(list.empty());
+    none.Fill(nullptr, nullptr);
+    FLISTFILLER& asList = filler;
+    asList.Fill(reset, nullptr);
+    EXPECT_TRUE(list.empty());
 }
