@@ -426,3 +426,41 @@ TEST_F(LabelEditing, TheFieldIsGreyWhileTheLabelIsEditedAndTheEditorFollowsTheVi
     field.type.reset();
     EXPECT_EQ(windows.destroys, 1);
 }
+
+TEST(CheckEditingLife, TheViewMayGoWhileTheLabelIsEdited)
+{
+    RecordingEditorFactory windows;
+    auto view = std::make_unique<TestFillView>();
+    auto field = std::make_unique<FakeCheckField>();
+    field->type->SetLabel("Label");
+    VIEWDC dc;
+    ASSERT_TRUE(view->PrepareViewDC(&dc));
+    ASSERT_TRUE(field->type->OpenLabelEditor(&dc, view.get(), nullptr, 0));
+    view.reset();
+    field.reset();
+    EXPECT_EQ(windows.destroys, 1);
+}
+
+TEST_F(CheckEditing, TheFocusFrameShowsWhileTheFocusWindowIs)
+{
+    field.type->SetLabel("");
+    const auto inkOnFrame = [&] {
+        view.Canvas().Image().fill(Qt::white);
+        VIEWDC dc;
+        EXPECT_TRUE(view.PrepareViewDC(&dc));
+        const RECT r = field.rect;
+        field.type->DrawValue(&dc, &r, field.format, 0, 0xFFFF, nullptr, 1);
+        // The frame's left edge, well away from the box at the right end.
+        const QImage& image = view.Canvas().Image();
+        int ink = 0;
+        for (int y = field.rect.top / 15 + 2; y < field.rect.bottom / 15 - 2; ++y)
+            for (int x = field.rect.left / 15 - 1; x <= field.rect.left / 15 + 1; ++x)
+                ink += image.pixelColor(x, y) != QColor(Qt::white);
+        return ink;
+    };
+    EXPECT_EQ(inkOnFrame(), 0);
+    Open(field, &view);
+    EXPECT_GT(inkOnFrame(), 0);
+    field.type->EndEdit(&view, RECT{}, false, false);
+    EXPECT_EQ(inkOnFrame(), 0);
+}
