@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/wizardapp.h"
+#include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
 #include "platform/uiservices/ui/qtuiservices.h"
 
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     ui::ScopedServices installed(services);
     QTFIELDPROMPTFACTORY prompts;
     ScopedPromptFactory promptsInstalled(prompts);
+    QTCHECKFOCUSFACTORY checkFocus;
+    ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();
