@@ -5,6 +5,7 @@
 #include "app/wizardapp.h"
 #include "fields/ui/fieldpromptwnd.h"
 #include "platform/uiservices/ui/qtuiservices.h"
+#include "views/fviewedithost.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,8 @@ int main(int argc, char** argv)
     ui::ScopedServices installed(services);
     QTFIELDPROMPTFACTORY prompts;
     ScopedPromptFactory promptsInstalled(prompts);
+    VIEWEDITHOSTFACTORY editHosts;
+    ScopedEditHostFactory editHostsInstalled(editHosts);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();
