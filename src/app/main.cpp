@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/wizardapp.h"
+#include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
 #include "platform/uiservices/ui/qtuiservices.h"
 #include "views/fviewedithost.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     ScopedPromptFactory promptsInstalled(prompts);
     VIEWEDITHOSTFACTORY editHosts;
     ScopedEditHostFactory editHostsInstalled(editHosts);
+    QTCHECKFOCUSFACTORY checkFocus;
+    ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();
