@@ -6,6 +6,7 @@
 
 #include "document/core/enginestrings.h"
 #include "document/dc/viewdc.h"
+#include "fields/bcdatatype.h"
 #include "fields/ccinterface.h"
 #include "fields/checkdatatype.h"
 #include "fields/datatype.h"
@@ -462,6 +463,116 @@ TEST(FieldEditing, TheEditorHidesShowsAndFollowsAScroll)
     const int invalidates = window.invalidates;
     name->RefreshEditor();
     EXPECT_GT(window.invalidates, invalidates);
+}
+
+TEST(FieldEditing, AFieldWhoseEditorCouldNotOpenEndsWithoutARefusal)
+{
+    NameForm form;
+    form.windows.makes = false;
+    form.name->BeginEdit(&form.view, nullptr, false, 0);
+    EXPECT_FALSE(EditorOf(*form.name));
+    EXPECT_TRUE(form.name->EndEdit(&form.view, false, false));
+    EXPECT_TRUE(form.ui.shown.empty());
+    EXPECT_EQ(EditForm::Value(*form.name), "ann");
+}
+
+TEST(FieldEditing, ACheckBoxTogglesWhenAskedAndRecalculatesOnlyThen)
+{
+    EditForm form;
+    FFIELD* box = form.AddField(1, "Box", typeid_::CheckBox, RECT{300, 300, 1300, 600});
+    FFIELD* twice = form.AddField(2, "Twice", typeid_::Number, RECT{300, 700, 1300, 1000});
+    std::string error;
+    ASSERT_TRUE(form.doc.GetFormulas().AddFormula(2, "Box*2", &error)) << error;
+    ASSERT_TRUE(form.doc.GetFormulas().Calculate(0));
+    auto* check = static_cast<CHECK_DATATYPE*>(box->GetDataType());
+    ASSERT_FALSE(check->IsChecked());
+    box->BeginEdit(&form.view, nullptr, true, 0);
+    EXPECT_TRUE(check->IsChecked());
+    CALCVALUE value;
+    twice->GetDataType()->GetValue(&value);
+    EXPECT_EQ(value.number, 2.0);
+    box->ToggleCheck(&form.view);
+    EXPECT_FALSE(check->IsChecked());
+    twice->GetDataType()->GetValue(&value);
+    EXPECT_EQ(value.number, 0.0);
+    // Closing the box recalculates nothing: its toggles already did.
+    twice->GetDataType()->SetValueText("7");
+    EXPECT_TRUE(box->EndEdit(&form.view, false, false));
+    twice->GetDataType()->GetValue(&value);
+    EXPECT_EQ(value.number, 7.0);
+    // The focus frame comes and goes with the focus: the field is drawn again.
+    form.view.invalidations.clear();
+    box->CheckFocusChanged(&form.view);
+    EXPECT_FALSE(form.view.invalidations.empty());
+}
+
+TEST(FieldEditing, ACheckBoxsLabelEditorGoesWithDestroyEditorAndHidesTheMoveHandle)
+{
+    EditForm form;
+    FFIELD* box = form.AddField(1, "Box", typeid_::CheckBox, RECT{300, 300, 2300, 600});
+    auto* check = static_cast<CHECK_DATATYPE*>(box->GetDataType());
+    check->SetLabel("Paid");
+    VIEWDC dc;
+    ASSERT_TRUE(form.view.PrepareViewDC(&dc));
+    RECT rect;
+    box->GetBoundingRect(&rect, &dc);
+    const POINT middle{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    EXPECT_EQ(box->HitTestHandles(&dc, middle.x, middle.y), 8);
+    ASSERT_TRUE(check->OpenLabelEditor(&dc, &form.view, box, 0));
+    EXPECT_TRUE(box->HasOpenEditor());
+    EXPECT_EQ(box->HitTestHandles(&dc, middle.x, middle.y), -1);
+    box->DestroyEditor();
+    EXPECT_FALSE(box->HasOpenEditor());
+    EXPECT_FALSE(EditorOf(*box));
+    EXPECT_EQ(box->HitTestHandles(&dc, middle.x, middle.y), 8);
+    // Other types keep their editor.
+    FFIELD* name = form.AddField(2, "Name", typeid_::Text, RECT{300, 900, 2300, 1300});
+    name->BeginEdit(&form.view, nullptr, false, 0);
+    name->DestroyEditor();
+    EXPECT_TRUE(EditorOf(*name));
+}
+
+TEST(FieldEditing, TheCursorOverAField)
+{
+    EditForm form;
+    FFIELD* plain = form.AddField(1, "Plain", typeid_::Text, RECT{300, 300, 2300, 700});
+    FFIELD* listed = form.AddField(2, "Listed", typeid_::Text, RECT{300, 900, 2300, 1300});
+    EditForm::GiveList(*listed, {"a", "b"});
+    FFIELD* bars = form.AddField(3, "Bars", typeid_::Barcode, RECT{300, 2000, 2300, 3000});
+    auto* code = static_cast<BC_DATATYPE*>(bars->GetDataType());
+    BC_DATATYPE::Settings settings = code->GetSettings();
+    settings.fixedSize = 1;
+    code->SetSettings(settings);
+    VIEWDC dc;
+    ASSERT_TRUE(form.view.PrepareViewDC(&dc));
+    RECT button, barsRect;
+    listed->GetDropButtonRect(&button, &dc);
+    bars->GetBoundingRect(&barsRect, &dc);
+    auto pixel = [&](int32_t x, int32_t y) {
+        POINT p{x, y};
+        form.view.DocToClient(&p);
+        return p;
+    };
+    struct Case {
+        const char* what;
+        FFIELD* field;
+        POINT client;
+        int cursor;
+    };
+    const Case cases[] = {
+        {"drop button", listed, pixel((button.left + button.right) / 2, (button.top + button.bottom) / 2), 9},
+        {"beside the button", listed, pixel(button.left - 300, (button.top + button.bottom) / 2), -1},
+        {"plain field", plain, pixel(1000, 500), -1},
+        {"fixed barcode", bars, pixel((barsRect.left + barsRect.right) / 2, (barsRect.top + barsRect.bottom) / 2), 8},
+        {"beside a fixed barcode", bars, pixel(barsRect.right + 600, barsRect.bottom + 600), -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.field->TrackerCursorAt(&form.view, c.client), c.cursor);
+    }
+    // A fixed barcode has no resize handles.
+    EXPECT_EQ(bars->HitTestHandles(&dc, barsRect.left, barsRect.top), 8);
+    EXPECT_EQ(bars->HitTestHandles(&dc, barsRect.right + 600, barsRect.bottom + 600), -1);
 }
 
 }  // namespace
