@@ -299,6 +299,22 @@ TEST(FieldEditing, FormatsGoToTheEditorsSelectionOnlyWhereTheTypeKeepsThem)
     name->SetCharFormat(&bold);
     name->GetCharFormat(after);
     EXPECT_EQ(after.bold, 1);
+
+    // A memo that keeps formats takes the format into its selection.
+    FFIELD* notes = form.AddField(2, "Notes", typeid_::Memo, RECT{300, 900, 2300, 1500});
+    notes->GetDataType()->SetFormattingAllowed(true);
+    ASSERT_TRUE(notes->GetDataType()->AllowsFormatting());
+    notes->GetDataType()->SetValueText("memo");
+    notes->GetCharFormat(before);
+    notes->BeginEdit(&form.view, nullptr, false, 0);
+    ASSERT_TRUE(EditorOf(*notes));
+    EXPECT_EQ(form.view.editorFormatting.back(), true);
+    EditorOf(*notes)->SelectAll();
+    notes->SetCharFormat(&bold);
+    notes->GetCharFormat(after);
+    EXPECT_EQ(after, before);
+    const std::string text = EditForm::EditorText(*notes);
+    EXPECT_NE(text.find("\x1B" "B\x01\x02"), std::string::npos) << text;
 }
 
 TEST(FieldEditing, TheSpellingWalkOpensReadsRecalculatesAndClosesTheField)
