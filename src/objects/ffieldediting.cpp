@@ -118,8 +118,10 @@ void FFIELD::GiveDropList(VIEWDC& dc, const RECT& v, const POINT* click)
 {
     FEDITHANDLE* editor = m_dataType->GetEditor();
     std::unique_ptr<FLISTFILLER> filler(new (std::nothrow) FIELDLISTFILLER(m_values.get()));
-    if (!filler)
+    if (!filler) {
+        m_listFiller.reset();
         return;
+    }
 
     // One device pixel below the field's frame, in twips measured with the origins at 0.
     RECT bounds;
@@ -154,6 +156,12 @@ void FFIELD::GiveDropList(VIEWDC& dc, const RECT& v, const POINT* click)
 bool FFIELD::EndEdit(FFILLVIEW* view, bool skipCheck, bool discard)
 {
     if (!IsEditable()) {
+        // A field locked while it was being edited keeps nothing of the edit.
+        if (m_dataType && HasTypeEditor()) {
+            m_dataType->DestroyEditor();
+            m_listFiller.reset();
+        }
+        m_editView = nullptr;
         Invalidate(view);
         SetSelected(0);
         Invalidate(view);

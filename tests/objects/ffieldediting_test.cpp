@@ -166,6 +166,18 @@ TEST(FieldEditing, ALockedOrReadOnlyFieldIsOnlySelected)
     }
 }
 
+TEST(FieldEditing, AFieldLockedWhileItIsEditedClosesWithoutTakingTheText)
+{
+    NameForm form;
+    form.name->BeginEdit(&form.view, nullptr, false, 0);
+    ASSERT_TRUE(EditorOf(*form.name));
+    form.windows.Window().Type("xyz");
+    form.name->SetLocked(1);
+    EXPECT_TRUE(form.name->EndEdit(&form.view, false, false));
+    EXPECT_FALSE(EditorOf(*form.name));
+    EXPECT_EQ(EditForm::Value(*form.name), "ann");
+}
+
 TEST(FieldEditing, AFieldWithAValueListHandsItsListToTheEditor)
 {
     EditForm form;
