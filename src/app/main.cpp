@@ -6,6 +6,7 @@
 #include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
 #include "platform/uiservices/ui/qtuiservices.h"
+#include "views/fviewedithost.h"
 
 int main(int argc, char** argv)
 {
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     ui::ScopedServices installed(services);
     QTFIELDPROMPTFACTORY prompts;
     ScopedPromptFactory promptsInstalled(prompts);
+    VIEWEDITHOSTFACTORY editHosts;
+    ScopedEditHostFactory editHostsInstalled(editHosts);
     QTCHECKFOCUSFACTORY checkFocus;
     ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
     WIZARDAPP wizard;
