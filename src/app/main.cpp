@@ -5,6 +5,8 @@
 #include "app/wizardapp.h"
 #include "fields/ui/fieldpromptwnd.h"
 #include "platform/uiservices/ui/qtuiservices.h"
+#include "text/editorwindow.h"
+#include "text/ui/editorwidget.h"
 
 int main(int argc, char** argv)
 {
@@ -14,7 +16,11 @@ int main(int argc, char** argv)
     ui::ScopedServices installed(services);
     QTFIELDPROMPTFACTORY prompts;
     ScopedPromptFactory promptsInstalled(prompts);
+    QTEDITORWINDOWFACTORY editors;
+    SetEditorWindowFactory(&editors);
     WIZARDAPP wizard;
     wizard.InitInstance();
-    return wizard.ExitInstance();
+    const int result = wizard.ExitInstance();
+    SetEditorWindowFactory(nullptr);
+    return result;
 }

@@ -1,0 +1,343 @@
+// The in-place editor's window as the person filling in a form meets it: typing reaches the
+// text, Tab goes to the host, phrase hotkeys insert once without firing shortcuts, keys that
+// close the editor inside their own event are safe, the caret shows only with focus and the
+// mouse works in twips.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QShortcut>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/dc/fprinterlist.h"
+#include "document/dc/viewdc.h"
+#include "text/fedithost.h"
+#include "text/fonttable.h"
+#include "text/feditwnd.h"
+#include "text/ftextblock.h"
+#include "text/ui/editorwidget.h"
+
+namespace {
+
+uint16_t ArialFace()
+{
+    const FONTTABLE& table = SystemFontTable();
+    for (int16_t i = 0; i < table.GetSize(); ++i)
+        if (table.GetEntry(i)->Face() == "Arial")
+            return uint16_t(i);
+    return 0;
+}
+
+// Keys that type the text's characters, whatever they are.
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+class RecordingHost : public FEDITHOST {
+public:
+    struct PHRASE {
+        bool alt, ctrl, shift;
+        uint8_t key;
+    };
+
+    void MoveToNextField(bool backward) override
+    {
+        nextField.push_back(backward);
+        Run();
+    }
+    void SetCharFormat(FCHARFMT) override {}
+    void ShowHelp(FEDITWND*, int32_t, int32_t, int32_t, int32_t) override
+    {
+        ++helps;
+        Run();
+    }
+    int32_t DoScrollBy(int32_t, int32_t) override { return 0; }
+    bool InsertPhrase(bool alt, bool ctrl, bool shift, uint8_t key) override
+    {
+        if (!IsHotkey(alt, ctrl, shift, key))
+            return false;
+        inserted.push_back(PHRASE{alt, ctrl, shift, key});
+        if (editor)
+            editor->InsertText("hi");
+        return true;
+    }
+    bool IsPhraseHotkey(bool alt, bool ctrl, bool shift, uint8_t key) override
+    {
+        return IsHotkey(alt, ctrl, shift, key);
+    }
+    void MoveToCellAbove() override
+    {
+        ++above;
+        Run();
+    }
+    void MoveToCellBelow() override
+    {
+        ++below;
+        Run();
+    }
+    void SelectionChanged(bool) override {}
+
+    // The hotkeys: Ctrl+P, and Alt+Shift with the key of "1".
+    static bool IsHotkey(bool alt, bool ctrl, bool shift, uint8_t key)
+    {
+        return (ctrl && !alt && !shift && key == 'P') || (alt && !ctrl && shift && key == '1');
+    }
+    void Reset()
+    {
+        onCall = nullptr;
+        nextField.clear();
+        inserted.clear();
+        helps = above = below = 0;
+    }
+    void Run()
+    {
+        if (onCall)
+            onCall();
+    }
+
+    FEDITWND* editor = nullptr;
+    std::function<void()> onCall;
+    std::vector<bool> nextField;
+    std::vector<PHRASE> inserted;
+    int helps = 0, above = 0, below = 0;
+};
+
+// An editor over its widget window; the window is made first since it needs the editor's
+// address only.
+struct EditorUnderTest {
+    EditorUnderTest(FEDITHOST* host, CWnd* parent)
+        : window(std::make_unique<QTEDITORWINDOW>(editor, parent)), editor(host, window.get())
+    {
+    }
+    std::unique_ptr<QTEDITORWINDOW> window;
+    FEDITWND editor;
+};
+
+class EditorWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_frame.setGeometry(100, 100, 420, 200);
+        m_other = new QLineEdit(&m_frame);
+        m_other->setGeometry(10, 150, 100, 24);
+        m_frame.show();
+        m_frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_frame));
+    }
+    void TearDown() override
+    {
+        m_host.onCall = nullptr;
+        m_host.editor = nullptr;
+        m_editor.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Opens an editor on the text 300 x 40 pixels at (20, 20) and lets it paint once.
+    void Open(const std::string& text, uint16_t blockHeight = 600)
+    {
+        m_editor = std::make_unique<EditorUnderTest>(&m_host, &m_frame);
+        m_host.editor = &m_editor->editor;
+        FCHARFMT format;
+        format.face = ArialFace();
+        ASSERT_TRUE(m_editor->editor.BeginEdit(kDcScreen, 0, FPRINTERLIST::kFirstId, 100, 100, 100, 100, text.c_str(), format,
+                                               FTEXTBLOCK::kAlignLeft, FTEXTBLOCK::kNaturalLineHeight,
+                                               RECT{20, 20, 320, 60}, RECT{0, 0, 4500, blockHeight}, false));
+        m_widget = m_editor->window->Widget();
+        ASSERT_NE(m_widget, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_widget));
+        QCoreApplication::processEvents();
+        m_widget->setFocus();
+        QCoreApplication::processEvents();
+    }
+    std::string Text() const { return m_editor->editor.GetText(); }
+    // Closes and deletes the editor, as a host ending the edit in the middle of a key does.
+    void CloseInsideEvent()
+    {
+        m_host.onCall = [this] {
+            m_host.onCall = nullptr;
+            m_host.editor = nullptr;
+            m_editor.reset();
+        };
+    }
+
+    CWnd m_frame;
+    QLineEdit* m_other = nullptr;
+    RecordingHost m_host;
+    std::unique_ptr<EditorUnderTest> m_editor;
+    QPointer<EDITORWIDGET> m_widget;
+};
+
+TEST_F(EditorWidgetTest, TypingReachesTheText)
+{
+    const struct {
+        std::function<void(QWidget*)> keys;
+        std::string text;
+    } cases[] = {
+        {[](QWidget* w) { QTest::keyClicks(w, "xy"); }, "xyab"},
+        {[](QWidget* w) { QTest::keyClick(w, Qt::Key_End); QTest::keyClicks(w, "c"); }, "abc"},
+        {[](QWidget* w) { QTest::keyClick(w, Qt::Key_Right); QTest::keyClick(w, Qt::Key_Backspace); }, "b"},
+        {[](QWidget* w) { QTest::keyClick(w, Qt::Key_Delete); }, "b"},
+        {[](QWidget* w) { QTest::keyClick(w, Qt::Key_End); QTest::keyClick(w, Qt::Key_Return); }, "ab\n"},
+        // Windows-1252 characters go in as their bytes; others are not typed.
+        {[](QWidget* w) { TypeText(w, QString::fromUtf8("\xC3\xA9\xE4\xB8\xAD\xE2\x82\xAC")); }, "\xE9\x80" "ab"},
+        // Ctrl with a letter types nothing.
+        {[](QWidget* w) { QTest::keyClick(w, Qt::Key_Q, Qt::ControlModifier); }, "ab"},
+        {[](QWidget* w) { QTest::keyClick(w, Qt::Key_Right, Qt::ShiftModifier); QTest::keyClicks(w, "Z"); }, "Zb"},
+    };
+    for (const auto& c : cases) {
+        Open("ab");
+        c.keys(m_widget);
+        EXPECT_EQ(Text(), c.text);
+        m_editor.reset();
+    }
+}
+
+TEST_F(EditorWidgetTest, TabAndShiftTabGoToTheHostAndNeverInsert)
+{
+    Open("ab");
+    QTest::keyClick(m_widget, Qt::Key_Tab);
+    QTest::keyClick(m_widget, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(m_widget, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(m_host.nextField, (std::vector<bool>{false, true, true}));
+    EXPECT_EQ(Text(), "ab");
+    // The focus stays: Tab is the editor's, not the dialog's focus chain.
+    EXPECT_TRUE(m_widget->hasFocus());
+}
+
+TEST_F(EditorWidgetTest, PhraseHotkeysInsertOnceAndNoShortcutFires)
+{
+    int ctrlP = 0, altShift1 = 0, ctrlQ = 0;
+    auto* phraseShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), &m_frame);
+    QObject::connect(phraseShortcut, &QShortcut::activated, [&] { ++ctrlP; });
+    auto* altShortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Exclam), &m_frame);
+    QObject::connect(altShortcut, &QShortcut::activated, [&] { ++altShift1; });
+    auto* otherShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &m_frame);
+    QObject::connect(otherShortcut, &QShortcut::activated, [&] { ++ctrlQ; });
+    Open("ab");
+
+    QTest::keyClick(m_widget, Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(m_host.inserted.size(), 1u);
+    EXPECT_TRUE(m_host.inserted[0].ctrl);
+    EXPECT_EQ(m_host.inserted[0].key, 'P');
+    EXPECT_EQ(Text(), "hiab");
+
+    // Shift's symbol is known by its key.
+    QTest::keyClick(m_widget, Qt::Key_Exclam, Qt::AltModifier | Qt::ShiftModifier);
+    ASSERT_EQ(m_host.inserted.size(), 2u);
+    EXPECT_TRUE(m_host.inserted[1].alt && m_host.inserted[1].shift);
+    EXPECT_EQ(m_host.inserted[1].key, '1');
+    EXPECT_EQ(Text(), "hihiab");
+    EXPECT_EQ(ctrlP, 0);
+    EXPECT_EQ(altShift1, 0);
+
+    // Another Ctrl key is the program's shortcut.
+    QTest::keyClick(m_widget, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(ctrlQ, 1);
+    EXPECT_EQ(m_host.inserted.size(), 2u);
+    EXPECT_EQ(Text(), "hihiab");
+}
+
+TEST_F(EditorWidgetTest, KeysThatCloseTheEditorInsideTheirEventAreSafe)
+{
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int RecordingHost::*counter;
+    } cases[] = {
+        {Qt::Key_Tab, Qt::NoModifier, nullptr},
+        {Qt::Key_Backtab, Qt::ShiftModifier, nullptr},
+        {Qt::Key_F1, Qt::NoModifier, &RecordingHost::helps},
+        {Qt::Key_Up, Qt::NoModifier, &RecordingHost::above},
+        {Qt::Key_Down, Qt::NoModifier, &RecordingHost::below},
+    };
+    for (const auto& c : cases) {
+        m_host.Reset();
+        Open("one line");
+        CloseInsideEvent();
+        QTest::keyClick(m_widget, Qt::Key(c.key), c.modifiers);
+        EXPECT_EQ(m_editor, nullptr) << c.key;
+        if (c.counter)
+            EXPECT_EQ(m_host.*c.counter, 1) << c.key;
+        else
+            EXPECT_EQ(m_host.nextField.size(), 1u);
+        // The widget goes once its event is over.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(m_widget.isNull()) << c.key;
+    }
+}
+
+TEST_F(EditorWidgetTest, EscapeStaysInTheEditor)
+{
+    int escapes = 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), &m_frame);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ++escapes; });
+    Open("ab");
+    QTest::keyClick(m_widget, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 0);
+    EXPECT_EQ(Text(), "ab");
+    ASSERT_FALSE(m_widget.isNull());
+    EXPECT_TRUE(m_widget->isVisible());
+}
+
+TEST_F(EditorWidgetTest, TheCaretShowsOnlyWithFocus)
+{
+    Open("ab");
+    QTEDITORWINDOW& window = *m_editor->window;
+    ASSERT_TRUE(m_widget->hasFocus());
+    EXPECT_TRUE(window.IsCaretVisible());
+    const QRect caret = window.CaretRect();
+    ASSERT_TRUE(m_widget->rect().contains(caret.topLeft()));
+    EXPECT_GT(caret.height(), 5);
+    // The bar inverts the picture under it.
+    const QPoint at = caret.topLeft() + QPoint(0, caret.height() / 2);
+    EXPECT_NE(m_widget->grab().toImage().pixel(at), window.Image().pixel(at));
+
+    m_other->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.IsCaretVisible());
+    EXPECT_EQ(m_widget->grab().toImage().pixel(at), window.Image().pixel(at));
+
+    m_widget->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.IsCaretVisible());
+}
+
+TEST_F(EditorWidgetTest, TheMouseWorksInTwips)
+{
+    Open("hello world");
+    // A click past the end of the text puts the caret there.
+    QTest::mouseClick(m_widget, Qt::LeftButton, Qt::NoModifier, QPoint(290, 10));
+    QTest::keyClicks(m_widget, "!");
+    EXPECT_EQ(Text(), "hello world!");
+    // A click at the start of the text puts the caret there.
+    QTest::mouseClick(m_widget, Qt::LeftButton, Qt::NoModifier, QPoint(2, 10));
+    QTest::keyClicks(m_widget, "Y");
+    EXPECT_EQ(Text(), "Yhello world!");
+    // A double click on the first word selects it; typing replaces it.
+    QTest::mouseDClick(m_widget, Qt::LeftButton, Qt::NoModifier, QPoint(4, 10));
+    QTest::keyClicks(m_widget, "X");
+    EXPECT_EQ(Text(), "X world!");
+}
+
+TEST_F(EditorWidgetTest, TheEditorPaintsItsTextIntoThePicture)
+{
+    Open("\x1b\x42\x01\x02\x1b" "Bold" "\x1b\x42\x01\x03\x1b" " plain");
+    const QImage& image = m_editor->window->Image();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 50);
+    // The picture reaches the screen.
+    EXPECT_EQ(m_widget->grab().toImage().pixel(200, 35), image.pixel(200, 35));
+}
+
+}  // namespace
