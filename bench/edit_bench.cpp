@@ -73,7 +73,7 @@ const SampleText& Sample()
             std::string paragraph;
             std::vector<Run> runs;
             while (int(paragraph.size()) < kParagraphLength) {
-                const std::string word = words[(n * 7) % 14];
+                const std::string word = words[(n * 5) % 14];
                 const int kind = n % 10;
                 ++n;
                 if (kind == 2 || kind == 6) {
