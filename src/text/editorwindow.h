@@ -12,13 +12,18 @@ class CDC;
 class CWnd;
 class FEDITWND;
 
-// The window an editor draws in: the widget implements it, tests record it.
+// The window an editor draws in: the widget implements it, tests record it. The editor keeps
+// the object until it goes itself, so every operation must be harmless after Destroy.
 class EDITORWINDOW {
 public:
     virtual ~EDITORWINDOW() = default;
     // Creates the child window over the rectangle (device units of the parent's client area).
     virtual bool Create(const RECT& deviceRect, bool visible) = 0;
     virtual void Destroy() = 0;
+    // Moves the window (device units of the parent's client area); repaint: repaints it.
+    virtual void Move(const RECT& deviceRect, bool repaint) = 0;
+    // Shows a window that was created hidden.
+    virtual void Show() = 0;
     virtual bool IsVisible() const = 0;
     virtual bool HasFocus() const = 0;
     virtual void SetFocus() = 0;
@@ -34,6 +39,12 @@ public:
     virtual bool GetClipBox(RECT& twips) const = 0;
     // A point in twips of the mapping to screen coordinates.
     virtual POINT TwipsToScreen(POINT twips) const = 0;
+    // A screen point to the parent's client coordinates (device units).
+    virtual POINT ScreenToParentClient(POINT screen) const = 0;
+    // The bottom of the parent's client area (device units).
+    virtual int32_t GetParentClientBottom() const = 0;
+    // Marks a rectangle of the parent's client area (device units) for repainting, erased first.
+    virtual void InvalidateParent(const RECT& deviceRect) = 0;
     virtual void CreateCaret(int32_t width, int32_t height) = 0;
     virtual void ShowCaret() = 0;
     virtual void HideCaret() = 0;

@@ -5,7 +5,9 @@
 #include <new>
 
 #include "document/dc/fdrawctx.h"
+#include "text/droplist.h"
 #include "text/feditwnd.h"
+#include "text/textengine.h"
 #include "text/ftextblock.h"
 #include "text/textline.h"
 
@@ -87,4 +89,164 @@ uint16_t FEDITHANDLE::GetHyperlinkAreas(HLINKAREA* areas, uint16_t capacity, CDC
 FEDITHANDLE::~FEDITHANDLE()
 {
     delete m_editor;
+}
+
+bool FEDITHANDLE::CreateEditor(FEDITHOST* host)
+{
+    DestroyEditor();
+    m_editor = new (std::nothrow) FEDITWND(host);
+    m_state = 0;
+    return m_editor != nullptr;
+}
+
+bool FEDITHANDLE::BeginEdit(uint8_t kind, int16_t layoutByte, uint16_t printerId, int32_t zoomNumX, int32_t zoomNumY,
+                            int32_t zoomDenX, int32_t zoomDenY, const char* flatText, FCHARFMT format,
+                            uint8_t alignment, uint16_t lineHeight, const RECT& deviceRect, const RECT& textRect,
+                            CWnd* parent, bool firstPaintKeeps)
+{
+    if (!m_editor)
+        return false;
+    m_editor->m_createHidden = m_createHidden;
+    if (m_editor->BeginEdit(kind, layoutByte, printerId, zoomNumX, zoomNumY, zoomDenX, zoomDenY, flatText, format,
+                            alignment, lineHeight, deviceRect, textRect, parent, firstPaintKeeps))
+        return true;
+    DestroyEditor();
+    return false;
+}
+
+void FEDITHANDLE::CreateDropList(const FDROPLISTDESC* desc)
+{
+    if (m_editor && desc)
+        m_editor->CreateDropList(*desc);
+}
+
+FLISTFILLER* FEDITHANDLE::HasDropList() const
+{
+    return m_editor ? m_editor->GetListFiller() : nullptr;
+}
+
+int32_t FEDITHANDLE::GetTextLength() const
+{
+    return m_editor ? m_editor->GetTextLength() : 0;
+}
+
+std::string FEDITHANDLE::GetText() const
+{
+    return m_editor ? m_editor->GetText() : std::string();
+}
+
+void FEDITHANDLE::StripFormatCodes()
+{
+    if (m_editor)
+        m_editor->StripFormatCodes();
+}
+
+void FEDITHANDLE::EndEdit(bool destroy)
+{
+    if (!m_editor)
+        return;
+    m_editor->EndEdit();
+    if (destroy)
+        DestroyEditor();
+}
+
+void FEDITHANDLE::DestroyEditor()
+{
+    delete m_editor;
+    m_editor = nullptr;
+}
+
+FEDITHOST* FEDITHANDLE::GetHost() const
+{
+    return m_editor ? m_editor->GetHost() : nullptr;
+}
+
+void FEDITHANDLE::SetZoom(int32_t zoomNumX, int32_t zoomNumY, int32_t zoomDenX, int32_t zoomDenY)
+{
+    if (m_editor)
+        m_editor->SetZoom(zoomNumX, zoomNumY, zoomDenX, zoomDenY);
+}
+
+void FEDITHANDLE::MoveEditor(const RECT& deviceRect, bool repaint)
+{
+    if (m_editor)
+        m_editor->MoveEditor(deviceRect, repaint);
+}
+
+void FEDITHANDLE::Reformat()
+{
+    if (m_editor)
+        m_editor->Reformat();
+}
+
+bool FEDITHANDLE::ApplyCharFormat(FCHARFMT format)
+{
+    if (!m_editor)
+        return false;
+    const bool applied = m_editor->ApplyCharFormat(format);
+    m_editor->Focus();
+    return applied;
+}
+
+void FEDITHANDLE::SetAlignment(uint8_t alignment)
+{
+    if (m_editor)
+        m_editor->SetAlignment(alignment);
+}
+
+void FEDITHANDLE::InvalidateAll()
+{
+    if (m_editor)
+        m_editor->InvalidateText();
+}
+
+void FEDITHANDLE::SelectAll()
+{
+    if (m_editor)
+        m_editor->SelectAll();
+}
+
+void FEDITHANDLE::SetBackColor(uint32_t color)
+{
+    if (m_editor)
+        m_editor->m_backColor = color;
+}
+
+void FEDITHANDLE::SetAltBackColor(uint32_t color)
+{
+    if (m_editor)
+        m_editor->m_altBackColor = color;
+}
+
+void FEDITHANDLE::SetFormattingAllowed(bool allowed)
+{
+    if (m_editor)
+        m_editor->m_formattingAllowed = allowed ? 1 : 0;
+}
+
+void FEDITHANDLE::ReportCharFormat()
+{
+    if (m_editor)
+        m_editor->ReportCharFormat();
+}
+
+int FEDITHANDLE::GetNextSpellWord(std::string& word, size_t size)
+{
+    if (!m_editor) {
+        word.clear();
+        return TEXTENGINE::kWordsDone;
+    }
+    return m_editor->GetNextSpellWord(word, size);
+}
+
+void FEDITHANDLE::ReplaceSpellWord(const char* text)
+{
+    if (m_editor)
+        m_editor->ReplaceSpellWord(text);
+}
+
+void FEDITHANDLE::ShowSpellWord()
+{
+    if (m_editor)
+        m_editor->ShowSpellWord();
 }

@@ -1,5 +1,5 @@
 // The one entry through which fields, text objects, data types and the tip window draw and
-// measure rich text, and (later) open and drive an in-place editor. Without an open editor a
+// measure rich text, and open and drive an in-place editor. Without an open editor a
 // text is laid out in a temporary text block, so a value looks the same whether or not it is
 // being edited.
 #pragma once

@@ -31,7 +31,7 @@ int32_t MulDivOrZero(int64_t a, int64_t b, int64_t c)
 
 }  // namespace
 
-FEDITWND::FEDITWND(FEDITHOST* host, EDITORWINDOW* window) : m_host(host), m_window(window) {}
+FEDITWND::FEDITWND(FEDITHOST* host) : m_host(host) {}
 
 FEDITWND::~FEDITWND()
 {
@@ -47,12 +47,17 @@ bool FEDITWND::MouseSelectionWasMade()
 bool FEDITWND::BeginEdit(uint8_t kind, int16_t layoutByte, uint16_t printerId, int32_t zoomNumX, int32_t zoomNumY,
                          int32_t zoomDenX, int32_t zoomDenY, const char* flatText, const FCHARFMT& format,
                          uint8_t alignment, uint16_t lineHeight, const RECT& deviceRect, const RECT& textRect,
-                         bool firstPaintKeeps)
+                         CWnd* parent, bool firstPaintKeeps)
 {
-    if (m_editing || m_block || !m_window)
+    if (m_editing || m_block || m_windowCreated)
         return false;
     m_firstPaintPending = 1;
-    if (!m_window->Create(deviceRect, m_createHidden == 0))
+    EDITORWINDOWFACTORY* factory = EditorWindowFactory();
+    if (!factory)
+        return false;
+    m_window.reset();
+    m_window = factory->MakeEditorWindow(*this, parent);
+    if (!m_window || !m_window->Create(deviceRect, m_createHidden == 0))
         return false;
     m_windowCreated = true;
     m_dcKind = kind;
@@ -217,6 +222,52 @@ int FEDITWND::GetNextSpellWord(std::string& word, size_t size)
     return answer;
 }
 
+void FEDITWND::ReplaceSpellWord(const char* text)
+{
+    if (!m_engine || !text)
+        return;
+    const int32_t walk = m_engine->GetWordsOffset();
+    const std::string before = GetText();
+    FDRAWCTX ctx = MakeDrawCtx(false);
+    m_engine->InsertString(&ctx, text, nullptr);
+    // The walk goes on behind the replacement, so that the next word is read whole whatever
+    // the replacement's length; a refused replacement leaves it behind the old word.
+    if (GetText() != before)
+        m_engine->SetWordsOffset(m_engine->GetCaretOffset());
+    else if (walk >= 0)
+        m_engine->SetWordsOffset(walk);
+    m_window->Update();
+}
+
+void FEDITWND::ShowSpellWord()
+{
+    if (!m_engine)
+        return;
+    FDRAWCTX ctx = MakeDrawCtx(false);
+    m_engine->ShowWord(&ctx);
+    m_window->Show();
+    const POINT caret = m_engine->GetCaretPoint(&ctx);
+    ScrollCaretIntoView(caret.x, caret.y, kMovedLeft);
+}
+
+void FEDITWND::MoveEditor(const RECT& deviceRect, bool repaint)
+{
+    if (m_windowCreated)
+        m_window->Move(deviceRect, repaint);
+}
+
+void FEDITWND::Focus()
+{
+    if (m_windowCreated)
+        m_window->SetFocus();
+}
+
+void FEDITWND::CreateDropList(const FDROPLISTDESC& desc)
+{
+    if (m_editing)
+        m_list = desc;
+}
+
 void FEDITWND::InsertText(const char* text)
 {
     if (!m_engine || !text)
@@ -259,16 +310,22 @@ bool FEDITWND::PointInRect(int32_t x, int32_t y, int32_t left, int32_t top, int3
 
 int32_t FEDITWND::TwipsToDeviceX(int32_t twips) const
 {
+    if (!m_window)
+        return 0;
     return MulDivOrZero(twips, int64_t(m_window->GetLogPixelsX()) * m_zoomNumX, int64_t(1440) * m_zoomDenX);
 }
 
 int32_t FEDITWND::DeviceToTwipsX(int32_t device) const
 {
+    if (!m_window)
+        return 0;
     return MulDivOrZero(device, int64_t(1440) * m_zoomDenX, int64_t(m_window->GetLogPixelsX()) * m_zoomNumX);
 }
 
 void FEDITWND::SetCaretPos(POINT p)
 {
+    if (!m_window)
+        return;
     if (m_block && int64_t(p.x) * 10 > int64_t(m_block->GetRect().right) * 9) {
         const int32_t x = TwipsToDeviceX(p.x);
         const int32_t edge = TwipsToDeviceX(m_block->GetRect().right);
@@ -328,7 +385,8 @@ void FEDITWND::InvalidateText()
 {
     if (m_block)
         m_block->SetFullRepaint(true);
-    m_window->Invalidate();
+    if (m_windowCreated)
+        m_window->Invalidate();
 }
 
 void FEDITWND::OnPaint()
@@ -484,6 +542,11 @@ bool FEDITWND::OnSysChar(uint8_t ch)
 bool FEDITWND::OnSysKeyDown(int key)
 {
     return HandlePhraseHotkey(key, false) == 0;
+}
+
+bool FEDITWND::OnSysKeyUp(int)
+{
+    return true;
 }
 
 // The mouse.
@@ -665,17 +728,20 @@ bool FEDITWND::IsKeyDown(int virtualKey) const
 
 void FEDITWND::CreateCaret(int32_t width, int32_t height)
 {
-    m_window->CreateCaret(width, height);
+    if (m_windowCreated)
+        m_window->CreateCaret(width, height);
 }
 
 void FEDITWND::ShowCaret()
 {
-    m_window->ShowCaret();
+    if (m_windowCreated)
+        m_window->ShowCaret();
 }
 
 void FEDITWND::HideCaret()
 {
-    m_window->HideCaret();
+    if (m_windowCreated)
+        m_window->HideCaret();
 }
 
 void FEDITWND::CaretMoved(POINT blockPoint, uint8_t direction)

@@ -12,10 +12,12 @@
 #include "document/dc/fdrawctx.h"
 #include "platform/drawing/geometry.h"
 #include "text/fcharfmt.h"
+#include "text/droplist.h"
 #include "text/editorwindow.h"
 #include "text/texteditsite.h"
 
 class CDC;
+class CWnd;
 class FEDITHOST;
 class FTEXTBLOCK;
 class TEXTCURSOR;
@@ -37,18 +39,20 @@ public:
     };
     static constexpr uint32_t kDefaultBackColor = 0xFFFFFF;
 
-    FEDITWND(FEDITHOST* host, EDITORWINDOW* window);
+    // The window comes from the installed EDITORWINDOWFACTORY when editing begins.
+    explicit FEDITWND(FEDITHOST* host);
     ~FEDITWND() override;
     FEDITWND(const FEDITWND&) = delete;
     FEDITWND& operator=(const FEDITWND&) = delete;
 
-    // Opens the window over deviceRect and the text in a block of the text rectangle's size
-    // (twips). firstPaintKeeps: the first paint leaves what lies under the text in place.
-    // False on any failure, with no block or engine left behind.
+    // Opens the window (a child of parent) over deviceRect and the text in a block of the text
+    // rectangle's size (twips). firstPaintKeeps: the first paint leaves what lies under the
+    // text in place. False on any failure (no factory, no window), with no block or engine
+    // left behind.
     bool BeginEdit(uint8_t kind, int16_t layoutByte, uint16_t printerId, int32_t zoomNumX, int32_t zoomNumY,
                    int32_t zoomDenX, int32_t zoomDenY, const char* flatText, const FCHARFMT& format,
                    uint8_t alignment, uint16_t lineHeight, const RECT& deviceRect, const RECT& textRect,
-                   bool firstPaintKeeps);
+                   CWnd* parent, bool firstPaintKeeps);
     // Closes the window and frees the block; the engine stays until the object goes.
     void EndEdit();
     void Reformat();
@@ -88,6 +92,8 @@ public:
     int HandlePhraseHotkey(int key, bool insert);
     bool OnSysChar(uint8_t ch);
     bool OnSysKeyDown(int key);
+    // A system key up (Alt held); true when it goes on to the default handling.
+    bool OnSysKeyUp(int key);
     // The mouse, in twips of the mapping.
     void OnLButtonDown(POINT point);
     void OnMouseMove(POINT point);
@@ -106,7 +112,23 @@ public:
     bool CanPaste() const;
     bool CanClear() const;
 
+    // Moves the window (device units of the parent's client area) and the list's popup with it.
+    void MoveEditor(const RECT& deviceRect, bool repaint);
+    // Gives the window the focus.
+    void Focus();
+
+    // The drop-down list: set up from the field's description (copied).
+    void CreateDropList(const FDROPLISTDESC& desc);
+    // The list's filler; null without a list.
+    FLISTFILLER* GetListFiller() const { return m_list.filler; }
+    // The word the spelling check stopped at: replaced (the walk goes on behind the
+    // replacement), or selected and scrolled into view.
+    void ReplaceSpellWord(const char* text);
+    void ShowSpellWord();
+
     bool IsEditing() const { return m_editing != 0; }
+    // The window while one was made; null before.
+    EDITORWINDOW* GetWindow() const { return m_window.get(); }
     TEXTENGINE* GetEngine() const { return m_engine.get(); }
     FTEXTBLOCK* GetBlock() const { return m_block.get(); }
 
@@ -146,7 +168,8 @@ private:
     void DeleteSelectionOrAt(bool (TEXTENGINE::*single)(FDRAWCTX*));
 
     FEDITHOST* m_host;
-    EDITORWINDOW* m_window;
+    // Kept until the object goes (or the next BeginEdit), so that nothing reaches a freed one.
+    std::unique_ptr<EDITORWINDOW> m_window;
     std::unique_ptr<FTEXTBLOCK> m_block;
     std::unique_ptr<TEXTENGINE> m_engine;
     uint32_t m_editing = 0;
@@ -156,6 +179,7 @@ private:
     int32_t m_zoomNumX = 100, m_zoomNumY = 100, m_zoomDenX = 100, m_zoomDenY = 100;
     uint32_t m_firstPaintPending = 0;
     bool m_windowCreated = false;
+    FDROPLISTDESC m_list;
     // Off while the current word is read: its selection should not scroll the view.
     bool m_followCaret = true;
 };

@@ -926,6 +926,21 @@ void TEXTENGINE::StartWordsAt(int32_t offset)
     }
 }
 
+int32_t TEXTENGINE::GetWordsOffset() const
+{
+    return m_walkerStarted && m_wordWalker.IsSet() ? m_wordWalker.GetOffset() : -1;
+}
+
+void TEXTENGINE::SetWordsOffset(int32_t offset)
+{
+    if (!HasText())
+        return;
+    m_wordWalker = TEXTCURSOR(Buffer()->GetStart());
+    if (!m_wordWalker.SetOffset(std::max<int32_t>(offset, 0)))
+        m_wordWalker = TEXTCURSOR(Buffer()->GetEnd());
+    m_walkerStarted = true;
+}
+
 void TEXTENGINE::ShowWord(FDRAWCTX* ctx)
 {
     if (!m_wordStart.IsSet() || !m_wordWalker.IsSet())

@@ -103,6 +103,10 @@ public:
 
     // Spelling words.
     void StartWordsAt(int32_t offset);
+    // Where the word walk stands (bytes from the text's start); -1 before it started.
+    int32_t GetWordsOffset() const;
+    // Puts the walk at the offset without reading the word there.
+    void SetWordsOffset(int32_t offset);
     // At most size - 1 bytes of the next word into word.
     int GetNextWord(std::string& word, size_t size);
     void ShowWord(FDRAWCTX* ctx);

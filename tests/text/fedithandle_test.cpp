@@ -15,12 +15,18 @@
 #include "support/fakefaces.h"
 #include "support/fixedprinter.h"
 #include "support/goldenimage.h"
+#include "support/recordingeditor.h"
 #include "support/testcanvas.h"
+#include "text/droplist.h"
 #include "text/fedithandle.h"
+#include "text/fedithost.h"
+#include "text/feditwnd.h"
 #include "text/ffontcache.h"
 #include "text/fonttable.h"
 #include "text/formatcode.h"
+#include "text/ftextblock.h"
 #include "text/gdifontcache.h"
+#include "text/textengine.h"
 #include "text/textline.h"
 
 namespace {
@@ -32,6 +38,13 @@ std::string Code(uint8_t letter, int16_t value)
 {
     return EncodeFormatCode(letter, value);
 }
+
+class RecordingHost : public FEDITHOST {
+public:
+    void SetCharFormat(FCHARFMT) override {}
+    int32_t DoScrollBy(int32_t, int32_t) override { return 0; }
+    void SelectionChanged(bool) override {}
+};
 
 class FacadeTest : public ::testing::Test {
 protected:
@@ -65,6 +78,12 @@ protected:
         EXPECT_TRUE(Draw(canvas, h, 0, 0, text, format, 0, width, 30000, 0, &height, lineHeight));
         EXPECT_EQ(canvas.InkCount(), 0);
         return height;
+    }
+    // Opens the handle's editor over a 200 x 67 pixel window with a 3000 x 1000 twips block.
+    static bool Open(FEDITHANDLE& h, const std::string& text, bool firstPaintKeeps = false)
+    {
+        return h.BeginEdit(kDcScreen, 0, kPrinter, 100, 100, 100, 100, text.c_str(), SystemFormat("Arial"), 0,
+                           kNatural, RECT{10, 20, 210, 87}, RECT{0, 0, 3000, 1000}, nullptr, firstPaintKeeps);
     }
     static int32_t PrinterWidth(const std::string& text, const FCHARFMT& format)
     {
@@ -116,9 +135,11 @@ TEST_F(FacadeTest, MeasuringPaintsNothingAndAnswersTheHeight)
 
 TEST_F(FacadeTest, AnOpenEditorPaintsItsOwnText)
 {
-    int standIn = 0;
+    RecordingEditorFactory windows;
+    RecordingHost host;
     FEDITHANDLE h;
-    h.m_editor = reinterpret_cast<FEDITWND*>(&standIn);
+    ASSERT_TRUE(h.CreateEditor(&host));
+    ASSERT_TRUE(Open(h, "Hello"));
     TestCanvas canvas(200, 60);
     uint16_t height = 7;
     EXPECT_TRUE(Draw(canvas, h, 0, 0, "Hello", SystemFormat("Arial"), 0, 5000, 5000, 0, &height));
@@ -129,7 +150,9 @@ TEST_F(FacadeTest, AnOpenEditorPaintsItsOwnText)
     h.m_state = FEDITHANDLE::kDrawWhileEditing;
     EXPECT_TRUE(Draw(canvas, h, 0, 0, "Hello", SystemFormat("Arial"), 0, 5000, 5000));
     EXPECT_GT(canvas.InkCount(), 0);
-    h.m_editor = nullptr;
+    // A new editor object starts at state 0 again.
+    ASSERT_TRUE(h.CreateEditor(&host));
+    EXPECT_EQ(h.m_state, 0u);
 }
 
 TEST_F(FacadeTest, AFaceThatDoesNotExistDrawsAsFaceZero)
@@ -251,4 +274,172 @@ TEST_F(FacadeTest, SamplerDrawsAsTheGoldenImage)
     TestCanvas canvas(560, 420, 96);
     DrawSampler(canvas);
     EXPECT_TRUE(golden::Matches(canvas.Image(), "text-sampler.png"));
+}
+
+TEST_F(FacadeTest, EveryEditingOperationIsSafeWithoutAnEditor)
+{
+    RecordingEditorFactory windows;
+    FEDITHANDLE h;
+    EXPECT_FALSE(Open(h, "abc"));
+    EXPECT_EQ(windows.made, 0);
+    EXPECT_EQ(h.GetHost(), nullptr);
+    EXPECT_EQ(h.HasDropList(), nullptr);
+    EXPECT_EQ(h.GetTextLength(), 0);
+    EXPECT_EQ(h.GetText(), "");
+    std::string word = "stale";
+    EXPECT_EQ(h.GetNextSpellWord(word, 64), TEXTENGINE::kWordsDone);
+    EXPECT_EQ(word, "");
+    EXPECT_FALSE(h.ApplyCharFormat(FCHARFMT::Unchanged()));
+    FDROPLISTDESC desc;
+    h.CreateDropList(&desc);
+    h.StripFormatCodes();
+    h.SetZoom(200, 200, 100, 100);
+    h.MoveEditor(RECT{0, 0, 10, 10}, true);
+    h.Reformat();
+    h.SetAlignment(1);
+    h.InvalidateAll();
+    h.SelectAll();
+    h.SetBackColor(0);
+    h.SetAltBackColor(0);
+    h.SetFormattingAllowed(false);
+    h.ReportCharFormat();
+    h.ReplaceSpellWord("x");
+    h.ShowSpellWord();
+    h.EndEdit(false);
+    h.EndEdit(true);
+    h.DestroyEditor();
+    EXPECT_FALSE(h.HasEditor());
+}
+
+TEST_F(FacadeTest, AFailedBeginEditLeavesTheHandleEmpty)
+{
+    enum class WAY { noFactory, noWindow, windowRefused };
+    for (WAY way : {WAY::noFactory, WAY::noWindow, WAY::windowRefused}) {
+        SCOPED_TRACE(int(way));
+        std::unique_ptr<RecordingEditorFactory> windows;
+        if (way != WAY::noFactory) {
+            windows = std::make_unique<RecordingEditorFactory>();
+            windows->makes = way != WAY::noWindow;
+            windows->canCreate = way != WAY::windowRefused;
+        }
+        RecordingHost host;
+        FEDITHANDLE h;
+        ASSERT_TRUE(h.CreateEditor(&host));
+        EXPECT_EQ(h.GetHost(), &host);
+        EXPECT_FALSE(Open(h, "abc"));
+        EXPECT_FALSE(h.HasEditor());
+        EXPECT_EQ(h.GetHost(), nullptr);
+        EXPECT_EQ(h.GetTextLength(), 0);
+    }
+}
+
+TEST_F(FacadeTest, EditsATextFromBeginToEnd)
+{
+    RecordingEditorFactory windows;
+    RecordingHost host;
+    FEDITHANDLE h;
+    ASSERT_TRUE(h.CreateEditor(&host));
+    h.m_createHidden = 1;
+    const std::string bold = Code(fmtcode::kBold, 1);
+    ASSERT_TRUE(Open(h, "ab" + bold + "cd"));
+    RecordingEditorWindow& w = windows.Window();
+    EXPECT_FALSE(w.visible);
+    EXPECT_EQ(w.rect.right, 210);
+    EXPECT_EQ(h.GetHost(), &host);
+    EXPECT_EQ(h.GetTextLength(), 9);
+    EXPECT_EQ(h.GetText(), "ab" + bold + "cd");
+
+    // What the window passes on reaches the text.
+    w.Type("xy");
+    EXPECT_EQ(h.GetText(), "xyab" + bold + "cd");
+    h.StripFormatCodes();
+    EXPECT_EQ(h.GetText(), "xyabcd");
+    h.SelectAll();
+    FCHARFMT request = FCHARFMT::Unchanged();
+    request.italic = 1;
+    w.focus = false;
+    EXPECT_TRUE(h.ApplyCharFormat(request));
+    EXPECT_TRUE(w.focus);
+    EXPECT_NE(h.GetText().find(Code(fmtcode::kItalic, 1)), std::string::npos);
+
+    h.SetBackColor(0x0000FF);
+    h.SetAltBackColor(0x00FF00);
+    h.SetFormattingAllowed(false);
+    EXPECT_EQ(h.m_editor->m_backColor, 0x0000FFu);
+    EXPECT_EQ(h.m_editor->m_altBackColor, 0x00FF00u);
+    EXPECT_EQ(h.m_editor->m_formattingAllowed, 0u);
+
+    h.MoveEditor(RECT{30, 40, 230, 107}, true);
+    ASSERT_EQ(w.moves.size(), 1u);
+    EXPECT_EQ(w.moves[0].left, 30);
+    h.m_editor->GetBlock()->SetFullRepaint(false);
+    const int invalidates = w.invalidates;
+    h.InvalidateAll();
+    EXPECT_TRUE(h.m_editor->GetBlock()->GetFullRepaint());
+    EXPECT_EQ(w.invalidates, invalidates + 1);
+
+    // Closing keeps the editor object without its window; destroying empties the handle.
+    h.EndEdit(false);
+    EXPECT_TRUE(h.HasEditor());
+    EXPECT_EQ(windows.destroys, 1);
+    EXPECT_EQ(h.GetTextLength(), 0);
+    EXPECT_EQ(h.GetText(), "");
+    EXPECT_EQ(h.GetHost(), &host);
+    h.DestroyEditor();
+    EXPECT_FALSE(h.HasEditor());
+
+    ASSERT_TRUE(h.CreateEditor(&host));
+    ASSERT_TRUE(Open(h, ""));
+    EXPECT_EQ(h.GetTextLength(), 0);
+    EXPECT_EQ(h.GetText(), "");
+    h.EndEdit(true);
+    EXPECT_FALSE(h.HasEditor());
+    EXPECT_EQ(windows.destroys, 2);
+}
+
+TEST_F(FacadeTest, TheOpenEditorPaintsOnItsWindow)
+{
+    RecordingEditorFactory windows;
+    RecordingHost host;
+    FEDITHANDLE h;
+    ASSERT_TRUE(h.CreateEditor(&host));
+    ASSERT_TRUE(Open(h, "Hello"));
+    RecordingEditorWindow& w = windows.Window();
+    w.Paint();
+    EXPECT_GT(w.InkCount(), 0);
+    EXPECT_GT(w.caretCreates, 0);
+}
+
+TEST_F(FacadeTest, AReplacedSpellingWordLetsTheNextWordBeCheckedWhole)
+{
+    struct CASE {
+        const char* replacement;
+        const char* after;
+    };
+    const CASE cases[] = {
+        {"the", "the cat"},
+        {"t", "t cat"},
+        {"thee", "thee cat"},
+        {"tea", "tea cat"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.replacement);
+        RecordingEditorFactory windows;
+        RecordingHost host;
+        FEDITHANDLE h;
+        ASSERT_TRUE(h.CreateEditor(&host));
+        h.m_createHidden = 1;
+        ASSERT_TRUE(Open(h, "teh cat"));
+        std::string word;
+        ASSERT_EQ(h.GetNextSpellWord(word, 64), TEXTENGINE::kWordCheck);
+        EXPECT_EQ(word, "teh");
+        h.ShowSpellWord();
+        EXPECT_TRUE(windows.Window().visible);
+        EXPECT_TRUE(h.m_editor->GetEngine()->HasSelection());
+        h.ReplaceSpellWord(c.replacement);
+        EXPECT_EQ(h.GetText(), c.after);
+        ASSERT_EQ(h.GetNextSpellWord(word, 64), TEXTENGINE::kWordCheck);
+        EXPECT_EQ(word, "cat");
+        EXPECT_EQ(h.GetNextSpellWord(word, 64), TEXTENGINE::kWordsDone);
+    }
 }

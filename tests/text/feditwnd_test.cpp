@@ -7,62 +7,12 @@
 
 #include <set>
 
+#include "support/recordingeditor.h"
 #include "text/fedithost.h"
 #include "text/feditwnd.h"
 #include "textenginefixture.h"
 
 namespace {
-
-// A window that records what the editor asks of it. 96 pixels per inch, twips on screen as
-// pixels at (1000, 2000) plus the twips.
-class RecordingWindow : public EDITORWINDOW {
-public:
-    bool Create(const RECT& r, bool v) override
-    {
-        ++creates;
-        rect = r;
-        visible = v;
-        return canCreate;
-    }
-    void Destroy() override { ++destroys; }
-    bool IsVisible() const override { return visible; }
-    bool HasFocus() const override { return true; }
-    void SetFocus() override {}
-    bool IsKeyDown(int key) const override { return down.count(key) != 0; }
-    CDC* GetDC() override { return nullptr; }
-    void SetTwipsMapping(int32_t, int32_t, int32_t, int32_t) override { ++mappings; }
-    int32_t GetLogPixelsX() const override { return 96; }
-    RECT GetClientTwips() const override { return client; }
-    bool GetClipBox(RECT& r) const override
-    {
-        r = clip;
-        return true;
-    }
-    POINT TwipsToScreen(POINT p) const override { return POINT{1000 + p.x, 2000 + p.y}; }
-    void CreateCaret(int32_t, int32_t) override { ++caretCreates; }
-    void ShowCaret() override { ++caretShows; }
-    void HideCaret() override {}
-    void SetCaretPos(POINT p) override { caret = p; }
-    void DestroyCaret() override { ++caretDestroys; }
-    void SetCapture() override { capture = true; }
-    void ReleaseCapture() override { capture = false; }
-    bool HasCapture() const override { return capture; }
-    void FillRect(const RECT& r, uint32_t color) override { fills.push_back({r, color}); }
-    void Update() override { ++updates; }
-    void Invalidate() override { ++invalidates; }
-
-    bool canCreate = true;
-    bool capture = false;
-    bool visible = false;
-    RECT rect{0, 0, 0, 0};
-    RECT client{0, 0, 3000, 1000};
-    RECT clip{0, 0, 3000, 1000};
-    POINT caret{0, 0};
-    std::set<int> down;
-    std::vector<std::pair<RECT, uint32_t>> fills;
-    int creates = 0, destroys = 0, mappings = 0, caretDestroys = 0, updates = 0, invalidates = 0;
-    int caretCreates = 0, caretShows = 0;
-};
 
 class RecordingHost : public FEDITHOST {
 public:
@@ -125,18 +75,19 @@ protected:
 
     bool Open(const std::string& text, bool hidden = false, bool firstPaintKeeps = false)
     {
-        m_editor = std::make_unique<FEDITWND>(&m_host, &m_window);
+        m_editor = std::make_unique<FEDITWND>(&m_host);
         m_editor->m_createHidden = hidden ? 1 : 0;
         return m_editor->BeginEdit(0, 0, 0, 100, 100, 100, 100, text.c_str(), FCHARFMT{}, FTEXTBLOCK::kAlignLeft,
                                    FTEXTBLOCK::kNaturalLineHeight, RECT{10, 20, 210, 87}, RECT{0, 0, 3000, 1000},
-                                   firstPaintKeeps);
+                                   nullptr, firstPaintKeeps);
     }
+    RecordingEditorWindow& W() { return m_windows.Window(); }
     std::string Text() const { return m_editor->GetText(); }
     bool Key(int key, std::set<int> down = {})
     {
-        m_window.down = std::move(down);
+        W().held = std::move(down);
         const bool goesOn = m_editor->OnKeyDown(key);
-        m_window.down.clear();
+        W().held.clear();
         return goesOn;
     }
     void Type(const std::string& chars)
@@ -148,7 +99,7 @@ protected:
 
     RecordingUi m_ui;
     EngineMeasure m_measure;
-    RecordingWindow m_window;
+    RecordingEditorFactory m_windows;
     RecordingHost m_host;
     std::unique_ptr<FEDITWND> m_editor;
 };
@@ -159,9 +110,9 @@ TEST_F(EditWndTest, BeginEditOpensTheWindowOverTheTextAndEndEditClosesIt)
 {
     ASSERT_TRUE(Open("ab" + Code(fmtcode::kBold, 1) + "c"));
     EXPECT_TRUE(m_editor->IsEditing());
-    EXPECT_TRUE(m_window.visible);
-    EXPECT_EQ(m_window.rect.right, 210);
-    EXPECT_GE(m_window.mappings, 1);
+    EXPECT_TRUE(W().visible);
+    EXPECT_EQ(W().rect.right, 210);
+    EXPECT_GE(W().mappings, 1);
     EXPECT_EQ(m_editor->GetTextLength(), 8);
     std::vector<char> buffer(size_t(m_editor->GetTextLength()) + 1, 'x');
     m_editor->GetText(buffer.data());
@@ -173,7 +124,7 @@ TEST_F(EditWndTest, BeginEditOpensTheWindowOverTheTextAndEndEditClosesIt)
 
     m_editor->EndEdit();
     EXPECT_FALSE(m_editor->IsEditing());
-    EXPECT_EQ(m_window.destroys, 1);
+    EXPECT_EQ(W().destroys, 1);
     EXPECT_EQ(m_editor->GetTextLength(), 0);
     EXPECT_TRUE(m_host.caretRects.empty());
 }
@@ -188,13 +139,16 @@ TEST_F(EditWndTest, AnEditorThatKeptWhatLayUnderItTellsTheHostItsRectangle)
     EXPECT_EQ(buffer[0], '\0');
     m_editor->EndEdit();
     ASSERT_EQ(m_host.caretRects.size(), 1u);
-    EXPECT_EQ(m_host.caretRects[0].left, 1000);
-    EXPECT_EQ(m_host.caretRects[0].bottom, 3000);
+    // The parent's client area is at (1000, 2000) on the screen, the window at (10, 20) in it
+    // and 67 pixels high.
+    EXPECT_EQ(m_host.caretRects[0].left, 1010);
+    EXPECT_EQ(m_host.caretRects[0].top, 2020);
+    EXPECT_EQ(m_host.caretRects[0].bottom, 2087);
 }
 
 TEST_F(EditWndTest, BeginEditFailsWithoutAWindowAndLeavesNothingBehind)
 {
-    m_window.canCreate = false;
+    m_windows.canCreate = false;
     EXPECT_FALSE(Open("abc"));
     EXPECT_FALSE(m_editor->IsEditing());
     EXPECT_EQ(m_editor->GetBlock(), nullptr);
@@ -210,7 +164,7 @@ TEST_F(EditWndTest, BeginEditFailsWithoutAWindowAndLeavesNothingBehind)
 TEST_F(EditWndTest, AHiddenEditorIsCreatedWithoutTheVisibleStyle)
 {
     ASSERT_TRUE(Open("abc", true));
-    EXPECT_FALSE(m_window.visible);
+    EXPECT_FALSE(W().visible);
 }
 
 TEST_F(EditWndTest, TypedCharactersGoInAndReplaceTheSelection)
@@ -224,7 +178,7 @@ TEST_F(EditWndTest, TypedCharactersGoInAndReplaceTheSelection)
     m_editor->SelectAll();
     Type("Q");
     EXPECT_EQ(Text(), "Q");
-    EXPECT_GE(m_window.updates, 3);
+    EXPECT_GE(W().updates, 3);
 }
 
 TEST_F(EditWndTest, TabAndShiftTabMoveToTheNextFieldAndNeverInsert)
@@ -299,10 +253,11 @@ TEST_F(EditWndTest, FOneAsksTheHostForHelpWithTheCaretLine)
     EXPECT_TRUE(m_editor->PreTranslateKeyDown(FEDITWND::kKeyF1));
     EXPECT_EQ(m_host.helps, 1);
     EXPECT_EQ(m_host.helpEditor, m_editor.get());
-    EXPECT_EQ(m_host.help.left, 1000);
-    EXPECT_EQ(m_host.help.right, 4000);
-    EXPECT_EQ(m_host.help.top, 2000);
-    EXPECT_GT(m_host.help.bottom, 2000);
+    // The block's 3000 twips are 200 pixels from the window's left at (1010, 2020).
+    EXPECT_EQ(m_host.help.left, 1010);
+    EXPECT_EQ(m_host.help.right, 1210);
+    EXPECT_EQ(m_host.help.top, 2020);
+    EXPECT_GT(m_host.help.bottom, 2020);
 }
 
 TEST_F(EditWndTest, EscapeIsSwallowedAndDoesNothing)
@@ -343,13 +298,13 @@ TEST_F(EditWndTest, PhraseHotkeysNeedCtrlOrAltAndARealKey)
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.key);
         m_host.phrases.clear();
-        m_window.down = c.down;
+        W().held = c.down;
         EXPECT_EQ(m_editor->HandlePhraseHotkey(c.key, true), 0);
         EXPECT_EQ(m_host.phrases.size(), c.asked ? 1u : 0u);
     }
     m_host.phrases.clear();
     m_host.phraseAnswer = true;
-    m_window.down = {FEDITWND::kKeyMenu, vk::kShift};
+    W().held = {FEDITWND::kKeyMenu, vk::kShift};
     EXPECT_FALSE(m_editor->OnSysKeyDown('P'));
     EXPECT_TRUE(m_editor->PreTranslateKeyDown('P'));
     ASSERT_EQ(m_host.phrases.size(), 2u);
@@ -429,13 +384,13 @@ TEST_F(EditWndTest, TheEffectiveBackgroundAvoidsTheTextColour)
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.text);
-        m_editor = std::make_unique<FEDITWND>(&m_host, &m_window);
+        m_editor = std::make_unique<FEDITWND>(&m_host);
         m_editor->m_backColor = c.back;
         m_editor->m_altBackColor = c.alt;
         FCHARFMT format;
         format.color = c.text;
         ASSERT_TRUE(m_editor->BeginEdit(0, 0, 0, 100, 100, 100, 100, "x", format, 0, 0xFFFF, RECT{0, 0, 10, 10},
-                                        RECT{0, 0, 1000, 1000}, false));
+                                        RECT{0, 0, 1000, 1000}, nullptr, false));
         EXPECT_EQ(m_editor->GetEffectiveBackColor(), c.painted);
         EXPECT_EQ(m_editor->GetBackgroundColor(), c.painted);
     }
@@ -471,9 +426,9 @@ TEST_F(EditWndTest, TheHostsDefaultsDoNothingAndRefuse)
     EXPECT_EQ(h.ScrollBy(3, 4), 7);
 
     // An editor over that host refuses to grow: the text must fit its block.
-    m_editor = std::make_unique<FEDITWND>(&host, &m_window);
+    m_editor = std::make_unique<FEDITWND>(&host);
     ASSERT_TRUE(m_editor->BeginEdit(0, 0, 0, 100, 100, 100, 100, "", FCHARFMT{}, 0, 0xFFFF, RECT{0, 0, 10, 10},
-                                    RECT{0, 0, 3000, 300}, false));
+                                    RECT{0, 0, 3000, 300}, nullptr, false));
     for (int i = 0; i < 3; ++i)
         m_editor->OnKeyDown(FEDITWND::kKeyReturn);
     EXPECT_EQ(m_editor->GetText(), "");
@@ -482,7 +437,7 @@ TEST_F(EditWndTest, TheHostsDefaultsDoNothingAndRefuse)
 TEST_F(EditWndTest, TheCaretFollowingScrollKeepsHalfAnInchAhead)
 {
     ASSERT_TRUE(Open("ab"));
-    m_window.visible = true;
+    W().visible = true;
     struct CASE {
         const char* name;
         RECT clip;
@@ -502,7 +457,7 @@ TEST_F(EditWndTest, TheCaretFollowingScrollKeepsHalfAnInchAhead)
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.name);
         m_host.scrolls.clear();
-        m_window.clip = c.clip;
+        W().clip = c.clip;
         m_editor->ScrollCaretIntoView(c.x, c.y, c.direction);
         ASSERT_EQ(m_host.scrolls.size(), c.scrolls.size());
         for (size_t i = 0; i < c.scrolls.size(); ++i) {
@@ -513,16 +468,16 @@ TEST_F(EditWndTest, TheCaretFollowingScrollKeepsHalfAnInchAhead)
     // A scroll that happened repaints the whole text.
     m_host.scrolled = 1;
     m_editor->GetBlock()->SetFullRepaint(false);
-    m_window.clip = RECT{0, 0, 2000, 1000};
+    W().clip = RECT{0, 0, 2000, 1000};
     m_editor->ScrollCaretIntoView(1500, 0, TEXTEDITSITE::kMovedRight);
-    EXPECT_EQ(m_window.invalidates, 1);
+    EXPECT_EQ(W().invalidates, 1);
     EXPECT_TRUE(m_editor->GetBlock()->GetFullRepaint());
 }
 
 TEST_F(EditWndTest, AHiddenEditorOnlyAsksForItsPage)
 {
     ASSERT_TRUE(Open("ab", true));
-    m_window.clip = RECT{0, 0, 2000, 1000};
+    W().clip = RECT{0, 0, 2000, 1000};
     m_editor->ScrollCaretIntoView(1500, 0, TEXTEDITSITE::kMovedRight);
     ASSERT_EQ(m_host.scrolls.size(), 1u);
     EXPECT_EQ(m_host.scrolls[0].x, 0);
@@ -533,11 +488,11 @@ TEST_F(EditWndTest, TheCaretStaysInsideTheBlocksRightEdge)
 {
     ASSERT_TRUE(Open("ab"));
     m_editor->SetCaretPos(POINT{2800, 40});
-    EXPECT_EQ(m_window.caret.x, 2800);
+    EXPECT_EQ(W().caret.x, 2800);
     // 3000 twips are pixel 200: the caret goes one pixel to the left of it.
     m_editor->SetCaretPos(POINT{3100, 40});
-    EXPECT_EQ(m_window.caret.x, 2985);
-    EXPECT_EQ(m_window.caret.y, 40);
+    EXPECT_EQ(W().caret.x, 2985);
+    EXPECT_EQ(W().caret.y, 40);
 }
 
 TEST_F(EditWndTest, FocusMakesTheCaretAndLosingItDestroysIt)
@@ -547,12 +502,12 @@ TEST_F(EditWndTest, FocusMakesTheCaretAndLosingItDestroysIt)
     m_editor->OnLButtonDown(POINT{0, 0});
     m_editor->OnLButtonUp(POINT{0, 0});
     ASSERT_FALSE(FEDITWND::MouseSelectionWasMade());
-    const int creates = m_window.caretCreates, shows = m_window.caretShows;
+    const int creates = W().caretCreates, shows = W().caretShows;
     m_editor->OnSetFocus();
-    EXPECT_GT(m_window.caretCreates, creates);
-    EXPECT_GT(m_window.caretShows, shows);
+    EXPECT_GT(W().caretCreates, creates);
+    EXPECT_GT(W().caretShows, shows);
     m_editor->OnKillFocus();
-    EXPECT_EQ(m_window.caretDestroys, 1);
+    EXPECT_EQ(W().caretDestroys, 1);
     EXPECT_FALSE(m_editor->GetEngine()->IsCaretCreated());
 }
 
@@ -602,16 +557,15 @@ TEST_F(EditWndTest, OnlyTheFirstPaintMayKeepWhatLiesUnderTheText)
     };
     for (const CASE c : {CASE{true, 0}, CASE{false, 1}}) {
         SCOPED_TRACE(c.keeps);
-        m_window.fills.clear();
-        ASSERT_TRUE(Open("ab", false, c.keeps));
-        const int creates = m_window.caretCreates;
+                ASSERT_TRUE(Open("ab", false, c.keeps));
+        const int creates = W().caretCreates;
         m_editor->OnPaint();
-        EXPECT_EQ(m_window.fills.size(), c.firstFills);
-        EXPECT_GT(m_window.caretCreates, creates);
+        EXPECT_EQ(W().fills.size(), c.firstFills);
+        EXPECT_GT(W().caretCreates, creates);
         m_editor->OnPaint();
-        ASSERT_EQ(m_window.fills.size(), c.firstFills + 1);
-        EXPECT_EQ(m_window.fills.back().first.right, 3000);
-        EXPECT_EQ(m_window.fills.back().second, 0xFFFFFFu);
+        ASSERT_EQ(W().fills.size(), c.firstFills + 1);
+        EXPECT_EQ(W().fills.back().first.right, 3000);
+        EXPECT_EQ(W().fills.back().second, 0xFFFFFFu);
         EXPECT_TRUE(m_editor->GetBlock()->GetFullRepaint());
     }
 }
@@ -620,11 +574,11 @@ TEST_F(EditWndTest, DraggingTheMouseSelectsAndADoubleClickTakesTheWord)
 {
     ASSERT_TRUE(Open("abcdef gh"));
     m_editor->OnLButtonDown(POINT{100, 50});
-    EXPECT_TRUE(m_window.capture);
+    EXPECT_TRUE(W().capture);
     EXPECT_TRUE(m_editor->GetEngine()->IsMouseSelecting());
     m_editor->OnMouseMove(POINT{400, 50});
     m_editor->OnLButtonUp(POINT{400, 50});
-    EXPECT_FALSE(m_window.capture);
+    EXPECT_FALSE(W().capture);
     EXPECT_FALSE(m_editor->GetEngine()->IsMouseSelecting());
     EXPECT_TRUE(FEDITWND::MouseSelectionWasMade());
     m_editor->OnEditCopy();
@@ -647,7 +601,7 @@ TEST_F(EditWndTest, DraggingTheMouseSelectsAndADoubleClickTakesTheWord)
 TEST_F(EditWndTest, DraggingPastTheVisiblePartScrolls)
 {
     ASSERT_TRUE(Open("abcdefghijklmnopqrstuvwxyz"));
-    m_window.clip = RECT{0, 0, 1000, 1000};
+    W().clip = RECT{0, 0, 1000, 1000};
     m_editor->OnLButtonDown(POINT{100, 50});
     m_editor->OnMouseMove(POINT{1200, 50});
     ASSERT_EQ(m_host.scrolls.size(), 1u);
@@ -659,16 +613,17 @@ TEST_F(EditWndTest, DraggingPastTheVisiblePartScrolls)
 TEST_F(EditWndTest, ANewZoomReflowsTheTextToTheWindowsWidth)
 {
     ASSERT_TRUE(Open("ab"));
-    const int mappings = m_window.mappings;
-    m_window.client = RECT{0, 0, 1500, 500};
+    const int mappings = W().mappings;
+    W().client = RECT{0, 0, 1500, 500};
     m_editor->SetZoom(200, 200, 100, 100);
-    EXPECT_EQ(m_window.mappings, mappings + 1);
+    EXPECT_EQ(W().mappings, mappings + 1);
     EXPECT_EQ(m_editor->GetBlock()->GetRect().right, 1500);
     EXPECT_EQ(m_editor->GetBlock()->GetRect().bottom, 500);
     // Closing takes the caret away and destroys the window once, also when the object goes.
     m_editor->EndEdit();
-    EXPECT_EQ(m_window.caret.x, -20000);
-    EXPECT_EQ(m_window.caretDestroys, 1);
+    EXPECT_EQ(W().caret.x, -20000);
+    EXPECT_EQ(W().caretDestroys, 1);
     m_editor.reset();
-    EXPECT_EQ(m_window.destroys, 1);
+    EXPECT_EQ(m_windows.destroys, 1);
+    EXPECT_EQ(m_windows.Last(), nullptr);
 }

@@ -1,0 +1,249 @@
+#include "support/recordingeditor.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/drawing/gdidefs.h"
+#include "text/feditwnd.h"
+
+namespace {
+
+int32_t Scale(int32_t v, int32_t num, int32_t den)
+{
+    return den == 0 ? 0 : int32_t(int64_t(v) * num / den);
+}
+
+}  // namespace
+
+// ---- RecordingEditorWindow ----
+
+RecordingEditorWindow::RecordingEditorWindow(FEDITWND& editor, CWnd* parent, RecordingEditorFactory* factory)
+    : canCreate(factory ? factory->canCreate : true), m_editor(editor), m_parent(parent), m_factory(factory)
+{
+    MakeCanvas(1, 1);
+}
+
+RecordingEditorWindow::~RecordingEditorWindow()
+{
+    if (!m_factory)
+        return;
+    m_factory->m_live.erase(this);
+    if (m_factory->m_last == this)
+        m_factory->m_last = nullptr;
+}
+
+void RecordingEditorWindow::MakeCanvas(int widthPx, int heightPx)
+{
+    m_dc.reset();
+    m_image = QImage(std::clamp(widthPx, 1, kMaxSide), std::clamp(heightPx, 1, kMaxSide), QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+    const int dotsPerMeter = int(kLogPixels / 0.0254 + 0.5);
+    m_image.setDotsPerMeterX(dotsPerMeter);
+    m_image.setDotsPerMeterY(dotsPerMeter);
+    m_dc = std::make_unique<CDC>(&m_image, DeviceKind::Display, kLogPixels, kLogPixels);
+    SetTwipsMapping(m_map[0], m_map[1], m_map[2], m_map[3]);
+    --mappings;  // not the editor's
+}
+
+bool RecordingEditorWindow::Create(const RECT& deviceRect, bool v)
+{
+    ++creates;
+    rect = deviceRect;
+    visible = v;
+    if (!canCreate)
+        return false;
+    created = true;
+    MakeCanvas(int(std::min<int64_t>(int64_t(deviceRect.right) - deviceRect.left, kMaxSide)),
+               int(std::min<int64_t>(int64_t(deviceRect.bottom) - deviceRect.top, kMaxSide)));
+    return true;
+}
+
+void RecordingEditorWindow::Destroy()
+{
+    ++destroys;
+    if (m_factory)
+        ++m_factory->destroys;
+    created = visible = focus = capture = false;
+}
+
+void RecordingEditorWindow::Move(const RECT& deviceRect, bool)
+{
+    moves.push_back(deviceRect);
+    rect = deviceRect;
+}
+
+void RecordingEditorWindow::Show()
+{
+    ++shows;
+    if (created)
+        visible = true;
+}
+
+void RecordingEditorWindow::SetFocus()
+{
+    ++focusCalls;
+    if (created)
+        focus = true;
+}
+
+void RecordingEditorWindow::SetTwipsMapping(int32_t numX, int32_t numY, int32_t denX, int32_t denY)
+{
+    ++mappings;
+    m_map[0] = numX;
+    m_map[1] = numY;
+    m_map[2] = denX;
+    m_map[3] = denY;
+    m_dc->SetMapMode(MM_ANISOTROPIC);
+    m_dc->SetWindowOrg(0, 0);
+    m_dc->SetViewportOrg(0, 0);
+    m_dc->SetWindowExt(Scale(1440, denX, 100), Scale(1440, denY, 100));
+    m_dc->SetViewportExt(Scale(kLogPixels, numX, 100), Scale(kLogPixels, numY, 100));
+}
+
+POINT RecordingEditorWindow::PixelToTwips(POINT pixel) const
+{
+    POINT p = pixel;
+    m_dc->DPtoLP(&p);
+    return p;
+}
+
+RECT RecordingEditorWindow::GetClientTwips() const
+{
+    if (client)
+        return *client;
+    const POINT br = PixelToTwips(POINT{m_image.width(), m_image.height()});
+    return RECT{0, 0, br.x, br.y};
+}
+
+bool RecordingEditorWindow::GetClipBox(RECT& twips) const
+{
+    twips = clip ? *clip : GetClientTwips();
+    return true;
+}
+
+POINT RecordingEditorWindow::TwipsToScreen(POINT twips) const
+{
+    POINT p = twips;
+    m_dc->LPtoDP(&p);
+    return POINT{parentScreen.x + rect.left + p.x, parentScreen.y + rect.top + p.y};
+}
+
+POINT RecordingEditorWindow::ScreenToParentClient(POINT screen) const
+{
+    return POINT{screen.x - parentScreen.x, screen.y - parentScreen.y};
+}
+
+void RecordingEditorWindow::CreateCaret(int32_t width, int32_t height)
+{
+    ++caretCreates;
+    caretSize = SIZE{width, height};
+}
+
+void RecordingEditorWindow::FillRect(const RECT& twips, uint32_t color)
+{
+    fills.push_back({twips, color});
+    m_dc->FillSolidRect(twips, color);
+}
+
+bool RecordingEditorWindow::Key(int key, std::set<int> down)
+{
+    held = std::move(down);
+    bool goesOn = false;
+    if (!m_editor.PreTranslateKeyDown(key))
+        goesOn = m_editor.OnKeyDown(key);
+    held.clear();
+    return goesOn;
+}
+
+void RecordingEditorWindow::Char(uint8_t ch)
+{
+    m_editor.OnChar(ch);
+}
+
+void RecordingEditorWindow::Type(const std::string& chars)
+{
+    for (char c : chars)
+        m_editor.OnChar(uint8_t(c));
+}
+
+bool RecordingEditorWindow::SysKeyUp(int key)
+{
+    held = {FEDITWND::kKeyMenu};
+    const bool goesOn = m_editor.OnSysKeyUp(key);
+    held.clear();
+    return goesOn;
+}
+
+void RecordingEditorWindow::MouseDown(POINT pixel)
+{
+    m_editor.OnLButtonDown(PixelToTwips(pixel));
+}
+
+void RecordingEditorWindow::MouseMove(POINT pixel)
+{
+    m_editor.OnMouseMove(PixelToTwips(pixel));
+}
+
+void RecordingEditorWindow::MouseUp(POINT pixel)
+{
+    m_editor.OnLButtonUp(PixelToTwips(pixel));
+}
+
+void RecordingEditorWindow::DoubleClick(POINT pixel)
+{
+    m_editor.OnLButtonDblClk(PixelToTwips(pixel));
+}
+
+void RecordingEditorWindow::Paint()
+{
+    m_editor.OnPaint();
+}
+
+QImage& RecordingEditorWindow::Image()
+{
+    if (const QImage* drawn = m_dc->GetImage())
+        return const_cast<QImage&>(*drawn);
+    return m_image;
+}
+
+int RecordingEditorWindow::InkCount()
+{
+    const QImage& img = Image();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += (img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+    return n;
+}
+
+// ---- RecordingEditorFactory ----
+
+RecordingEditorFactory::RecordingEditorFactory() : m_previous(EditorWindowFactory())
+{
+    SetEditorWindowFactory(this);
+}
+
+RecordingEditorFactory::~RecordingEditorFactory()
+{
+    for (RecordingEditorWindow* window : m_live)
+        window->m_factory = nullptr;
+    SetEditorWindowFactory(m_previous);
+}
+
+std::unique_ptr<EDITORWINDOW> RecordingEditorFactory::MakeEditorWindow(FEDITWND& editor, CWnd* parent)
+{
+    if (!makes)
+        return nullptr;
+    ++made;
+    auto window = std::make_unique<RecordingEditorWindow>(editor, parent, this);
+    m_last = window.get();
+    m_live.insert(m_last);
+    return window;
+}
+
+RecordingEditorWindow& RecordingEditorFactory::Window() const
+{
+    if (!m_last)
+        throw std::logic_error("no editor window is open");
+    return *m_last;
+}
