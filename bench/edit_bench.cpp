@@ -103,28 +103,18 @@ public:
     bool AllowGrow(int32_t, int32_t, int32_t, int32_t) override { return true; }
 };
 
-// An editor in its widget window over a shown parent; the window needs only the editor's address.
-struct OpenEditor {
-    explicit OpenEditor(CWnd* parent, FEDITHOST* host)
-        : window(std::make_unique<QTEDITORWINDOW>(editor, parent)), editor(host, window.get())
-    {
-    }
-    std::unique_ptr<QTEDITORWINDOW> window;
-    FEDITWND editor;
-};
-
-std::unique_ptr<OpenEditor> OpenMidLine(CWnd* parent, FEDITHOST* host, uint16_t face)
+std::unique_ptr<FEDITWND> OpenMidLine(CWnd* parent, FEDITHOST* host, uint16_t face)
 {
-    auto open = std::make_unique<OpenEditor>(parent, host);
+    auto open = std::make_unique<FEDITWND>(host);
     FCHARFMT format;
     format.face = face;
-    open->editor.BeginEdit(kDcScreen, 0, FPRINTERLIST::kFirstId, 100, 100, 100, 100, Sample().rich.c_str(), format,
+    open->BeginEdit(kDcScreen, 0, FPRINTERLIST::kFirstId, 100, 100, 100, 100, Sample().rich.c_str(), format,
                            FTEXTBLOCK::kAlignLeft, FTEXTBLOCK::kNaturalLineHeight, RECT{0, 0, kWidth, kHeight},
-                           RECT{0, 0, kBlockWidth, kHeight * 15}, false);
+                           RECT{0, 0, kBlockWidth, kHeight * 15}, parent, false);
     QCoreApplication::processEvents();  // the first paint
     // Half way across the middle line of the text.
-    FDRAWCTX ctx = open->editor.MakeDrawCtx(false);
-    open->editor.GetEngine()->BeginAtPoint(&ctx, kBlockWidth / 2, 280 * 15);
+    FDRAWCTX ctx = open->MakeDrawCtx(false);
+    open->GetEngine()->BeginAtPoint(&ctx, kBlockWidth / 2, 280 * 15);
     return open;
 }
 
@@ -137,11 +127,13 @@ void BM_EditKeystroke(benchmark::State& state)
     parent.resize(kWidth, kHeight);
     parent.show();
     QuietHost host;
+    QTEDITORWINDOWFACTORY windows;
+    SetEditorWindowFactory(&windows);
     const uint16_t face = FaceIndex("Arial");
-    std::unique_ptr<OpenEditor> open = OpenMidLine(&parent, &host, face);
+    std::unique_ptr<FEDITWND> open = OpenMidLine(&parent, &host, face);
     int typed = 0;
     for (auto _ : state) {
-        open->editor.OnChar('x');
+        open->OnChar('x');
         if (++typed == kTypedBeforeRestart) {
             state.PauseTiming();
             open.reset();
@@ -150,7 +142,9 @@ void BM_EditKeystroke(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    benchmark::DoNotOptimize(open->editor.GetTextLength());
+    benchmark::DoNotOptimize(open->GetTextLength());
+    open.reset();
+    SetEditorWindowFactory(nullptr);
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_EditKeystroke)->Unit(benchmark::kMicrosecond);

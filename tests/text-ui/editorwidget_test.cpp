@@ -110,21 +110,11 @@ public:
     int helps = 0, above = 0, below = 0;
 };
 
-// An editor over its widget window; the window is made first since it needs the editor's
-// address only.
-struct EditorUnderTest {
-    EditorUnderTest(FEDITHOST* host, CWnd* parent)
-        : window(std::make_unique<QTEDITORWINDOW>(editor, parent)), editor(host, window.get())
-    {
-    }
-    std::unique_ptr<QTEDITORWINDOW> window;
-    FEDITWND editor;
-};
-
 class EditorWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SetEditorWindowFactory(&m_factory);
         m_frame.setGeometry(100, 100, 420, 200);
         m_other = new QLineEdit(&m_frame);
         m_other->setGeometry(10, 150, 100, 24);
@@ -138,26 +128,29 @@ protected:
         m_host.editor = nullptr;
         m_editor.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetEditorWindowFactory(nullptr);
     }
 
     // Opens an editor on the text 300 x 40 pixels at (20, 20) and lets it paint once.
     void Open(const std::string& text, uint16_t blockHeight = 600)
     {
-        m_editor = std::make_unique<EditorUnderTest>(&m_host, &m_frame);
-        m_host.editor = &m_editor->editor;
+        m_editor = std::make_unique<FEDITWND>(&m_host);
+        m_host.editor = m_editor.get();
         FCHARFMT format;
         format.face = ArialFace();
-        ASSERT_TRUE(m_editor->editor.BeginEdit(kDcScreen, 0, FPRINTERLIST::kFirstId, 100, 100, 100, 100, text.c_str(), format,
+        ASSERT_TRUE(m_editor->BeginEdit(kDcScreen, 0, FPRINTERLIST::kFirstId, 100, 100, 100, 100, text.c_str(), format,
                                                FTEXTBLOCK::kAlignLeft, FTEXTBLOCK::kNaturalLineHeight,
-                                               RECT{20, 20, 320, 60}, RECT{0, 0, 4500, blockHeight}, false));
-        m_widget = m_editor->window->Widget();
+                                               RECT{20, 20, 320, 60}, RECT{0, 0, 4500, blockHeight}, &m_frame, false));
+        m_window = dynamic_cast<QTEDITORWINDOW*>(m_editor->GetWindow());
+        ASSERT_NE(m_window, nullptr);
+        m_widget = m_window->Widget();
         ASSERT_NE(m_widget, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_widget));
         QCoreApplication::processEvents();
         m_widget->setFocus();
         QCoreApplication::processEvents();
     }
-    std::string Text() const { return m_editor->editor.GetText(); }
+    std::string Text() const { return m_editor->GetText(); }
     // Closes and deletes the editor, as a host ending the edit in the middle of a key does.
     void CloseInsideEvent()
     {
@@ -168,10 +161,12 @@ protected:
         };
     }
 
+    QTEDITORWINDOWFACTORY m_factory;
     CWnd m_frame;
     QLineEdit* m_other = nullptr;
     RecordingHost m_host;
-    std::unique_ptr<EditorUnderTest> m_editor;
+    std::unique_ptr<FEDITWND> m_editor;
+    QTEDITORWINDOW* m_window = nullptr;
     QPointer<EDITORWIDGET> m_widget;
 };
 
@@ -290,7 +285,7 @@ TEST_F(EditorWidgetTest, EscapeStaysInTheEditor)
 TEST_F(EditorWidgetTest, TheCaretShowsOnlyWithFocus)
 {
     Open("ab");
-    QTEDITORWINDOW& window = *m_editor->window;
+    QTEDITORWINDOW& window = *m_window;
     ASSERT_TRUE(m_widget->hasFocus());
     EXPECT_TRUE(window.IsCaretVisible());
     const QRect caret = window.CaretRect();
@@ -330,7 +325,7 @@ TEST_F(EditorWidgetTest, TheMouseWorksInTwips)
 TEST_F(EditorWidgetTest, TheEditorPaintsItsTextIntoThePicture)
 {
     Open("\x1b\x42\x01\x02\x1b" "Bold" "\x1b\x42\x01\x03\x1b" " plain");
-    const QImage& image = m_editor->window->Image();
+    const QImage& image = m_window->Image();
     int dark = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -338,6 +333,48 @@ TEST_F(EditorWidgetTest, TheEditorPaintsItsTextIntoThePicture)
     EXPECT_GT(dark, 50);
     // The picture reaches the screen.
     EXPECT_EQ(m_widget->grab().toImage().pixel(200, 35), image.pixel(200, 35));
+}
+
+TEST_F(EditorWidgetTest, AMovedWindowKeepsItsMappingAndAHiddenOneShowsWhenAsked)
+{
+    Open("ab");
+    const RECT before = m_window->GetClientTwips();
+    EXPECT_EQ(before.right, 300 * 15);
+    m_window->Move(RECT{30, 40, 430, 100}, true);
+    EXPECT_EQ(m_widget->geometry(), QRect(30, 40, 400, 60));
+    EXPECT_EQ(m_window->Image().size(), QSize(400, 60));
+    const RECT after = m_window->GetClientTwips();
+    EXPECT_EQ(after.right, 400 * 15);
+    EXPECT_EQ(after.bottom, 60 * 15);
+    QTest::keyClicks(m_widget, "c");
+    EXPECT_EQ(Text(), "cab");
+
+    m_editor.reset();
+    m_editor = std::make_unique<FEDITWND>(&m_host);
+    m_editor->m_createHidden = 1;
+    ASSERT_TRUE(m_editor->BeginEdit(kDcScreen, 0, FPRINTERLIST::kFirstId, 100, 100, 100, 100, "ab", FCHARFMT{},
+                                    FTEXTBLOCK::kAlignLeft, FTEXTBLOCK::kNaturalLineHeight, RECT{20, 20, 320, 60},
+                                    RECT{0, 0, 4500, 600}, &m_frame, false));
+    auto* window = dynamic_cast<QTEDITORWINDOW*>(m_editor->GetWindow());
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->IsVisible());
+    window->Show();
+    EXPECT_TRUE(window->IsVisible());
+    // Screen and parent coordinates agree with the widget's place.
+    const POINT screen = window->TwipsToScreen(POINT{150, 300});
+    const POINT client = window->ScreenToParentClient(screen);
+    EXPECT_EQ(client.x, 30);
+    EXPECT_EQ(client.y, 40);
+    EXPECT_EQ(window->GetParentClientBottom(), m_frame.height());
+}
+
+TEST_F(EditorWidgetTest, WithoutAParentNoWindowOpens)
+{
+    FEDITWND editor(&m_host);
+    EXPECT_FALSE(editor.BeginEdit(kDcScreen, 0, FPRINTERLIST::kFirstId, 100, 100, 100, 100, "ab", FCHARFMT{},
+                                  FTEXTBLOCK::kAlignLeft, FTEXTBLOCK::kNaturalLineHeight, RECT{0, 0, 100, 20},
+                                  RECT{0, 0, 1500, 300}, nullptr, false));
+    EXPECT_FALSE(editor.IsEditing());
 }
 
 }  // namespace

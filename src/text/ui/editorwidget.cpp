@@ -113,6 +113,24 @@ void QTEDITORWINDOW::Destroy()
     m_image = QImage();
 }
 
+void QTEDITORWINDOW::Move(const RECT& deviceRect, bool repaint)
+{
+    if (!m_widget)
+        return;
+    const QSize size = HeldSize(deviceRect.right - deviceRect.left, deviceRect.bottom - deviceRect.top);
+    m_widget->setGeometry(QRect(QPoint(deviceRect.left, deviceRect.top), size));
+    // A hidden widget hears of its new size only when shown.
+    Resized(size);
+    if (repaint)
+        Invalidate();
+}
+
+void QTEDITORWINDOW::Show()
+{
+    if (m_widget)
+        m_widget->show();
+}
+
 bool QTEDITORWINDOW::IsVisible() const
 {
     return m_widget && m_widget->isVisible();
@@ -188,6 +206,25 @@ POINT QTEDITORWINDOW::TwipsToScreen(POINT twips) const
     m_dc->LPtoDP(&twips);
     const QPoint screen = m_widget->mapToGlobal(QPoint(twips.x, twips.y));
     return POINT{screen.x(), screen.y()};
+}
+
+POINT QTEDITORWINDOW::ScreenToParentClient(POINT screen) const
+{
+    if (!m_parent)
+        return screen;
+    const QPoint client = m_parent->mapFromGlobal(QPoint(screen.x, screen.y));
+    return POINT{client.x(), client.y()};
+}
+
+int32_t QTEDITORWINDOW::GetParentClientBottom() const
+{
+    return m_parent ? m_parent->height() : 0;
+}
+
+void QTEDITORWINDOW::InvalidateParent(const RECT& deviceRect)
+{
+    if (m_parent)
+        m_parent->update(QRect(QPoint(deviceRect.left, deviceRect.top), QPoint(deviceRect.right - 1, deviceRect.bottom - 1)));
 }
 
 POINT QTEDITORWINDOW::DeviceToTwips(QPoint device) const
@@ -548,13 +585,17 @@ void EDITORWIDGET::keyReleaseEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    ModifierScope scope(m_dispatching, m_modifiers, event->modifiers());
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    ModifierScope scope(m_dispatching, m_modifiers, modifiers);
     const int key = editorkeys::VirtualKey(event->key());
-    const uint16_t flags = uint16_t(kKeyUpFlags | (event->nativeScanCode() & 0xFF));
-    if (editor->PreTranslateKeyUp(key, 1, flags))
-        event->accept();
-    else
-        event->ignore();
+    bool goesOn;
+    if (modifiers.testFlag(Qt::AltModifier)) {
+        goesOn = editor->OnSysKeyUp(key);
+    } else {
+        const uint16_t flags = uint16_t(kKeyUpFlags | (event->nativeScanCode() & 0xFF));
+        goesOn = !editor->PreTranslateKeyUp(key, 1, flags);
+    }
+    event->setAccepted(!goesOn);
 }
 
 void EDITORWIDGET::mousePressEvent(QMouseEvent* event)

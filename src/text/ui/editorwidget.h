@@ -35,6 +35,8 @@ public:
 
     bool Create(const RECT& deviceRect, bool visible) override;
     void Destroy() override;
+    void Move(const RECT& deviceRect, bool repaint) override;
+    void Show() override;
     bool IsVisible() const override;
     bool HasFocus() const override;
     void SetFocus() override;
@@ -45,6 +47,9 @@ public:
     RECT GetClientTwips() const override;
     bool GetClipBox(RECT& twips) const override;
     POINT TwipsToScreen(POINT twips) const override;
+    POINT ScreenToParentClient(POINT screen) const override;
+    int32_t GetParentClientBottom() const override;
+    void InvalidateParent(const RECT& deviceRect) override;
     void CreateCaret(int32_t width, int32_t height) override;
     void ShowCaret() override;
     void HideCaret() override;
