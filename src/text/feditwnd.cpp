@@ -56,6 +56,7 @@ bool FEDITWND::BeginEdit(uint8_t kind, int16_t layoutByte, uint16_t printerId, i
     if (!factory)
         return false;
     m_window.reset();
+    m_parent = parent;
     m_window = factory->MakeEditorWindow(*this, parent);
     if (!m_window || !m_window->Create(deviceRect, m_createHidden == 0))
         return false;
@@ -103,6 +104,10 @@ void FEDITWND::EndEdit()
     m_engine.reset();
     m_block.reset();
     m_editing = 0;
+    // The filler belongs to the field, which may go once the edit is over.
+    DestroyListWindows();
+    m_list = FDROPLISTDESC{};
+    m_listSynced = 0;
     if (m_windowCreated) {
         m_window->SetCaretPos(POINT{-20000, -20000});
         m_window->HideCaret();
@@ -137,8 +142,11 @@ void FEDITWND::SetZoom(int32_t zoomNumX, int32_t zoomNumY, int32_t zoomDenX, int
     m_zoomDenX = zoomDenX;
     m_zoomDenY = zoomDenY;
     MakeDrawCtx(true);
-    if (m_block && m_windowCreated)
+    if (m_block && m_windowCreated) {
+        const RECT oldBlock = m_block->GetRect();
         m_block->SetRect(m_window->GetClientTwips());
+        RebuildDropList(oldBlock);
+    }
 }
 
 void FEDITWND::SetAlignment(uint8_t alignment)
@@ -252,8 +260,15 @@ void FEDITWND::ShowSpellWord()
 
 void FEDITWND::MoveEditor(const RECT& deviceRect, bool repaint)
 {
-    if (m_windowCreated)
-        m_window->Move(deviceRect, repaint);
+    if (!m_windowCreated)
+        return;
+    m_window->Move(deviceRect, repaint);
+    if (!m_listWindows || !m_listWindows->HasPopup())
+        return;
+    m_window->InvalidateParent(m_listWindows->GetPopupRect());
+    PlaceListPopup();
+    m_listWindows->InvalidatePopup();
+    m_listWindows->InvalidateButton();
 }
 
 void FEDITWND::Focus()
@@ -262,15 +277,9 @@ void FEDITWND::Focus()
         m_window->SetFocus();
 }
 
-void FEDITWND::CreateDropList(const FDROPLISTDESC& desc)
-{
-    if (m_editing)
-        m_list = desc;
-}
-
 void FEDITWND::InsertText(const char* text)
 {
-    if (!m_engine || !text)
+    if (!m_engine || !text || IsRestrictedToList())
         return;
     FDRAWCTX ctx = MakeDrawCtx(false);
     m_engine->InsertString(&ctx, text, nullptr);
@@ -435,8 +444,11 @@ bool FEDITWND::OnKeyDown(int key)
     }
     if (!m_editing || !m_engine)
         return true;
+    if (HandleListKey(key, false) || IsRestrictedToList())
+        return false;
     switch (key) {
     case kKeyBack:
+        ResetListSelection();
         DeleteSelectionOrAt(ctrl ? &TEXTENGINE::DeletePrevWord : &TEXTENGINE::Backspace);
         return true;
     case kKeyReturn: {
@@ -464,6 +476,7 @@ bool FEDITWND::OnKeyDown(int key)
     }
     case kKeyDelete: {
         // A deletion is never refused, even where the text no longer fits.
+        ResetListSelection();
         const uint32_t fit = m_engine->GetFitCheck();
         m_engine->SetFitCheck(0);
         DeleteSelectionOrAt(&TEXTENGINE::DeleteForward);
@@ -479,6 +492,12 @@ void FEDITWND::OnChar(uint8_t ch)
 {
     if (!m_editing || !m_engine)
         return;
+    // Only Enter and Escape are the list's among the characters: '&' and '(' share the codes
+    // of Up and Down and are typed.
+    if ((ch == kKeyReturn || ch == kKeyEscape) && HandleListKey(ch, false))
+        return;
+    if (IsRestrictedToList())
+        return;
     FDRAWCTX ctx = MakeDrawCtx(false);
     if (ch >= 32 && ch != 127) {
         m_engine->ShowCaret(&ctx, false);
@@ -487,6 +506,7 @@ void FEDITWND::OnChar(uint8_t ch)
         m_engine->InsertChar(&ctx, ch);
         m_engine->ShowCaret(&ctx, true);
     }
+    ResetListSelection();
     m_window->Update();
 }
 
@@ -544,8 +564,10 @@ bool FEDITWND::OnSysKeyDown(int key)
     return HandlePhraseHotkey(key, false) == 0;
 }
 
-bool FEDITWND::OnSysKeyUp(int)
+bool FEDITWND::OnSysKeyUp(int key)
 {
+    if ((key == vk::kUp || key == vk::kDown) && HandleListKey(key, true))
+        return false;
     return true;
 }
 
@@ -558,7 +580,7 @@ FCHARFMT FEDITWND::FormatAt(const TEXTCURSOR& at) const
 
 void FEDITWND::OnLButtonDown(POINT point)
 {
-    if (!m_editing || !m_engine)
+    if (!m_editing || !m_engine || IsRestrictedToList())
         return;
     FDRAWCTX ctx = MakeDrawCtx(false);
     m_engine->ShowCaret(&ctx, false);
@@ -576,7 +598,7 @@ void FEDITWND::OnLButtonDown(POINT point)
 
 void FEDITWND::OnMouseMove(POINT point)
 {
-    if (!m_editing || !m_engine || !m_engine->IsMouseSelecting())
+    if (!m_editing || !m_engine || IsRestrictedToList() || !m_engine->IsMouseSelecting())
         return;
     FDRAWCTX ctx = MakeDrawCtx(false);
     POINT cell = point;
@@ -609,7 +631,7 @@ void FEDITWND::OnMouseMove(POINT point)
 
 void FEDITWND::OnLButtonUp(POINT)
 {
-    if (!m_editing || !m_engine)
+    if (!m_editing || !m_engine || IsRestrictedToList())
         return;
     FDRAWCTX ctx = MakeDrawCtx(false);
     if (m_engine->IsMouseSelecting()) {
@@ -630,7 +652,7 @@ void FEDITWND::OnLButtonUp(POINT)
 
 void FEDITWND::OnLButtonDblClk(POINT)
 {
-    if (!m_editing || !m_engine)
+    if (!m_editing || !m_engine || IsRestrictedToList())
         return;
     FDRAWCTX ctx = MakeDrawCtx(false);
     m_engine->SelectWord(&ctx);
@@ -667,17 +689,17 @@ bool FEDITWND::CanCopy() const
 
 bool FEDITWND::CanCut() const
 {
-    return CanCopy();
+    return CanCopy() && !IsRestrictedToList();
 }
 
 bool FEDITWND::CanClear() const
 {
-    return CanCopy();
+    return CanCopy() && !IsRestrictedToList();
 }
 
 bool FEDITWND::CanPaste() const
 {
-    return m_editing && m_engine && (ui::ClipboardHas(textclip::kNativeText) || ui::ClipboardHas(textclip::kPlainText));
+    return m_editing && m_engine && !IsRestrictedToList() && (ui::ClipboardHas(textclip::kNativeText) || ui::ClipboardHas(textclip::kPlainText));
 }
 
 void FEDITWND::OnEditCopy()
@@ -709,6 +731,7 @@ void FEDITWND::OnEditClear()
 {
     if (!CanClear())
         return;
+    ResetListSelection();
     FDRAWCTX ctx = MakeDrawCtx(false);
     m_engine->DeleteSelection(&ctx, true, true);
     m_window->Update();

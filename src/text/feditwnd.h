@@ -117,10 +117,39 @@ public:
     // Gives the window the focus.
     void Focus();
 
-    // The drop-down list: set up from the field's description (copied).
+    // The drop-down list: set up from the field's description (copied) while editing; its
+    // popup opens below the field, its button sits at the field's right edge.
     void CreateDropList(const FDROPLISTDESC& desc);
     // The list's filler; null without a list.
     FLISTFILLER* GetListFiller() const { return m_list.filler; }
+    // Only the list's values may be entered: no typing, pasting or mouse editing.
+    bool IsRestrictedToList() const { return m_list.filler && m_list.listOnly; }
+    // Opens a closed list, closes an open one (the button's click).
+    void ToggleDropList();
+    // A key or character offered to the list first (toggle: with Alt, from the system key
+    // path); true when the list took it.
+    bool HandleListKey(int key, bool toggle);
+    // The user chose an item: it becomes the text and the list closes.
+    void OnListSelChange();
+    // Selects the item equal to the text (ignoring case) and copies it in, or else selects
+    // the first item.
+    void SyncListToText();
+    // Typing changed the text: nothing in the list is selected any more.
+    void ResetListSelection();
+    // The selected item becomes the whole text.
+    void TakeListSelection();
+    // The whole text becomes that value, whether or not it fits the box.
+    void SetTextFromList(const std::string& text);
+    // The popup to the list rectangle again (after the editor moved).
+    void PlaceListPopup();
+    // The button to that rectangle (twips of the mapping).
+    void MoveDropButton(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    // The list's windows while a list was set up; null otherwise.
+    DROPLISTWINDOWS* GetListWindows() const { return m_listWindows.get(); }
+    bool IsListSynchronised() const { return m_listSynced != 0; }
+    const FDROPLISTDESC& GetListDesc() const { return m_list; }
+    // The list font's character height: 10 points in device units.
+    int32_t ListFontHeight() const;
     // The word the spelling check stopped at: replaced (the walk goes on behind the
     // replacement), or selected and scrolled into view.
     void ReplaceSpellWord(const char* text);
@@ -165,6 +194,17 @@ private:
     int32_t TwipsToDeviceX(int32_t twips) const;
     int32_t DeviceToTwipsX(int32_t device) const;
     FCHARFMT FormatAt(const TEXTCURSOR& at) const;
+    RECT TwipsToDevice(const RECT& twips) const;
+    // The list rectangle in the parent's client area, one unit larger to the right and below.
+    RECT ListRectInParent() const;
+    // The popup, its list box (with its font) and the items: CreateDropList's first steps and
+    // the zoom's rebuild.
+    bool BuildListWindows(bool integralHeight);
+    void FillList();
+    void DestroyListWindows();
+    void HideList();
+    // The zoom changed: the button and the list are made again at the new scale.
+    void RebuildDropList(const RECT& oldBlock);
     void DeleteSelectionOrAt(bool (TEXTENGINE::*single)(FDRAWCTX*));
 
     FEDITHOST* m_host;
@@ -179,7 +219,10 @@ private:
     int32_t m_zoomNumX = 100, m_zoomNumY = 100, m_zoomDenX = 100, m_zoomDenY = 100;
     uint32_t m_firstPaintPending = 0;
     bool m_windowCreated = false;
+    CWnd* m_parent = nullptr;
     FDROPLISTDESC m_list;
+    std::unique_ptr<DROPLISTWINDOWS> m_listWindows;
+    uint32_t m_listSynced = 0;
     // Off while the current word is read: its selection should not scroll the view.
     bool m_followCaret = true;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/codepage/cp1252.h"
 #include "platform/drawing/gdidefs.h"
 #include "text/feditwnd.h"
 
@@ -216,6 +217,157 @@ int RecordingEditorWindow::InkCount()
     return n;
 }
 
+// ---- RecordingDropList ----
+
+RecordingDropList::RecordingDropList(FEDITWND& editor, CWnd* parent, RecordingEditorFactory* factory)
+    : canCreate(factory ? factory->listsCanCreate : true), m_editor(editor), m_parent(parent), m_factory(factory)
+{
+}
+
+RecordingDropList::~RecordingDropList()
+{
+    if (!m_factory)
+        return;
+    m_factory->m_liveLists.erase(this);
+    if (m_factory->m_lastList == this)
+        m_factory->m_lastList = nullptr;
+}
+
+bool RecordingDropList::CreatePopup(const RECT& parentRect)
+{
+    ++popupCreates;
+    if (!canCreate || popup)
+        return false;
+    popup = true;
+    popupVisible = false;
+    popupRect = parentRect;
+    return true;
+}
+
+void RecordingDropList::DestroyPopup()
+{
+    popup = popupVisible = false;
+}
+
+void RecordingDropList::MovePopup(const RECT& parentRect, bool)
+{
+    if (!popup)
+        return;
+    popupMoves.push_back(parentRect);
+    popupRect = parentRect;
+}
+
+bool RecordingDropList::CreateList(bool integralHeight)
+{
+    ++listCreates;
+    if (!canCreate || !popup || list)
+        return false;
+    list = true;
+    listVisible = enabled = false;
+    integral = integralHeight;
+    items.clear();
+    selection = -1;
+    return true;
+}
+
+void RecordingDropList::DestroyList()
+{
+    list = listVisible = enabled = false;
+    fontHeight = 0;
+    items.clear();
+    selection = -1;
+}
+
+void RecordingDropList::SetListFont(int32_t characterHeight)
+{
+    if (!list)
+        return;
+    ++fontsSet;
+    fontHeight = characterHeight;
+}
+
+int32_t RecordingDropList::GetListClientHeight() const
+{
+    if (!list)
+        return 0;
+    // The popup's height less the list's border.
+    const int32_t height = std::max<int32_t>(popupRect.bottom - popupRect.top - 2, 0);
+    const int32_t item = std::max<int32_t>(fontHeight, 1) + 2;
+    return integral ? height / item * item : height;
+}
+
+void RecordingDropList::ResetList()
+{
+    if (!list)
+        return;
+    ++resets;
+    items.clear();
+    selection = -1;
+}
+
+int32_t RecordingDropList::AddItem(const std::string& text)
+{
+    if (!list)
+        return -1;
+    items.push_back(text);
+    return int32_t(items.size()) - 1;
+}
+
+void RecordingDropList::SetCurSel(int32_t index)
+{
+    if (!list)
+        return;
+    selection = index >= 0 && index < GetCount() ? index : -1;
+}
+
+std::string RecordingDropList::GetItemText(int32_t index) const
+{
+    return index >= 0 && index < GetCount() ? items[size_t(index)] : std::string();
+}
+
+int32_t RecordingDropList::FindExact(const std::string& text) const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (cp1252::CompareNoCase(items[i], text) == 0)
+            return int32_t(i);
+    return -1;
+}
+
+bool RecordingDropList::CreateButton(const RECT& editorRect)
+{
+    ++buttonCreates;
+    if (!canCreate || button)
+        return false;
+    button = true;
+    buttonRect = editorRect;
+    return true;
+}
+
+void RecordingDropList::DestroyButton()
+{
+    button = false;
+}
+
+void RecordingDropList::MoveButton(const RECT& editorRect)
+{
+    if (button)
+        buttonRect = editorRect;
+}
+
+void RecordingDropList::ClickButton()
+{
+    if (button)
+        m_editor.ToggleDropList();
+}
+
+void RecordingDropList::Pick(int32_t index)
+{
+    if (!list || !listVisible)
+        return;
+    SetCurSel(index);
+    m_editor.OnListSelChange();
+}
+
 // ---- RecordingEditorFactory ----
 
 RecordingEditorFactory::RecordingEditorFactory() : m_previous(EditorWindowFactory())
@@ -227,6 +379,8 @@ RecordingEditorFactory::~RecordingEditorFactory()
 {
     for (RecordingEditorWindow* window : m_live)
         window->m_factory = nullptr;
+    for (RecordingDropList* list : m_liveLists)
+        list->m_factory = nullptr;
     SetEditorWindowFactory(m_previous);
 }
 
@@ -239,6 +393,23 @@ std::unique_ptr<EDITORWINDOW> RecordingEditorFactory::MakeEditorWindow(FEDITWND&
     m_last = window.get();
     m_live.insert(m_last);
     return window;
+}
+
+std::unique_ptr<DROPLISTWINDOWS> RecordingEditorFactory::MakeDropListWindows(FEDITWND& editor, CWnd* parent)
+{
+    if (!makesLists)
+        return nullptr;
+    auto list = std::make_unique<RecordingDropList>(editor, parent, this);
+    m_lastList = list.get();
+    m_liveLists.insert(m_lastList);
+    return list;
+}
+
+RecordingDropList& RecordingEditorFactory::List() const
+{
+    if (!m_lastList)
+        throw std::logic_error("no drop-down list is open");
+    return *m_lastList;
 }
 
 RecordingEditorWindow& RecordingEditorFactory::Window() const

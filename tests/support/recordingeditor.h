@@ -1,7 +1,9 @@
 // Editor windows for tests. RecordingEditorFactory, installed for its lifetime, makes a
 // RecordingEditorWindow for every editor that opens: a window over an offscreen image with a real
 // device context (96 dpi), that records what the editor asks of it and lets the test send the
-// editor keys, characters and mouse points and read what it painted.
+// editor keys, characters and mouse points and read what it painted; and RecordingDropList
+// for an editor's drop-down list, whose items, selection and windows the test can read and
+// whose button and items it can click.
 #pragma once
 
 #include <QImage>
@@ -116,6 +118,69 @@ private:
     std::unique_ptr<CDC> m_dc;
 };
 
+class RecordingDropList : public DROPLISTWINDOWS {
+public:
+    RecordingDropList(FEDITWND& editor, CWnd* parent, RecordingEditorFactory* factory);
+    ~RecordingDropList() override;
+    RecordingDropList(const RecordingDropList&) = delete;
+    RecordingDropList& operator=(const RecordingDropList&) = delete;
+
+    bool CreatePopup(const RECT& parentRect) override;
+    void DestroyPopup() override;
+    bool HasPopup() const override { return popup; }
+    void ShowPopup(bool show) override { popupVisible = popup && show; }
+    bool IsPopupVisible() const override { return popupVisible; }
+    void MovePopup(const RECT& parentRect, bool repaint) override;
+    RECT GetPopupRect() const override { return popupRect; }
+    void InvalidatePopup() override { ++popupInvalidations; }
+    bool CreateList(bool integralHeight) override;
+    void DestroyList() override;
+    bool HasList() const override { return list; }
+    void ShowList(bool show) override { listVisible = list && show; }
+    void EnableList(bool enable) override { enabled = list && enable; }
+    void SetListFont(int32_t characterHeight) override;
+    int32_t GetListClientHeight() const override;
+    void ResetList() override;
+    int32_t AddItem(const std::string& text) override;
+    int32_t GetCount() const override { return int32_t(items.size()); }
+    int32_t GetCurSel() const override { return selection; }
+    void SetCurSel(int32_t index) override;
+    std::string GetItemText(int32_t index) const override;
+    int32_t FindExact(const std::string& text) const override;
+    bool CreateButton(const RECT& editorRect) override;
+    void DestroyButton() override;
+    bool HasButton() const override { return button; }
+    void MoveButton(const RECT& editorRect) override;
+    void InvalidateButton() override { ++buttonInvalidations; }
+
+    // What the user does: a click on the button; a click on an item (-1: beside the items).
+    void ClickButton();
+    void Pick(int32_t index);
+    // Both windows of the list shown.
+    bool IsOpen() const { return popupVisible && listVisible; }
+    CWnd* Parent() const { return m_parent; }
+
+    // Recorded, or set by the test. An item is this many pixels high, its font's height and 2.
+    bool popup = false, popupVisible = false, list = false, listVisible = false, enabled = false;
+    bool integral = false, button = false;
+    RECT popupRect{0, 0, 0, 0};
+    RECT buttonRect{0, 0, 0, 0};
+    int32_t fontHeight = 0;
+    std::vector<std::string> items;
+    int32_t selection = -1;
+    // false: the windows cannot be created.
+    bool canCreate = true;
+    int popupCreates = 0, listCreates = 0, buttonCreates = 0, fontsSet = 0, resets = 0;
+    int popupInvalidations = 0, buttonInvalidations = 0;
+    std::vector<RECT> popupMoves;
+
+private:
+    friend class RecordingEditorFactory;
+    FEDITWND& m_editor;
+    CWnd* m_parent;
+    RecordingEditorFactory* m_factory;
+};
+
 class RecordingEditorFactory : public EDITORWINDOWFACTORY {
 public:
     // Installed from construction to destruction; the factory before it comes back after.
@@ -125,21 +190,31 @@ public:
     RecordingEditorFactory& operator=(const RecordingEditorFactory&) = delete;
 
     std::unique_ptr<EDITORWINDOW> MakeEditorWindow(FEDITWND& editor, CWnd* parent) override;
+    std::unique_ptr<DROPLISTWINDOWS> MakeDropListWindows(FEDITWND& editor, CWnd* parent) override;
 
     // The last window made while it lives; null before and after.
     RecordingEditorWindow* Last() const { return m_last; }
     RecordingEditorWindow& Window() const;
+    // The same for the drop-down lists.
+    RecordingDropList* LastList() const { return m_lastList; }
+    RecordingDropList& List() const;
 
     // false: no window is made. canCreate: the windows' Create answers it.
     bool makes = true;
     bool canCreate = true;
+    // The same for drop-down lists.
+    bool makesLists = true;
+    bool listsCanCreate = true;
     int made = 0;
     // Every window's Destroy, also after the window went.
     int destroys = 0;
 
 private:
     friend class RecordingEditorWindow;
+    friend class RecordingDropList;
     RecordingEditorWindow* m_last = nullptr;
     std::set<RecordingEditorWindow*> m_live;
+    RecordingDropList* m_lastList = nullptr;
+    std::set<RecordingDropList*> m_liveLists;
     EDITORWINDOWFACTORY* m_previous;
 };
