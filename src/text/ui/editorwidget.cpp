@@ -14,6 +14,7 @@
 #include "platform/drawing/muldiv.h"
 #include "text/feditwnd.h"
 #include "text/ftextblock.h"
+#include "text/ui/droplistwindows.h"
 #include "text/ui/editorkeys.h"
 
 namespace {
@@ -668,4 +669,11 @@ std::unique_ptr<EDITORWINDOW> QTEDITORWINDOWFACTORY::MakeEditorWindow(FEDITWND& 
     if (!parent)
         return nullptr;
     return std::make_unique<QTEDITORWINDOW>(editor, parent);
+}
+
+std::unique_ptr<DROPLISTWINDOWS> QTEDITORWINDOWFACTORY::MakeDropListWindows(FEDITWND& editor, CWnd* parent)
+{
+    if (!parent)
+        return nullptr;
+    return std::make_unique<QTDROPLISTWINDOWS>(editor, parent);
 }

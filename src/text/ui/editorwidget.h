@@ -149,8 +149,9 @@ private:
     uint8_t m_phraseKey = 0;
 };
 
-// Makes QTEDITORWINDOW windows; needs the widget application.
+// Makes QTEDITORWINDOW windows and their drop-down lists' widgets; needs the widget application.
 class QTEDITORWINDOWFACTORY : public EDITORWINDOWFACTORY {
 public:
     std::unique_ptr<EDITORWINDOW> MakeEditorWindow(FEDITWND& editor, CWnd* parent) override;
+    std::unique_ptr<DROPLISTWINDOWS> MakeDropListWindows(FEDITWND& editor, CWnd* parent) override;
 };
