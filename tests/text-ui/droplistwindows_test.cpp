@@ -14,6 +14,7 @@
 #include "platform/drawing/realizedfont.h"
 #include "platform/faces/facesource.h"
 #include "support/goldenimage.h"
+#include "support/hostilerects.h"
 #include "text/droplist.h"
 #include "text/ui/droplistwindows.h"
 
@@ -146,6 +147,35 @@ TEST_F(DropListTest, ClosingTheEditorTakesTheListAway)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(popup.isNull());
     EXPECT_TRUE(button.isNull());
+}
+
+TEST_F(DropListTest, RectanglesFromADamagedFormOpenWhatTheyCan)
+{
+    for (const HostileRect& hostile : HostileRects()) {
+        m_editor = std::make_unique<FEDITWND>(&m_host);
+        ASSERT_TRUE(m_editor->BeginEdit(kDcScreen, 0, FPRINTERLIST::kFirstId, 100, 100, 100, 100, "ab", PlainArial(),
+                                        FTEXTBLOCK::kAlignLeft, FTEXTBLOCK::kNaturalLineHeight, hostile.rect,
+                                        RECT{0, 0, 4500, 600}, &m_frame, false))
+            << hostile.what;
+        auto* window = dynamic_cast<QTEDITORWINDOW*>(m_editor->GetWindow());
+        ASSERT_NE(window, nullptr);
+        EXPECT_LE(window->Image().width(), QTEDITORWINDOW::kMaxSide) << hostile.what;
+        EXPECT_LE(window->Image().height(), QTEDITORWINDOW::kMaxSide) << hostile.what;
+        FDROPLISTDESC desc;
+        desc.listRect = hostile.rect;
+        desc.buttonRect = hostile.rect;
+        desc.filler = &m_filler;
+        m_editor->CreateDropList(desc);
+        m_editor->ToggleDropList();
+        m_editor->OnChar('x');
+        m_editor->MoveEditor(hostile.rect, true);
+        window->InvalidateParent(hostile.rect);
+        QCoreApplication::processEvents();
+        // The list selected the whole text; typing replaced it.
+        EXPECT_EQ(m_editor->GetText(), "x") << hostile.what;
+        m_editor.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(DropListTest, LooksRight)

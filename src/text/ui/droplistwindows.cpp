@@ -17,13 +17,6 @@ namespace {
 // Where an item keeps its bytes.
 constexpr int kBytesRole = Qt::UserRole;
 
-QRect ToQRect(const RECT& r)
-{
-    const int32_t width = std::clamp<int32_t>(r.right - r.left, 0, QTEDITORWINDOW::kMaxSide);
-    const int32_t height = std::clamp<int32_t>(r.bottom - r.top, 0, QTEDITORWINDOW::kMaxSide);
-    return QRect(r.left, r.top, width, height);
-}
-
 // Hides a widget and deletes it once the event it may be in is over.
 template <typename W>
 void LetGo(QPointer<W>& widget)
@@ -52,7 +45,7 @@ bool QTDROPLISTWINDOWS::CreatePopup(const RECT& parentRect)
         return false;
     auto* popup = new FEDITPOPUP(m_parent);
     popup->SetEditor(&m_editor);
-    popup->setGeometry(ToQRect(parentRect));
+    popup->setGeometry(QTEDITORWINDOW::HeldRect(parentRect));
     m_popup = popup;
     return true;
 }
@@ -86,7 +79,7 @@ void QTDROPLISTWINDOWS::MovePopup(const RECT& parentRect, bool repaint)
 {
     if (!m_popup)
         return;
-    m_popup->setGeometry(ToQRect(parentRect));
+    m_popup->setGeometry(QTEDITORWINDOW::HeldRect(parentRect));
     if (repaint)
         InvalidatePopup();
 }
@@ -241,7 +234,7 @@ bool QTDROPLISTWINDOWS::CreateButton(const RECT& editorRect)
         return false;
     auto* button = new FEDITBUTTON(widget);
     button->SetEditor(&m_editor);
-    button->setGeometry(ToQRect(editorRect));
+    button->setGeometry(QTEDITORWINDOW::HeldRect(editorRect));
     button->show();
     m_button = button;
     return true;
@@ -257,7 +250,7 @@ void QTDROPLISTWINDOWS::DestroyButton()
 void QTDROPLISTWINDOWS::MoveButton(const RECT& editorRect)
 {
     if (m_button)
-        m_button->setGeometry(ToQRect(editorRect));
+        m_button->setGeometry(QTEDITORWINDOW::HeldRect(editorRect));
 }
 
 void QTDROPLISTWINDOWS::InvalidateButton()

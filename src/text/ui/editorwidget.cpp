@@ -26,10 +26,10 @@ constexpr int kVkMenu = 0x12;
 // The flags of a key-up as Windows gives them: the key was down and is going up.
 constexpr uint16_t kKeyUpFlags = 0xC000;
 
-QSize HeldSize(int32_t width, int32_t height)
+QSize HeldSize(int64_t width, int64_t height)
 {
-    return QSize(std::clamp<int32_t>(width, 1, QTEDITORWINDOW::kMaxSide),
-                 std::clamp<int32_t>(height, 1, QTEDITORWINDOW::kMaxSide));
+    return QSize(int(std::clamp<int64_t>(width, 1, QTEDITORWINDOW::kMaxSide)),
+                 int(std::clamp<int64_t>(height, 1, QTEDITORWINDOW::kMaxSide)));
 }
 
 // The modifiers of the event for the time it is handled.
@@ -60,6 +60,14 @@ private:
 
 // ---- QTEDITORWINDOW
 
+QRect QTEDITORWINDOW::HeldRect(const RECT& r)
+{
+    const int64_t left = std::min<int64_t>(r.left, r.right), top = std::min<int64_t>(r.top, r.bottom);
+    const int64_t width = std::max<int64_t>(r.left, r.right) - left, height = std::max<int64_t>(r.top, r.bottom) - top;
+    return QRect(int(std::clamp<int64_t>(left, -kMaxOffset, kMaxOffset)), int(std::clamp<int64_t>(top, -kMaxOffset, kMaxOffset)),
+                 int(std::min<int64_t>(width, kMaxSide)), int(std::min<int64_t>(height, kMaxSide)));
+}
+
 QTEDITORWINDOW::QTEDITORWINDOW(FEDITWND& editor, CWnd* parent) : m_editor(editor), m_parent(parent)
 {
     m_blink.callOnTimeout([this] { BlinkTick(); });
@@ -74,8 +82,9 @@ bool QTEDITORWINDOW::Create(const RECT& deviceRect, bool visible)
 {
     if (m_widget || !m_parent)
         return false;
-    const QSize size = HeldSize(deviceRect.right - deviceRect.left, deviceRect.bottom - deviceRect.top);
-    const QRect place(QPoint(deviceRect.left, deviceRect.top), size);
+    QRect place = HeldRect(deviceRect);
+    place.setSize(HeldSize(place.width(), place.height()));
+    const QSize size = place.size();
     m_dpiX = std::max(m_parent->logicalDpiX(), 1);
     m_dpiY = std::max(m_parent->logicalDpiY(), 1);
     m_image = QImage(size, QImage::Format_RGB32);
@@ -118,10 +127,11 @@ void QTEDITORWINDOW::Move(const RECT& deviceRect, bool repaint)
 {
     if (!m_widget)
         return;
-    const QSize size = HeldSize(deviceRect.right - deviceRect.left, deviceRect.bottom - deviceRect.top);
-    m_widget->setGeometry(QRect(QPoint(deviceRect.left, deviceRect.top), size));
+    QRect place = HeldRect(deviceRect);
+    place.setSize(HeldSize(place.width(), place.height()));
+    m_widget->setGeometry(place);
     // A hidden widget hears of its new size only when shown.
-    Resized(size);
+    Resized(place.size());
     if (repaint)
         Invalidate();
 }
@@ -225,7 +235,7 @@ int32_t QTEDITORWINDOW::GetParentClientBottom() const
 void QTEDITORWINDOW::InvalidateParent(const RECT& deviceRect)
 {
     if (m_parent)
-        m_parent->update(QRect(QPoint(deviceRect.left, deviceRect.top), QPoint(deviceRect.right - 1, deviceRect.bottom - 1)));
+        m_parent->update(HeldRect(deviceRect));
 }
 
 POINT QTEDITORWINDOW::DeviceToTwips(QPoint device) const

@@ -25,8 +25,12 @@ class QTEDITORWINDOW : public EDITORWINDOW {
 public:
     // The child id the editor window has among its parent's children (its object name).
     static constexpr int kChildId = 93;
-    // The widget's side is held to this many pixels across and down.
-    static constexpr int kMaxSide = 8192;
+    // The widget's side is held to this many pixels across and down, and its place to this far
+    // from the parent's origin: rectangles come from form files.
+    static constexpr int kMaxSide = 4096;
+    static constexpr int kMaxOffset = 1 << 20;
+    // A rectangle in device units as a widget's geometry, put in order and held to those limits.
+    static QRect HeldRect(const RECT& deviceRect);
 
     QTEDITORWINDOW(FEDITWND& editor, CWnd* parent);
     ~QTEDITORWINDOW() override;
