@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "editorwidgetfixture.h"
+#include "support/recordingui.h"
 
 namespace {
 
@@ -129,6 +130,27 @@ TEST_F(EditorWidgetTest, EscapeStaysInTheEditor)
     EXPECT_EQ(Text(), "ab");
     ASSERT_FALSE(m_widget.isNull());
     EXPECT_TRUE(m_widget->isVisible());
+}
+
+TEST_F(EditorWidgetTest, PageKeysGoToTheHostOnTheirWayUpAndClipboardKeysAreCommands)
+{
+    RecordingUi ui;
+    Open("ab");
+    QTest::keyClick(m_widget, Qt::Key_PageDown);
+    QTest::keyClick(m_widget, Qt::Key_PageUp);
+    EXPECT_EQ(m_host.pageKeys, (std::vector<uint8_t>{0x22, 0x21}));
+    EXPECT_EQ(Text(), "ab");
+
+    QTest::keyClick(m_widget, Qt::Key_End, Qt::ShiftModifier);
+    QTest::keyClick(m_widget, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(m_widget, Qt::Key_End);
+    QTest::keyClick(m_widget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "abab");
+    QTest::keyClick(m_widget, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(m_widget, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "");
+    QTest::keyClick(m_widget, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Text(), "abab");
 }
 
 TEST_F(EditorWidgetTest, TheCaretShowsOnlyWithFocus)

@@ -64,6 +64,7 @@ public:
         Run();
     }
     int32_t DoScrollBy(int32_t, int32_t) override { return 0; }
+    void PageKey(uint8_t key, uint16_t, uint16_t) override { pageKeys.push_back(key); }
     bool InsertPhrase(bool alt, bool ctrl, bool shift, uint8_t key) override
     {
         if (!IsHotkey(alt, ctrl, shift, key))
@@ -99,6 +100,7 @@ public:
         onCall = nullptr;
         nextField.clear();
         inserted.clear();
+        pageKeys.clear();
         helps = above = below = 0;
     }
     void Run()
@@ -111,6 +113,7 @@ public:
     std::function<void()> onCall;
     std::vector<bool> nextField;
     std::vector<PHRASE> inserted;
+    std::vector<uint8_t> pageKeys;
     int helps = 0, above = 0, below = 0;
 };
 
