@@ -208,6 +208,28 @@ TEST_F(EditorWidgetTest, TheEditorPaintsItsTextIntoThePicture)
     EXPECT_EQ(m_widget->grab().toImage().pixel(200, 35), image.pixel(200, 35));
 }
 
+TEST_F(EditorWidgetTest, TheFirstPaintKeepsWhatLiesUnderTheTextOnlyWhenAsked)
+{
+    // The frame shows yellow where the editor opens; the text's block covers the top half.
+    QPalette palette = m_frame.palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 0));
+    m_frame.setPalette(palette);
+    m_frame.setAutoFillBackground(true);
+    const struct {
+        bool keeps;
+        QRgb below;
+    } cases[] = {
+        {true, qRgb(255, 255, 0)},
+        {false, qRgb(255, 255, 255)},
+    };
+    for (const auto& c : cases) {
+        Open("ab", 300, PlainArial(), c.keeps);
+        EXPECT_EQ(m_window->Image().pixel(150, 35), c.below) << c.keeps;
+        EXPECT_EQ(m_widget->grab().toImage().pixel(150, 35), c.below) << c.keeps;
+        m_editor.reset();
+    }
+}
+
 TEST_F(EditorWidgetTest, AMovedWindowKeepsItsMappingAndAHiddenOneShowsWhenAsked)
 {
     Open("ab");

@@ -139,13 +139,16 @@ protected:
     }
 
     // Opens an editor on the text 300 x 40 pixels at (20, 20) and lets it paint once.
-    void Open(const std::string& text, uint16_t blockHeight = 600, FCHARFMT format = PlainArial())
+    void Open(const std::string& text, uint16_t blockHeight = 600, FCHARFMT format = PlainArial(),
+              bool firstPaintKeeps = false)
     {
         m_editor = std::make_unique<FEDITWND>(&m_host);
         m_host.editor = m_editor.get();
-        ASSERT_TRUE(m_editor->BeginEdit(kDcScreen, 0, FPRINTERLIST::kFirstId, 100, 100, 100, 100, text.c_str(), format,
-                                               FTEXTBLOCK::kAlignLeft, FTEXTBLOCK::kNaturalLineHeight,
-                                               RECT{20, 20, 320, 60}, RECT{0, 0, 4500, blockHeight}, &m_frame, false));
+        ASSERT_TRUE(m_editor->BeginEdit(kDcScreen, 0, FPRINTERLIST::kFirstId, 100, 100, 100, 100, text.c_str(),
+                                        format,
+                                        FTEXTBLOCK::kAlignLeft, FTEXTBLOCK::kNaturalLineHeight,
+                                        RECT{20, 20, 320, 60}, RECT{0, 0, 4500, blockHeight}, &m_frame,
+                                        firstPaintKeeps));
         m_window = dynamic_cast<QTEDITORWINDOW*>(m_editor->GetWindow());
         ASSERT_NE(m_window, nullptr);
         m_widget = m_window->Widget();

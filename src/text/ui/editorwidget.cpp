@@ -64,7 +64,8 @@ QRect QTEDITORWINDOW::HeldRect(const RECT& r)
 {
     const int64_t left = std::min<int64_t>(r.left, r.right), top = std::min<int64_t>(r.top, r.bottom);
     const int64_t width = std::max<int64_t>(r.left, r.right) - left, height = std::max<int64_t>(r.top, r.bottom) - top;
-    return QRect(int(std::clamp<int64_t>(left, -kMaxOffset, kMaxOffset)), int(std::clamp<int64_t>(top, -kMaxOffset, kMaxOffset)),
+    return QRect(int(std::clamp<int64_t>(left, -kMaxOffset, kMaxOffset)),
+                 int(std::clamp<int64_t>(top, -kMaxOffset, kMaxOffset)),
                  int(std::min<int64_t>(width, kMaxSide)), int(std::min<int64_t>(height, kMaxSide)));
 }
 
@@ -160,7 +161,8 @@ void QTEDITORWINDOW::SetFocus()
 
 bool QTEDITORWINDOW::IsKeyDown(int virtualKey) const
 {
-    const Qt::KeyboardModifiers modifiers = m_widget ? m_widget->Modifiers() : QGuiApplication::queryKeyboardModifiers();
+    const Qt::KeyboardModifiers modifiers =
+        m_widget ? m_widget->Modifiers() : QGuiApplication::queryKeyboardModifiers();
     switch (virtualKey) {
     case kVkShift:
         return modifiers.testFlag(Qt::ShiftModifier);
@@ -283,7 +285,8 @@ void QTEDITORWINDOW::SetCaretPos(POINT twips)
     if (m_dc)
         m_dc->LPtoDP(&p);
     UpdateCaretArea();
-    m_caretPos = QPoint(std::clamp<int32_t>(p.x, -kMaxSide, 2 * kMaxSide), std::clamp<int32_t>(p.y, -kMaxSide, 2 * kMaxSide));
+    m_caretPos =
+        QPoint(std::clamp<int32_t>(p.x, -kMaxSide, 2 * kMaxSide), std::clamp<int32_t>(p.y, -kMaxSide, 2 * kMaxSide));
     if (m_caretCreated && m_caretHides == 0)
         RestartBlink();
 }
