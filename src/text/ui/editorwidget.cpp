@@ -88,6 +88,8 @@ bool QTEDITORWINDOW::Create(const RECT& deviceRect, bool visible)
     const QSize size = place.size();
     m_dpiX = std::max(m_parent->logicalDpiX(), 1);
     m_dpiY = std::max(m_parent->logicalDpiY(), 1);
+    // The context's painter goes before the picture it paints on.
+    m_dc.reset();
     m_image = QImage(size, QImage::Format_RGB32);
     if (m_image.isNull())
         return false;
@@ -120,8 +122,8 @@ void QTEDITORWINDOW::Destroy()
         widget->hide();
         widget->deleteLater();
     }
-    m_dc.reset();
-    m_image = QImage();
+    // The context and its picture stay until this object goes: a drawing context the editor
+    // made before its host closed it may still be in use.
 }
 
 void QTEDITORWINDOW::Move(const RECT& deviceRect, bool repaint)

@@ -45,7 +45,8 @@ public:
     bool HasFocus() const override;
     void SetFocus() override;
     bool IsKeyDown(int virtualKey) const override;
-    CDC* GetDC() override { return m_dc.get(); }
+    // Null once the window is gone.
+    CDC* GetDC() override { return m_widget ? m_dc.get() : nullptr; }
     void SetTwipsMapping(int32_t numX, int32_t numY, int32_t denX, int32_t denY) override;
     int32_t GetLogPixelsX() const override { return m_dpiX; }
     RECT GetClientTwips() const override;
