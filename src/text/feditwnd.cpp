@@ -359,7 +359,9 @@ void FEDITWND::ScrollCaretIntoView(int32_t x, int32_t y, uint8_t direction)
     RECT clip;
     if (!m_window->GetClipBox(clip))
         return;
-    const int32_t rightLimit = m_block->GetRect().right;
+    // With a list the caret keeps clear of the list's button.
+    const bool hasList = m_listWindows && m_listWindows->HasList();
+    const int32_t rightLimit = hasList ? m_list.buttonRect.left : m_block->GetRect().right;
     const int32_t bottomLimit = m_block->GetRect().bottom;
     const int32_t lookahead = DeviceToTwipsX(m_window->GetLogPixelsX() / 2);
 
