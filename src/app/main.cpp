@@ -6,6 +6,8 @@
 #include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
 #include "platform/uiservices/ui/qtuiservices.h"
+#include "text/editorwindow.h"
+#include "text/ui/editorwidget.h"
 #include "views/fviewedithost.h"
 
 int main(int argc, char** argv)
@@ -20,7 +22,11 @@ int main(int argc, char** argv)
     ScopedEditHostFactory editHostsInstalled(editHosts);
     QTCHECKFOCUSFACTORY checkFocus;
     ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
+    QTEDITORWINDOWFACTORY editors;
+    SetEditorWindowFactory(&editors);
     WIZARDAPP wizard;
     wizard.InitInstance();
-    return wizard.ExitInstance();
+    const int result = wizard.ExitInstance();
+    SetEditorWindowFactory(nullptr);
+    return result;
 }
