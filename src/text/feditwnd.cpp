@@ -657,6 +657,8 @@ void FEDITWND::OnLButtonDblClk(POINT)
     if (!m_editing || !m_engine || IsRestrictedToList())
         return;
     FDRAWCTX ctx = MakeDrawCtx(false);
+    // The click before showed the caret; it would blink inside the selected word.
+    m_engine->ShowCaret(&ctx, false);
     m_engine->SelectWord(&ctx);
     m_window->SetCapture();
 }
