@@ -149,9 +149,12 @@ public:
     void DestroyEditor();
     // The host of the open editor (owned by the type), or null.
     FEDITHOST* GetEditHost() const { return m_host; }
-    // Show commands: SW_HIDE 0, SW_SHOWNORMAL 1.
+    // Show commands: SW_HIDE 0, SW_SHOWNORMAL 1. The command is kept; an editor window made
+    // hidden is shown (the editor's window offers no hiding).
     virtual void ShowEditor(int show);
     virtual void SetEditorFocus(uint32_t unused);
+    // The editor's window as a widget: the editor's window interface does not name one, so
+    // false.
     virtual bool GetEditWindow(CWnd** out) const;
     // The image type is never edited in place.
     virtual bool RefusesEditing() const { return false; }
