@@ -73,7 +73,12 @@ FFIELD::FFIELD()
     m_tracker.handleSize = 90;
 }
 
-FFIELD::~FFIELD() = default;
+FFIELD::~FFIELD()
+{
+    // An open editor goes while the list its filler reads is still there.
+    if (m_dataType)
+        m_dataType->DestroyEditor();
+}
 
 // ---- Set-up ----
 

@@ -229,8 +229,6 @@ private:
     void GiveDropList(VIEWDC& dc, const RECT& v, const POINT* click);
     // Recalculates the formulas that depend on the field, in the view's document.
     void Recalculate(FBASEVIEW* view);
-    // The view the open editor was opened in (null while none is open).
-    FBASEVIEW* EditView() const { return m_editView; }
 
     FCHARFMT m_format;
     uint8_t m_alignment = 0;
@@ -244,6 +242,7 @@ private:
     // The filler of the open editor's drop-down list; declared before the type so that it
     // outlives the editor the type owns.
     std::unique_ptr<FLISTFILLER> m_listFiller;
+    // The view the field was last opened in, while it is being edited.
     FBASEVIEW* m_editView = nullptr;
     std::unique_ptr<DATATYPE> m_dataType;
     RECT m_listRect{0, 0, 0, 0};

@@ -571,6 +571,10 @@ TEST(FieldEditing, TheCursorOverAField)
     BC_DATATYPE::Settings settings = code->GetSettings();
     settings.fixedSize = 1;
     code->SetSettings(settings);
+    std::unique_ptr<FTABLE> table = MakeTable(TableShape{{0, 1500}, {4000, 4300}}, "Order");
+    ASSERT_TRUE(table);
+    FCELL* cell = table->GetCell(0, 0);
+    cell->SetPage(1);
     VIEWDC dc;
     ASSERT_TRUE(form.view.PrepareViewDC(&dc));
     RECT button, barsRect;
@@ -593,6 +597,9 @@ TEST(FieldEditing, TheCursorOverAField)
         {"plain field", plain, pixel(1000, 500), -1},
         {"fixed barcode", bars, pixel((barsRect.left + barsRect.right) / 2, (barsRect.top + barsRect.bottom) / 2), 8},
         {"beside a fixed barcode", bars, pixel(barsRect.right + 600, barsRect.bottom + 600), -1},
+        // A cell shows the arrow over itself.
+        {"cell", cell, pixel(750, 4150), FFIELD::kArrowCursor},
+        {"beside a cell", cell, pixel(3000, 4150), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
