@@ -295,12 +295,10 @@ bool DATATYPE::EndEdit(FBASEVIEW* view, RECT fieldDeviceRect, bool skipValidatio
 void DATATYPE::ShowEditor(int show)
 {
     m_showState = uint32_t(show);
-    // The editor's window can be shown; hiding it is the window's own business (it goes when
-    // the editor closes).
     FEDITWND* editor = m_editor ? m_editor->m_editor : nullptr;
     EDITORWINDOW* window = editor && editor->IsEditing() ? editor->GetWindow() : nullptr;
-    if (window && show != 0)
-        window->Show();
+    if (window)
+        window->Show(show != 0);
 }
 
 void DATATYPE::SetEditorFocus(uint32_t unused)
@@ -312,8 +310,12 @@ void DATATYPE::SetEditorFocus(uint32_t unused)
 
 bool DATATYPE::GetEditWindow(CWnd** out) const
 {
-    (void)out;
-    return false;
+    FEDITWND* editor = m_editor ? m_editor->m_editor : nullptr;
+    EDITORWINDOW* window = editor && editor->IsEditing() ? editor->GetWindow() : nullptr;
+    if (!window)
+        return false;
+    *out = window->GetCWnd();
+    return true;
 }
 
 RECT* DATATYPE::GetLabelDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate)

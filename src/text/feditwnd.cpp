@@ -258,7 +258,7 @@ void FEDITWND::ShowSpellWord()
         return;
     FDRAWCTX ctx = MakeDrawCtx(false);
     m_engine->ShowWord(&ctx);
-    m_window->Show();
+    m_window->Show(true);
     const POINT caret = m_engine->GetCaretPoint(&ctx);
     ScrollCaretIntoView(caret.x, caret.y, kMovedLeft);
 }

@@ -479,10 +479,15 @@ TEST(FieldEditing, TheEditorHidesShowsAndFollowsAScroll)
     RecordingEditorWindow& window = form.windows.Window();
     name->HideEditor();
     EXPECT_EQ(name->GetDataType()->GetShowState(), 0u);
+    EXPECT_FALSE(window.visible);
     const int shows = window.shows;
     name->ShowEditor();
     EXPECT_EQ(name->GetDataType()->GetShowState(), 1u);
     EXPECT_GT(window.shows, shows);
+    EXPECT_TRUE(window.visible);
+    CWnd* editWindow = reinterpret_cast<CWnd*>(1);
+    EXPECT_TRUE(name->GetEditWindow(&editWindow));
+    EXPECT_EQ(editWindow, nullptr) << "a recording window has no widget";
     const RECT opened = window.rect;
     form.view.originX = 300;
     name->PlaceEditor(&form.view);

@@ -73,11 +73,12 @@ void RecordingEditorWindow::Move(const RECT& deviceRect, bool)
     rect = deviceRect;
 }
 
-void RecordingEditorWindow::Show()
+void RecordingEditorWindow::Show(bool show)
 {
-    ++shows;
+    if (show)
+        ++shows;
     if (created)
-        visible = true;
+        visible = show;
 }
 
 void RecordingEditorWindow::SetFocus()

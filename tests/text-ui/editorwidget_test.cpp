@@ -253,8 +253,10 @@ TEST_F(EditorWidgetTest, AMovedWindowKeepsItsMappingAndAHiddenOneShowsWhenAsked)
     auto* window = dynamic_cast<QTEDITORWINDOW*>(m_editor->GetWindow());
     ASSERT_NE(window, nullptr);
     EXPECT_FALSE(window->IsVisible());
-    window->Show();
+    window->Show(true);
     EXPECT_TRUE(window->IsVisible());
+    // Popups it opens are owned by the widget itself.
+    EXPECT_EQ(window->GetCWnd(), window->Widget());
     // Screen and parent coordinates agree with the widget's place.
     const POINT screen = window->TwipsToScreen(POINT{150, 300});
     const POINT client = window->ScreenToParentClient(screen);

@@ -139,10 +139,15 @@ void QTEDITORWINDOW::Move(const RECT& deviceRect, bool repaint)
         Invalidate();
 }
 
-void QTEDITORWINDOW::Show()
+void QTEDITORWINDOW::Show(bool show)
 {
     if (m_widget)
-        m_widget->show();
+        m_widget->setVisible(show);
+}
+
+CWnd* QTEDITORWINDOW::GetCWnd()
+{
+    return m_widget.data();
 }
 
 bool QTEDITORWINDOW::IsVisible() const

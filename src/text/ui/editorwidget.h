@@ -40,7 +40,8 @@ public:
     bool Create(const RECT& deviceRect, bool visible) override;
     void Destroy() override;
     void Move(const RECT& deviceRect, bool repaint) override;
-    void Show() override;
+    void Show(bool show) override;
+    CWnd* GetCWnd() override;
     bool IsVisible() const override;
     bool HasFocus() const override;
     void SetFocus() override;
