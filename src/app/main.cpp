@@ -23,10 +23,8 @@ int main(int argc, char** argv)
     QTCHECKFOCUSFACTORY checkFocus;
     ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
     QTEDITORWINDOWFACTORY editors;
-    SetEditorWindowFactory(&editors);
+    ScopedEditorWindowFactory editorsInstalled(editors);
     WIZARDAPP wizard;
     wizard.InitInstance();
-    const int result = wizard.ExitInstance();
-    SetEditorWindowFactory(nullptr);
-    return result;
+    return wizard.ExitInstance();
 }

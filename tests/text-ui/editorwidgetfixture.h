@@ -121,7 +121,7 @@ class EditorWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SetEditorWindowFactory(&m_factory);
+        Installed<EDITORWINDOWFACTORY>::Set(&m_factory);
         m_frame.setGeometry(100, 100, 420, 200);
         m_other = new QLineEdit(&m_frame);
         m_other->setGeometry(10, 150, 100, 24);
@@ -135,7 +135,7 @@ protected:
         m_host.editor = nullptr;
         m_editor.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetEditorWindowFactory(nullptr);
+        Installed<EDITORWINDOWFACTORY>::Set(nullptr);
     }
 
     // Opens an editor on the text 300 x 40 pixels at (20, 20) and lets it paint once.
