@@ -3,8 +3,12 @@
 #include <QApplication>
 
 #include "app/wizardapp.h"
+#include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
 #include "platform/uiservices/ui/qtuiservices.h"
+#include "text/editorwindow.h"
+#include "text/ui/editorwidget.h"
+#include "views/fviewedithost.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +18,12 @@ int main(int argc, char** argv)
     ui::ScopedServices installed(services);
     QTFIELDPROMPTFACTORY prompts;
     ScopedPromptFactory promptsInstalled(prompts);
+    VIEWEDITHOSTFACTORY editHosts;
+    ScopedEditHostFactory editHostsInstalled(editHosts);
+    QTCHECKFOCUSFACTORY checkFocus;
+    ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
+    QTEDITORWINDOWFACTORY editors;
+    ScopedEditorWindowFactory editorsInstalled(editors);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();

@@ -2,6 +2,7 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,9 @@
 
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
+#include "document/dc/fdrawctx.h"
 #include "document/dc/viewdc.h"
+#include "fields/checkfield.h"
 #include "fields/leafbytes.h"
 #include "fields/textdatatype.h"
 #include "fields/valueclass.h"
@@ -19,7 +22,10 @@
 #include "platform/drawing/muldiv.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
+#include "text/fedithandle.h"
+#include "text/ffontcache.h"
 #include "text/fonttable.h"
+#include "views/core/fbaseview.h"
 
 namespace {
 
@@ -302,6 +308,110 @@ FCHARFMT BC_DATATYPE::EditorFormat(const FCHARFMT& fieldFormat)
         format.face = uint16_t(face);
     format.size = uint16_t(MulDiv(10, 1440, 72));
     return format;
+}
+
+// ---- editing ----
+
+bool BC_DATATYPE::IsEditChanged() const
+{
+    return m_editor && m_editor->GetText() != m_value;
+}
+
+SIZE BC_DATATYPE::MeasureEditor(const FDRAWCTX& ctx, const FCHARFMT& format, int32_t characters)
+{
+    TEXTMETRIC metrics{};
+    FFONTCACHE& cache = FontMetricCache();
+    cache.GetTextMetrics(ctx.m_kind, ctx.m_referencePrinter, ctx.m_layoutByte, format, 0, &metrics, nullptr);
+    int32_t widest = 0;
+    if (const uint16_t* widths = cache.GetPrinterWidthTable(ctx.m_referencePrinter, ctx.m_layoutByte, format, 0))
+        widest = *std::max_element(widths, widths + 256);
+    return SIZE{int32_t(std::min<int64_t>(int64_t(characters) * widest, INT32_MAX)), std::max<int32_t>(metrics.tmHeight, 0)};
+}
+
+RECT BC_DATATYPE::CentreIn(const RECT& within, SIZE size)
+{
+    int64_t left = within.left, top = within.top;
+    const int64_t width = int64_t(within.right) - within.left, height = int64_t(within.bottom) - within.top;
+    if (width > size.cx)
+        left += (width - size.cx) / 2;
+    if (height > size.cy)
+        top += (height - size.cy) / 2;
+    const auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return RECT{clamp(left), clamp(top), clamp(left + size.cx), clamp(top + size.cy)};
+}
+
+namespace {
+
+// The device rectangle of the part placed inside a value rectangle, in proportion to the
+// value rectangle's device and form sizes.
+RECT DevicePart(const RECT& device, const RECT& form, const RECT& part)
+{
+    const auto scale = [](int64_t v, int64_t deviceSize, int64_t formSize) {
+        return formSize == 0 ? 0 : v * deviceSize / formSize;
+    };
+    const int64_t dw = int64_t(device.right) - device.left, dh = int64_t(device.bottom) - device.top;
+    const int64_t fw = int64_t(form.right) - form.left, fh = int64_t(form.bottom) - form.top;
+    const auto clamp = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return RECT{clamp(device.left + scale(int64_t(part.left) - form.left, dw, fw)),
+                clamp(device.top + scale(int64_t(part.top) - form.top, dh, fh)),
+                clamp(device.left + scale(int64_t(part.right) - form.left, dw, fw)),
+                clamp(device.top + scale(int64_t(part.bottom) - form.top, dh, fh))};
+}
+
+}  // namespace
+
+void BC_DATATYPE::CreateEditor(FDRAWCTX* ctx, const RECT* deviceRect, const RECT* formRect, FCHARFMT format,
+                               uint8_t alignment, uint16_t lineHeight, const uint32_t* backColor,
+                               const uint32_t* altBackColor, FBASEVIEW* view, FORMOBJ* field, uint32_t createHidden)
+{
+    (void)lineHeight, (void)createHidden;
+    if (!ctx || !deviceRect || !formRect) {
+        DestroyEditor();
+        return;
+    }
+    // The symbol goes: the field is painted again round the editor.
+    if (view)
+        view->InvalidateRect(deviceRect, true);
+    const FCHARFMT editorFormat = EditorFormat(format);
+    barcode::SymbologyInfo info;
+    barcode::GetSymbologyInfo(m_settings.symbology, info);
+    const int32_t characters = info.dataLength > 0 ? std::min(info.dataLength, kEditorChars) : kEditorChars;
+    m_editorSize = MeasureEditor(*ctx, editorFormat, characters);
+    const RECT form = CentreIn(*formRect, m_editorSize);
+    const RECT device = DevicePart(*deviceRect, *formRect, form);
+    try {
+        std::string text;
+        GetValueText(text);
+        OpenEditor(ctx, device, form, text, editorFormat, alignment, FEDITHANDLE::kNaturalLineHeight, backColor,
+                   altBackColor, view, field, 0);
+    } catch (const std::bad_alloc&) {
+        DestroyEditor();
+    }
+}
+
+bool BC_DATATYPE::EndEdit(FBASEVIEW* view, RECT fieldDeviceRect, bool skipValidation, bool keepValue)
+{
+    if (view)
+        view->InvalidateRect(&fieldDeviceRect, true);
+    return DATATYPE::EndEdit(view, fieldDeviceRect, skipValidation, keepValue);
+}
+
+void BC_DATATYPE::PositionEditor(FBASEVIEW* view, FORMOBJ* field)
+{
+    (void)field;
+    if (!m_editor || !view || !m_owner)
+        return;
+    VIEWDC dc;
+    if (!view->PrepareViewDC(&dc))
+        return;
+    RECT outer, inner;
+    m_owner->GetCheckFieldRect(&outer);
+    m_owner->GetCheckBoxInside(&dc, outer, &inner);
+    RECT device = CentreIn(inner, m_editorSize);
+    view->DocToClient(&device);
+    m_editor->MoveEditor(device, true);
+    m_editor->SetZoom(dc.GetZoomX(), dc.GetZoomY(), dc.GetStretchX(), dc.GetStretchY());
+    m_editor->Reformat();
 }
 
 // ---- drawing ----

@@ -32,6 +32,7 @@ public:
     bool IsEmpty() const override { return m_value.empty(); }
     bool HasTextEntry() const override { return true; }
     bool SelectAllOnEdit() const override { return true; }
+    bool IsEditChanged() const override;
     bool AllowsFormatting() const override { return false; }
 
     DATATYPE* Clone() const override;
@@ -59,6 +60,23 @@ public:
     // value is empty or the draw mode is 2. Fails when a picture's symbol cannot be made.
     bool DrawValue(VIEWDC* dc, const RECT* rect, FCHARFMT format, uint8_t alignment, uint16_t lineHeight,
                    FORMOBJ* field, uint16_t drawMode) override;
+
+    // The data is typed as plain text in an editor of its own format, as wide as the
+    // symbology's data (at most kEditorChars characters) and one line high, centred in the
+    // value rectangle; the field is drawn again around it.
+    static constexpr int32_t kEditorChars = 20;
+    void CreateEditor(FDRAWCTX* ctx, const RECT* deviceRect, const RECT* formRect, FCHARFMT format,
+                      uint8_t alignment, uint16_t lineHeight, const uint32_t* backColor,
+                      const uint32_t* altBackColor, FBASEVIEW* view, FORMOBJ* field, uint32_t createHidden) override;
+    bool EndEdit(FBASEVIEW* view, RECT fieldDeviceRect, bool skipValidation, bool keepValue) override;
+    // After a scroll or a zoom: the open editor centred again in the field's value rectangle.
+    void PositionEditor(FBASEVIEW* view, FORMOBJ* field);
+    // The editor's size in twips for the format at the context's printer (characters wide).
+    static SIZE MeasureEditor(const FDRAWCTX& ctx, const FCHARFMT& format, int32_t characters);
+    // size centred in within where it is smaller; its right and bottom edges at left + width
+    // and top + height in any case.
+    static RECT CentreIn(const RECT& within, SIZE size);
+    SIZE GetEditorSize() const { return m_editorSize; }
 
     // The value goes to a column in chunks, as a text's does.
     void BeginSqlTransfer() override { m_transferPos = 0; }
@@ -100,4 +118,5 @@ private:
     std::string m_value;
     std::string m_default;
     size_t m_transferPos = 0;
+    SIZE m_editorSize{0, 0};    // the editor's own, twips
 };

@@ -10,7 +10,11 @@
 
 #include "document/core/recordarchive.h"
 #include "document/dc/viewdc.h"
+#include "document/core/cintexception.h"
+#include "document/dc/fdrawctx.h"
 #include "fields/checkfield.h"
+#include "fields/checkfocus.h"
+#include "fields/edithostfactory.h"
 #include "fields/numbertext.h"
 #include "fields/valueclass.h"
 #include "fields/valuedrawing.h"
@@ -18,7 +22,10 @@
 #include "platform/drawing/dcmapping.h"
 #include "platform/drawing/muldiv.h"
 #include "platform/storage/bytearchive.h"
+#include "text/fedithandle.h"
+#include "text/fedithost.h"
 #include "text/gdifontcache.h"
+#include "views/core/fbaseview.h"
 
 namespace {
 
@@ -30,6 +37,7 @@ const int32_t kMarkPenTwips = MulDiv(20, 10000, 14142);
 constexpr int32_t kTickDoubleFrom = 15;  // device units
 constexpr uint8_t kDrawValues = 1;
 constexpr uint8_t kDrawSamples = 2;
+constexpr COLORREF kLabelEditingGrey = 0xC0C0C0;
 
 RECT LessOrigin(const VIEWDC* dc, const RECT& r)
 {
@@ -104,6 +112,11 @@ private:
 }  // namespace
 
 // ---- life ----
+
+CHECK_DATATYPE::CHECK_DATATYPE() = default;
+
+// The label editor goes with the base.
+CHECK_DATATYPE::~CHECK_DATATYPE() = default;
 
 bool CHECK_DATATYPE::InitDefaults()
 {
@@ -274,18 +287,33 @@ int CHECK_DATATYPE::Compare(const DATATYPE& other) const
     return IsChecked() ? 1 : -1;
 }
 
-void CHECK_DATATYPE::Toggle(FBASEVIEW* view)
+void CHECK_DATATYPE::Toggle(FBASEVIEW* view, FORMOBJ* field)
 {
     if (!m_radio) {
         SetChecked(!IsChecked());
-        return;
+    } else {
+        // A checked radio box stays as it is.
+        if (IsChecked())
+            return;
+        SetChecked(true);
+        if (m_owner)
+            m_owner->ClearOtherChecks(view, this, true);
     }
-    // A checked radio box stays as it is.
-    if (IsChecked())
-        return;
-    SetChecked(true);
+    RECT box;
+    GetValueDeviceRect(&box, view, field, true);
     if (m_owner)
-        m_owner->ClearOtherChecks(view, this, true);
+        m_owner->RecalculateCheck(view);
+}
+
+void CHECK_DATATYPE::FocusChanged(FBASEVIEW* view, FORMOBJ* field)
+{
+    (void)field;
+    if (!view || !m_owner)
+        return;
+    RECT r;
+    m_owner->GetCheckFieldRect(&r);
+    view->DocToClient(&r);
+    view->InvalidateRect(&r, true);
 }
 
 // ---- database ----
@@ -372,11 +400,17 @@ void CHECK_DATATYPE::GetLabelRect(RECT* out, VIEWDC* dc, CHECKFIELD& field) cons
 bool CHECK_DATATYPE::DrawValue(VIEWDC* dc, const RECT* rect, FCHARFMT format, uint8_t alignment, uint16_t lineHeight,
                                FORMOBJ* field, uint16_t drawMode)
 {
-    (void)rect, (void)lineHeight, (void)field;
+    (void)lineHeight, (void)field;
     if (drawMode != kDrawValues && drawMode != kDrawSamples)
         return true;
     if (!HasDevice(dc))
         return false;
+    if (drawMode == kDrawValues && m_editor) {
+        // The label editor paints the field's text itself.
+        if (rect)
+            dc->GetDC()->FillSolidRect(*rect, kLabelEditingGrey);
+        return true;
+    }
     if (!m_owner)
         return true;
     RECT box;
@@ -468,10 +502,14 @@ void CHECK_DATATYPE::DrawLabel(VIEWDC* dc, CHECKFIELD& field, FCHARFMT format, u
 
 void CHECK_DATATYPE::DrawFocus(VIEWDC* dc, CHECKFIELD& field, uint16_t drawMode) const
 {
-    // Only samples show it here: in fill mode it follows the focus window, which comes with
-    // the fill view.
-    if (drawMode != kDrawSamples || dc->GetKind() == kDcPrinter || dc->GetKind() == kDcPreview ||
-        field.IsCheckCell() || !dc->GetEngineOption())
+    const uint8_t kind = dc->GetKind();
+    if (kind == kDcPrinter || kind == kDcPreview)
+        return;
+    if (drawMode == kDrawSamples && (field.IsCheckCell() || !dc->GetEngineOption()))
+        return;
+    // While filling in, the frame follows the focus window. A cell shows its focus by its
+    // selection, which the table draws.
+    if (drawMode == kDrawValues && (!m_focus || field.IsCheckCell()))
         return;
     RECT frame;
     if (!field.GetCheckFocusRect(dc, &frame))
@@ -484,4 +522,243 @@ void CHECK_DATATYPE::DrawFocus(VIEWDC* dc, CHECKFIELD& field, uint16_t drawMode)
     cdc->Rectangle(d);
     cdc->SelectObject(oldBrush);
     cdc->SelectObject(oldPen);
+}
+
+// ---- filling in ----
+
+namespace {
+
+bool Inside(const RECT& area, int32_t x, int32_t y)
+{
+    return x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+}
+
+// The distance along one axis that brings [low, high] inside [areaLow, areaHigh] with the
+// margin; 0 when it is inside.
+int64_t IntoSight(int64_t low, int64_t high, int64_t areaLow, int64_t areaHigh, int64_t margin)
+{
+    if (low < areaLow)
+        return low - areaLow - margin;
+    if (high > areaHigh)
+        return high - areaHigh + margin;
+    return 0;
+}
+
+}  // namespace
+
+void CHECK_DATATYPE::CreateEditor(FDRAWCTX* ctx, const RECT* deviceRect, const RECT* formRect, FCHARFMT format,
+                                  uint8_t alignment, uint16_t lineHeight, const uint32_t* backColor,
+                                  const uint32_t* altBackColor, FBASEVIEW* view, FORMOBJ* field,
+                                  uint32_t createHidden)
+{
+    (void)ctx, (void)formRect, (void)format, (void)alignment, (void)lineHeight, (void)backColor,
+        (void)altBackColor, (void)createHidden;
+    m_focus.reset();
+    if (!deviceRect || !m_owner)
+        return;
+    if (CHECKFOCUSFACTORY* factory = CheckFocusFactory()) {
+        try {
+            m_focus = factory->MakeFocusWindow(view, m_owner, *deviceRect);
+        } catch (const std::bad_alloc&) {
+            ThrowOutOfMemory();
+        }
+    }
+    if (!view)
+        return;
+
+    // The square at the box's end of the field, against the client area.
+    const RECT& r = *deviceRect;
+    const int64_t side = int64_t(r.bottom) - r.top;
+    const int64_t left = m_boxOnRight ? int64_t(r.right) - side : r.left;
+    const RECT square{DcMapping::Clamp32(left), r.top, DcMapping::Clamp32(left + side), r.bottom};
+    const RECT client = view->GetClientRect();
+    const bool squareInside = Inside(client, square.left, square.top) && Inside(client, square.right - 1, square.bottom - 1);
+    const bool fieldShows = Inside(client, r.left, r.top) || Inside(client, r.right - 1, r.bottom - 1);
+    if (squareInside || !fieldShows)
+        return;
+    const int64_t dx = IntoSight(square.left, square.right, client.left, client.right, kScrollMargin);
+    const int64_t dy = IntoSight(square.top, square.bottom, client.top, client.bottom, kScrollMargin);
+    POINT from{0, 0}, to{DcMapping::Clamp32(dx), DcMapping::Clamp32(dy)};
+    view->ClientToDoc(&from);
+    view->ClientToDoc(&to);
+    // The field's host scrolls on the field's page.
+    std::unique_ptr<FEDITHOST> host(MakeEditHost(view, field));
+    if (host)
+        host->ScrollBy(DcMapping::Clamp32(int64_t(to.x) - from.x), DcMapping::Clamp32(int64_t(to.y) - from.y));
+}
+
+bool CHECK_DATATYPE::EndEdit(FBASEVIEW* view, RECT fieldDeviceRect, bool skipValidation, bool keepValue)
+{
+    (void)fieldDeviceRect, (void)skipValidation, (void)keepValue;
+    m_focus.reset();
+    if (view)
+        view->SetFocus();
+    return true;
+}
+
+void CHECK_DATATYPE::SetEditorFocus(uint32_t unused)
+{
+    (void)unused;
+    if (m_focus)
+        m_focus->SetFocus();
+}
+
+void CHECK_DATATYPE::PositionEditor(FBASEVIEW* view, FORMOBJ* field)
+{
+    (void)field;
+    if (!view || !m_owner)
+        return;
+    if (m_focus) {
+        RECT r;
+        m_owner->GetCheckFieldRect(&r);
+        view->DocToClient(&r);
+        m_focus->Move(r);
+    }
+    if (!m_editor)
+        return;
+    VIEWDC dc;
+    if (!view->PrepareViewDC(&dc))
+        return;
+    RECT label;
+    GetLabelRect(&label, &dc, *m_owner);
+    view->DocToClient(&label);
+    m_editor->MoveEditor(label, true);
+    m_editor->SetZoom(dc.GetZoomX(), dc.GetZoomY(), dc.GetStretchX(), dc.GetStretchY());
+    m_editor->Reformat();
+}
+
+// ---- the label editor ----
+
+bool CHECK_DATATYPE::OpenLabelEditor(VIEWDC* dc, FBASEVIEW* view, FORMOBJ* field, uint32_t state)
+{
+    if (!HasDevice(dc) || !m_owner)
+        return false;
+    try {
+        RECT form;
+        GetLabelRect(&form, dc, *m_owner);
+        RECT device = form;
+        if (view)
+            view->DocToClient(&device);
+        else
+            device = PageToDevice(dc, form);
+        FCHARFMT format;
+        m_owner->GetCheckCharFormat(format);
+        FDRAWCTX ctx(*dc, 0, 0, 0, RECT{0, 0, 0, 0});
+        if (!OpenEditor(&ctx, device, form, m_label, format, m_owner->GetCheckAlignment(),
+                        FEDITHANDLE::kNaturalLineHeight, nullptr, nullptr, view, field, 0))
+            return false;
+    } catch (const std::bad_alloc&) {
+        DestroyEditor();
+        return false;
+    }
+    m_editor->m_state = state;
+    return true;
+}
+
+bool CHECK_DATATYPE::ClickLabel(FBASEVIEW* view, FORMOBJ* field, int32_t x, int32_t y)
+{
+    if (!view || !m_owner)
+        return false;
+    VIEWDC dc;
+    if (!view->PrepareViewDC(&dc))
+        return false;
+    RECT label;
+    GetLabelRect(&label, &dc, *m_owner);
+    view->DocToClient(&label);
+    if (!Inside(label, x, y))
+        return false;
+    // A second click in the label keeps what is being typed there.
+    return m_editor || OpenLabelEditor(&dc, view, field, 0);
+}
+
+void CHECK_DATATYPE::TakeLabelText()
+{
+    if (!m_editor)
+        return;
+    // The label is plain text.
+    m_editor->StripFormatCodes();
+    SetLabel(m_editor->GetText());
+}
+
+void CHECK_DATATYPE::CloseLabelEditor(FBASEVIEW* view, FORMOBJ* field)
+{
+    if (!m_editor)
+        return;
+    TakeLabelText();
+    m_editor->EndEdit(false);
+    DestroyEditor();
+    // The grey under the editor goes.
+    if (view && m_owner) {
+        RECT r;
+        m_owner->GetCheckFieldRect(&r);
+        view->DocToClient(&r);
+        view->InvalidateRect(&r, true);
+    }
+    (void)field;
+}
+
+int CHECK_DATATYPE::GetNextWord(std::string& word, size_t size)
+{
+    return m_editor ? m_editor->GetNextSpellWord(word, size) : 5;
+}
+
+void CHECK_DATATYPE::ReplaceWord(const char* text)
+{
+    if (!m_editor || !text)
+        return;
+    m_editor->ReplaceSpellWord(text);
+    TakeLabelText();
+}
+
+void CHECK_DATATYPE::ShowWord()
+{
+    if (m_editor)
+        m_editor->ShowSpellWord();
+}
+
+// ---- rectangles ----
+
+RECT* CHECK_DATATYPE::GetLabelDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate)
+{
+    (void)field;
+    *out = RECT{0, 0, 0, 0};
+    VIEWDC dc;
+    if (!view || !m_owner || !view->PrepareViewDC(&dc))
+        return out;
+    RECT label, whole;
+    GetLabelRect(&label, &dc, *m_owner);
+    m_owner->GetCheckFieldRect(&whole);
+    FCHARFMT format;
+    m_owner->GetCheckCharFormat(format);
+    TEXTMETRIC metrics{};
+    GDIFONTCACHE& fonts = GdiFontCache();
+    if (fonts.SelectFont(&dc, format, 0)) {
+        dc.GetDC()->GetTextMetrics(&metrics);
+        fonts.RestoreFont(&dc);
+    }
+    *out = RECT{label.left, label.top, whole.right, DcMapping::Clamp32(int64_t(label.top) + metrics.tmHeight)};
+    view->DocToClient(out);
+    if (invalidate)
+        view->InvalidateRect(out, true);
+    return out;
+}
+
+RECT* CHECK_DATATYPE::GetValueDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate)
+{
+    (void)field;
+    *out = RECT{0, 0, 0, 0};
+    VIEWDC dc;
+    if (!view || !m_owner || !view->PrepareViewDC(&dc))
+        return out;
+    GetBoxRect(out, &dc, *m_owner);
+    view->DocToClient(out);
+    if (invalidate)
+        view->InvalidateRect(out, true);
+    return out;
+}
+
+void CHECK_DATATYPE::InvalidateArea(RECT* scratch, FBASEVIEW* view)
+{
+    RECT own;
+    GetValueDeviceRect(scratch ? scratch : &own, view, nullptr, true);
 }

@@ -5,12 +5,14 @@
 // database as a bit.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "fields/datatype.h"
 
 class CDC;
 class CHECKFIELD;
+class CHECKFOCUSWINDOW;
 class FBASEVIEW;
 
 class CHECK_DATATYPE : public DATATYPE {
@@ -20,6 +22,9 @@ public:
     static constexpr int32_t kBoxGap = 72;
     // The longest label its record can hold.
     static constexpr size_t kMaxLabelLength = 0xFFFF - 3;
+
+    CHECK_DATATYPE();
+    ~CHECK_DATATYPE() override;
 
     uint8_t GetTypeId() const override { return typeid_::CheckBox; }
     uint16_t GetValueClass() const override { return 5; }
@@ -57,12 +62,43 @@ public:
     static void DrawMarkInDevice(CDC* cdc, const RECT& square, uint8_t style, int32_t penWidth, uint32_t dotColor);
 
     // A click or the Space bar: flips the value; a radio box only checks itself and unchecks
-    // the boxes linked with it.
-    void Toggle(FBASEVIEW* view);
+    // the boxes linked with it. The box is drawn again and the formulas recalculated.
+    void Toggle(FBASEVIEW* view, FORMOBJ* field) override;
+    void Toggle(FBASEVIEW* view) { Toggle(view, nullptr); }
+    // The focus frame comes or goes with the focus window's focus: the field is drawn again.
+    void FocusChanged(FBASEVIEW* view, FORMOBJ* field) override;
 
-    // The field that owns the type, which it draws in and whose linked boxes it clears.
-    void SetOwnerField(CHECKFIELD* field) { m_owner = field; }
-    CHECKFIELD* GetOwnerField() const { return m_owner; }
+    // Filling in: the focus window over the field's device rectangle takes the focus, and the
+    // view scrolls the box into sight (kScrollMargin pixels inside) when only part of it shows.
+    static constexpr int32_t kScrollMargin = 24;
+    void CreateEditor(FDRAWCTX* ctx, const RECT* deviceRect, const RECT* formRect, FCHARFMT format,
+                      uint8_t alignment, uint16_t lineHeight, const uint32_t* backColor,
+                      const uint32_t* altBackColor, FBASEVIEW* view, FORMOBJ* field, uint32_t createHidden) override;
+    // The focus window goes and the view takes the focus back; true.
+    bool EndEdit(FBASEVIEW* view, RECT fieldDeviceRect, bool skipValidation, bool keepValue) override;
+    void SetEditorFocus(uint32_t unused) override;
+    bool HasFocusWindow() const { return m_focus != nullptr; }
+    CHECKFOCUSWINDOW* GetFocusWindow() const { return m_focus.get(); }
+    // After a scroll or a zoom: the label editor to the label, the focus window to the field.
+    void PositionEditor(FBASEVIEW* view, FORMOBJ* field);
+
+    // The label editor: the label as plain text in an editor over the label rectangle.
+    // state goes to the editor's facade; false (nothing open) on any failure.
+    bool OpenLabelEditor(VIEWDC* dc, FBASEVIEW* view, FORMOBJ* field, uint32_t state);
+    // A click at (x, y), client pixels: opens the label editor when it hits the label.
+    bool ClickLabel(FBASEVIEW* view, FORMOBJ* field, int32_t x, int32_t y) override;
+    bool IsLabelEditorOpen() const override { return m_editor != nullptr; }
+    bool HasOwnEditor() const override { return m_editor != nullptr; }
+    void TakeLabelText() override;
+    void CloseLabelEditor(FBASEVIEW* view, FORMOBJ* field) override;
+    int GetNextWord(std::string& word, size_t size) override;
+    void ReplaceWord(const char* text) override;
+    void ShowWord() override;
+    // From the label's left and top to the field's right edge, one line high.
+    RECT* GetLabelDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate) override;
+    // The box's square.
+    RECT* GetValueDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate) override;
+    void InvalidateArea(RECT* scratch, FBASEVIEW* view) override;
 
     bool IsChecked() const { return m_value == 1; }
     // The value as a user or a formula sets it (marked modified when it changes).
@@ -89,7 +125,7 @@ private:
     uint8_t m_style = kCross;
     uint32_t m_boxOnRight = 1;
     std::string m_label;
-    CHECKFIELD* m_owner = nullptr;
+    std::unique_ptr<CHECKFOCUSWINDOW> m_focus;
     uint32_t m_radio = 0;
     uint32_t m_default = 0;
 };

@@ -1,10 +1,22 @@
 #include "fields/datatype.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "document/core/enginestrings.h"
+#include "document/dc/fdrawctx.h"
+#include "document/dc/viewdc.h"
+#include "fields/checkfield.h"
+#include "fields/edithostfactory.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
+#include "platform/uiservices/uiservices.h"
+#include "text/editorwindow.h"
+#include "text/fedithandle.h"
+#include "text/fedithost.h"
+#include "text/feditwnd.h"
+#include "views/core/fbaseview.h"
 
 bool SkipArchiveBytes(stg::CArchive& ar, int64_t n)
 {
@@ -164,34 +176,146 @@ bool DATATYPE::ReadValueBytes(stg::CArchive& ar, uint32_t count, std::string& ou
 
 // ---- Editing in place
 
+DATATYPE::~DATATYPE()
+{
+    DestroyEditor();
+}
+
+void DATATYPE::DestroyEditor()
+{
+    // The editor calls its host until it is gone: the facade goes first.
+    delete m_editor;
+    m_editor = nullptr;
+    delete m_host;
+    m_host = nullptr;
+}
+
+void DATATYPE::ShowRefusal(const std::string& error)
+{
+    if (!error.empty())
+        ui::Services().MessageBox(error, ui::MB_OK, 0);
+}
+
+bool DATATYPE::OpenEditor(FDRAWCTX* ctx, const RECT& deviceRect, const RECT& formRect, const std::string& text,
+                          FCHARFMT format, uint8_t alignment, uint16_t lineHeight, const uint32_t* backColor,
+                          const uint32_t* altBackColor, FBASEVIEW* view, FORMOBJ* field, uint32_t createHidden)
+{
+    // A second open would lose the first editor's window and host.
+    DestroyEditor();
+    if (!ctx)
+        return false;
+    std::unique_ptr<FEDITHOST> host(MakeEditHost(view, field));
+    if (!host)
+        return false;
+    std::unique_ptr<FEDITHANDLE> editor(new (std::nothrow) FEDITHANDLE);
+    if (!editor || !editor->CreateEditor(host.get()))
+        return false;
+    editor->m_createHidden = createHidden;
+    const bool selectAll = SelectAllOnEdit();
+    if (!editor->BeginEdit(ctx->m_kind, int16_t(ctx->m_layoutByte), ctx->m_referencePrinter, ctx->m_zoomX,
+                           ctx->m_zoomY, ctx->m_stretchX, ctx->m_stretchY, text.c_str(), format, alignment,
+                           lineHeight, deviceRect, formRect, view ? view->GetWindow() : nullptr, !selectAll))
+        return false;
+    editor->SetFormattingAllowed(AllowsFormatting());
+    if (selectAll)
+        editor->SelectAll();
+    if (backColor)
+        editor->SetBackColor(*backColor);
+    if (altBackColor)
+        editor->SetAltBackColor(*altBackColor);
+    m_editor = editor.release();
+    m_host = host.release();
+    m_changed = 0;
+    return true;
+}
+
 void DATATYPE::CreateEditor(FDRAWCTX* ctx, const RECT* deviceRect, const RECT* formRect, FCHARFMT format,
                             uint8_t alignment, uint16_t lineHeight, const uint32_t* backColor,
                             const uint32_t* altBackColor, FBASEVIEW* view, FORMOBJ* field, uint32_t createHidden)
 {
-    (void)ctx, (void)deviceRect, (void)formRect, (void)format, (void)alignment, (void)lineHeight, (void)backColor,
-        (void)altBackColor, (void)view, (void)field, (void)createHidden;
+    if (!deviceRect || !formRect) {
+        DestroyEditor();
+        return;
+    }
+    try {
+        std::string text;
+        GetValueText(text);
+        TextToEditor(text);
+        OpenEditor(ctx, *deviceRect, *formRect, text, format, alignment, lineHeight, backColor, altBackColor, view,
+                   field, createHidden);
+    } catch (const std::bad_alloc&) {
+        DestroyEditor();
+    }
+}
+
+std::string DATATYPE::TakeEditorText()
+{
+    if (!m_editor)
+        return {};
+    if (!AllowsFormatting())
+        m_editor->StripFormatCodes();
+    std::string text = m_editor->GetText();
+    try {
+        std::string converted = text;
+        TextFromEditor(converted);
+        text = std::move(converted);
+    } catch (const std::exception&) {
+        // The text as typed is better than none.
+    }
+    return text;
 }
 
 bool DATATYPE::EndEdit(FBASEVIEW* view, RECT fieldDeviceRect, bool skipValidation, bool keepValue)
 {
-    (void)view, (void)fieldDeviceRect, (void)skipValidation, (void)keepValue;
-    return false;
+    (void)view, (void)fieldDeviceRect;
+    if (!m_editor)
+        return false;
+    const std::string text = TakeEditorText();
+    std::string error;
+    if (!skipValidation && !ValidateText(text, error, true)) {
+        ShowRefusal(error);
+        if (keepValue)
+            DestroyEditor();
+        return false;
+    }
+    if (!keepValue && !SetValueText(text)) {
+        // A store refused without a check tells no reason: the type's check gives it.
+        if (error.empty())
+            ValidateText(text, error, false);
+        ShowRefusal(error);
+        if (skipValidation)
+            DestroyEditor();
+        return false;
+    }
+    m_editor->EndEdit(false);
+    DestroyEditor();
+    return true;
 }
 
 void DATATYPE::ShowEditor(int show)
 {
     m_showState = uint32_t(show);
+    FEDITWND* editor = m_editor ? m_editor->m_editor : nullptr;
+    EDITORWINDOW* window = editor && editor->IsEditing() ? editor->GetWindow() : nullptr;
+    if (window)
+        window->Show(show != 0);
 }
 
 void DATATYPE::SetEditorFocus(uint32_t unused)
 {
     (void)unused;
+    if (m_editor && m_editor->m_editor)
+        m_editor->m_editor->Focus();
 }
 
 bool DATATYPE::GetEditWindow(CWnd** out) const
 {
-    (void)out;
-    return false;
+    FEDITWND* editor = m_editor ? m_editor->m_editor : nullptr;
+    EDITORWINDOW* window = editor && editor->IsEditing() ? editor->GetWindow() : nullptr;
+    if (!window)
+        return false;
+    *out = window->GetCWnd();
+    return true;
 }
 
 RECT* DATATYPE::GetLabelDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate)
@@ -203,12 +327,35 @@ RECT* DATATYPE::GetLabelDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, b
 
 RECT* DATATYPE::GetValueDeviceRect(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool invalidate)
 {
-    (void)view, (void)field, (void)invalidate;
+    (void)field;
     *out = RECT{0, 0, 0, 0};
+    if (!view)
+        return out;
+    VIEWDC dc;
+    if (m_owner && view->PrepareViewDC(&dc)) {
+        RECT outer;
+        m_owner->GetCheckFieldRect(&outer);
+        m_owner->GetCheckBoxInside(&dc, outer, out);
+        view->DocToClient(out);
+    }
+    if (invalidate)
+        InvalidateDeviceRect(view, *out, true);
     return out;
+}
+
+void DATATYPE::InvalidateDeviceRect(FBASEVIEW* view, const RECT& rect, bool erase)
+{
+    if (!view)
+        return;
+    // A type that cannot tell where it is drawn (no field yet) has all of the view redrawn.
+    const bool unknown = rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0;
+    view->InvalidateRect(unknown ? nullptr : &rect, erase);
 }
 
 void DATATYPE::InvalidateValue(RECT* out, FBASEVIEW* view, FORMOBJ* field, bool erase)
 {
-    GetValueDeviceRect(out, view, field, erase);
+    RECT scratch;
+    RECT* rect = out ? out : &scratch;
+    GetValueDeviceRect(rect, view, field, false);
+    InvalidateDeviceRect(view, *rect, erase);
 }

@@ -14,10 +14,12 @@
 #include "platform/drawing/geometry.h"
 #include "text/fcharfmt.h"
 
+class CHECKFIELD;
 class CWnd;
 class FBASEVIEW;
 class FDRAWCTX;
 class FEDITHANDLE;
+class FEDITHOST;
 class FORMOBJ;
 class RECORDARCHIVE;
 class USERDETAILS;
@@ -58,7 +60,8 @@ bool SkipArchiveBytes(stg::CArchive& ar, int64_t n);
 class DATATYPE {
 public:
     DATATYPE() = default;
-    virtual ~DATATYPE() = default;
+    // An editor still open goes with its host.
+    virtual ~DATATYPE();
     DATATYPE(const DATATYPE&) = delete;
     DATATYPE& operator=(const DATATYPE&) = delete;
 
@@ -133,16 +136,25 @@ public:
     // (and, for a check box, to its own windows).
     // Opens the in-place editor over deviceRect (client pixels) for the value rectangle
     // formRect (page twips); the colours are the field's shade background and foreground.
+    // Any failure leaves no editor and no host.
     virtual void CreateEditor(FDRAWCTX* ctx, const RECT* deviceRect, const RECT* formRect, FCHARFMT format,
                               uint8_t alignment, uint16_t lineHeight, const uint32_t* backColor,
                               const uint32_t* altBackColor, FBASEVIEW* view, FORMOBJ* field, uint32_t createHidden);
     // Closes the editor and takes its text: unless skipValidation it must pass ValidateText,
     // unless keepValue SetValueText stores it. False (with the type's message) when refused;
-    // the editor then stays open unless the arguments asked for it to go.
+    // the editor then stays open, except that a refused check with keepValue, or a refused
+    // store with skipValidation, closes it all the same.
     virtual bool EndEdit(FBASEVIEW* view, RECT fieldDeviceRect, bool skipValidation, bool keepValue);
-    // Show commands: SW_HIDE 0, SW_SHOWNORMAL 1.
+    // Closes and frees an open editor and its host without taking its text.
+    void DestroyEditor();
+    // The host of the open editor (owned by the type), or null.
+    FEDITHOST* GetEditHost() const { return m_host; }
+    // Show commands: SW_HIDE 0, SW_SHOWNORMAL 1. The command is kept; an editor window made
+    // hidden is shown (the editor's window offers no hiding).
     virtual void ShowEditor(int show);
     virtual void SetEditorFocus(uint32_t unused);
+    // The editor's window as a widget: the editor's window interface does not name one, so
+    // false.
     virtual bool GetEditWindow(CWnd** out) const;
     // The image type is never edited in place.
     virtual bool RefusesEditing() const { return false; }
@@ -176,6 +188,11 @@ public:
     FEDITHANDLE* GetEditor() const { return m_editor; }
     uint32_t GetShowState() const { return m_showState; }
 
+    // The field that owns the type: its rectangles, and for a check box what it draws round
+    // the box and the boxes linked with it. Null while the type has no field.
+    void SetOwnerField(CHECKFIELD* field) { m_owner = field; }
+    CHECKFIELD* GetOwnerField() const { return m_owner; }
+
     // Database columns. GetSqlValue answers 1 when the value is complete (the length says
     // how many bytes, or SQL_NULL_DATA) and 2 when one chunk went and the caller must call
     // again.
@@ -197,6 +214,21 @@ public:
     COLUMNLIMITS m_limits;
 
 protected:
+    // Invalidates a client rectangle of the view; an empty one stands for all of it.
+    static void InvalidateDeviceRect(FBASEVIEW* view, const RECT& rect, bool erase);
+    // Shows a refused text's message (OK button); nothing for an empty one.
+    static void ShowRefusal(const std::string& error);
+    // Opens the editor as the base CreateEditor does, with the value text given; false (and
+    // nothing open) on any failure.
+    bool OpenEditor(FDRAWCTX* ctx, const RECT& deviceRect, const RECT& formRect, const std::string& text,
+                    FCHARFMT format, uint8_t alignment, uint16_t lineHeight, const uint32_t* backColor,
+                    const uint32_t* altBackColor, FBASEVIEW* view, FORMOBJ* field, uint32_t createHidden);
+    // The open editor's text as the value takes it: codes stripped first when the type keeps
+    // none, then TextFromEditor (the raw text when that fails). Empty without an editor.
+    std::string TakeEditorText();
+
+    CHECKFIELD* m_owner = nullptr;
+
     // The message of a failed rule: the type's first part, "not" or not, the operator's
     // name, the low limit quoted, and for a between-rule the high limit.
     static std::string RuleMessage(unsigned firstPart, bool notFlag, uint16_t op, std::string_view low,
@@ -210,4 +242,7 @@ protected:
     // Appends count bytes to out in pieces of at most 100, so that it grows only as they
     // arrive; false on a short read.
     static bool ReadValueBytes(stg::CArchive& ar, uint32_t count, std::string& out);
+
+private:
+    FEDITHOST* m_host = nullptr;  // the open editor's host; owned
 };

@@ -16,6 +16,7 @@
 #include "fields/valuedrawing.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
+#include "text/fedithandle.h"
 
 namespace {
 
@@ -218,6 +219,21 @@ bool DATEDATATYPE::GetValueText(std::string& out) const
         return false;
     }
     return true;
+}
+
+bool DATEDATATYPE::IsEditChanged(std::string_view editorText) const
+{
+    if (editorText.empty() && m_value == 0)
+        return false;
+    double serial = 0;
+    if (!ParseDate(editorText, &serial))
+        return true;
+    return serial != m_value;
+}
+
+bool DATEDATATYPE::IsEditChanged() const
+{
+    return m_editor && IsEditChanged(m_editor->GetText());
 }
 
 bool DATEDATATYPE::SetValueText(std::string_view text)

@@ -31,6 +31,10 @@ public:
     // false, with the value kept, when the text is not a date.
     bool SetValueText(std::string_view text) override;
     bool ValidateText(std::string_view text, std::string& error, bool checkRule) const override;
+    // Whether the editor's text means another date than the stored one (a text that is no
+    // date counts as a change).
+    bool IsEditChanged(std::string_view editorText) const;
+    bool IsEditChanged() const override;
     bool Validate(std::string& error) const override;
     void ClearValue() override;
     void FreeValue() override { m_value = 0; }

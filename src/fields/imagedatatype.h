@@ -13,6 +13,13 @@ public:
     uint16_t GetValueClass() const override { return 7; }
     bool IsEmpty() const override { return m_imageId == 0; }
     bool IsSelectOnly() const override { return true; }
+    // Pictures come in through the image cache's commands, never through an editor.
+    bool RefusesEditing() const override { return true; }
+    void CreateEditor(FDRAWCTX*, const RECT*, const RECT*, FCHARFMT, uint8_t, uint16_t, const uint32_t*,
+                      const uint32_t*, FBASEVIEW*, FORMOBJ*, uint32_t) override
+    {
+    }
+    bool EndEdit(FBASEVIEW*, RECT, bool, bool) override { return true; }
 
     DATATYPE* Clone() const override;  // a new, empty reference
     void SaveProperties(RECORDARCHIVE& ra) const override;

@@ -20,6 +20,7 @@
 #include "platform/profile/profile.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
+#include "text/fedithandle.h"
 #include "text/ffontcache.h"
 #include "text/gdifontcache.h"
 
@@ -476,6 +477,11 @@ bool NUMBERDATATYPE::IsEditChanged(std::string_view editorText) const
     double v = 0.0;
     ParseNumber(editorText, &v);
     return v != *m_value;
+}
+
+bool NUMBERDATATYPE::IsEditChanged() const
+{
+    return m_editor && IsEditChanged(m_editor->GetText());
 }
 
 bool NUMBERDATATYPE::SetValueText(std::string_view text)

@@ -40,6 +40,7 @@ public:
     bool Validate(std::string& error) const override;
     // Whether the editor's text means another value than the stored one.
     bool IsEditChanged(std::string_view editorText) const;
+    bool IsEditChanged() const override;
     void ClearValue() override;
     void FreeValue() override { m_value.reset(); }
     bool ApplyDefault(uint32_t counter) override;

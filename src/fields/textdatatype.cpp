@@ -21,6 +21,7 @@
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
 #include "text/fonttable.h"
+#include "text/fedithandle.h"
 #include "text/formatcode.h"
 
 namespace {
@@ -442,7 +443,7 @@ bool TEXTDATATYPE::Customize(const USERDETAILS* details)
 
 // ---- typeface codes ----
 
-std::string TEXTDATATYPE::TextFromEditor(std::string_view edited)
+std::string TEXTDATATYPE::EditorToStored(std::string_view edited)
 {
     std::string out;
     out.reserve(edited.size());
@@ -483,12 +484,16 @@ std::string TEXTDATATYPE::TextFromEditor(std::string_view edited)
     return out;
 }
 
-std::string TEXTDATATYPE::TextToEditor(std::string_view stored)
+std::string TEXTDATATYPE::StoredToEditor(std::string_view stored)
 {
     std::string out;
     out.reserve(stored.size());
     size_t i = 0;
     while (i < stored.size()) {
+        if (stored[i] == '\0') {
+            ++i;
+            continue;
+        }
         if (!IsEsc(stored[i]) || stored.size() - i < size_t(fmtcode::kCodeLength)) {
             out += stored[i++];
             continue;
@@ -498,8 +503,11 @@ std::string TEXTDATATYPE::TextToEditor(std::string_view stored)
             const uint8_t marker = uint8_t(stored[i + 3]);
             const uint8_t charsetByte = uint8_t(stored[i + 4]);
             const uint8_t charset = marker == 2 ? uint8_t(0xFF) : uint8_t(charsetByte - 1);
-            const std::string_view name = stored.substr(i + kStoredFaceHead, end - 1 - (i + kStoredFaceHead));
-            const int16_t index = SystemFontTable().FindOrAddFace(FONTENTRY(name, uint8_t(pitchByte - 1), charset));
+            std::string_view name = stored.substr(i + kStoredFaceHead, end - 1 - (i + kStoredFaceHead));
+            name = name.substr(0, std::min(name.find('\0'), name.size()));
+            const int16_t index = name.empty() ? fmtcode::kUnchangedValue
+                                               : SystemFontTable().FindOrAddFace(
+                                                     FONTENTRY(name, uint8_t(pitchByte - 1), charset));
             out += EncodeFormatCode(fmtcode::kFace, index);
             i = end;
             continue;
@@ -507,9 +515,11 @@ std::string TEXTDATATYPE::TextToEditor(std::string_view stored)
         if (uint8_t(stored[i + 1]) == fmtcode::kFace) {
             // A face by index means nothing outside the table it was made for.
             out += EncodeFormatCode(fmtcode::kFace, fmtcode::kUnchangedValue);
-        } else {
+        } else if (stored.substr(i, fmtcode::kCodeLength).find('\0') == std::string_view::npos) {
             out.append(stored.substr(i, fmtcode::kCodeLength));
         }
+        // A code with a zero byte is none any writer makes, and the zero would end the editor's
+        // text there: it is left out.
         i += fmtcode::kCodeLength;
     }
     return out;
@@ -518,11 +528,50 @@ std::string TEXTDATATYPE::TextToEditor(std::string_view stored)
 bool TEXTDATATYPE::GetDisplayText(std::string& out) const
 {
     try {
-        out = TextToEditor(m_value);
+        out = StoredToEditor(m_value);
     } catch (const std::bad_alloc&) {
         ThrowOutOfMemory();
     }
     return true;
+}
+
+// ---- editing ----
+
+bool TEXTDATATYPE::IsEditChanged() const
+{
+    if (!m_editor)
+        return false;
+    const std::string text = m_editor->GetText();
+    if (text.empty() && m_value.empty())
+        return false;
+    std::string stored = text;
+    TextFromEditor(stored);
+    return stored != m_value;
+}
+
+int TEXTDATATYPE::GetNextWord(std::string& word, size_t size)
+{
+    return m_editor ? m_editor->GetNextSpellWord(word, size) : 5;
+}
+
+void TEXTDATATYPE::ReplaceWord(const char* text)
+{
+    if (!m_editor || !text)
+        return;
+    m_editor->ReplaceSpellWord(text);
+    // The value as the editor now holds it; its faces go by name as in any stored value, or a
+    // memo's faces would be lost. The modification flags are the field's to set.
+    if (!AllowsFormatting())
+        m_editor->StripFormatCodes();
+    std::string edited = m_editor->GetText();
+    TextFromEditor(edited);
+    m_value = std::move(edited);
+}
+
+void TEXTDATATYPE::ShowWord()
+{
+    if (m_editor)
+        m_editor->ShowSpellWord();
 }
 
 // ---- drawing ----

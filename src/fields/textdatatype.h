@@ -51,9 +51,20 @@ public:
     void SetFromSqlValue(const SQLVALUE* holder) override;
 
     // Typeface codes between the stored form (faces by name) and the editor's (face indices
-    // of the system face table).
-    static std::string TextToEditor(std::string_view stored);
-    static std::string TextFromEditor(std::string_view edited);
+    // of the system face table). An editor's text ends at a zero byte: the editor's form
+    // leaves them out, and a face with no name becomes no face.
+    static std::string StoredToEditor(std::string_view stored);
+    static std::string EditorToStored(std::string_view edited);
+    void TextToEditor(std::string& text) const override { text = StoredToEditor(text); }
+    void TextFromEditor(std::string& text) const override { text = EditorToStored(text); }
+
+    // The open editor's text, as it would be stored, differs from the value.
+    bool IsEditChanged() const override;
+    // The spell checker's walk over the open editor; a replacement makes the editor's whole
+    // text the value, as the value keeps it (the field marks itself modified).
+    int GetNextWord(std::string& word, size_t size) override;
+    void ReplaceWord(const char* text) override;
+    void ShowWord() override;
     // The value as it is drawn and edited.
     bool GetDisplayText(std::string& out) const;
 

@@ -26,6 +26,8 @@
 #include "platform/storage/bytearchive.h"
 #include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"
+#include "text/droplist.h"
+#include "text/fedithandle.h"
 #include "text/gdifontcache.h"
 
 namespace {
@@ -71,7 +73,12 @@ FFIELD::FFIELD()
     m_tracker.handleSize = 90;
 }
 
-FFIELD::~FFIELD() = default;
+FFIELD::~FFIELD()
+{
+    // An open editor goes while the list its filler reads is still there.
+    if (m_dataType)
+        m_dataType->DestroyEditor();
+}
 
 // ---- Set-up ----
 
@@ -95,7 +102,7 @@ bool FFIELD::CreateAttributes()
         m_shadow.reset();
         return false;
     }
-    m_dataType = std::move(type);
+    TakeType(type.release());
     return true;
 }
 
@@ -128,8 +135,10 @@ void FFIELD::FitBorder(BORDER& border) const
 void FFIELD::TakeType(DATATYPE* type)
 {
     m_dataType.reset(type);
-    if (auto* check = dynamic_cast<CHECK_DATATYPE*>(type))
-        check->SetOwnerField(this);
+    if (type)
+        type->SetOwnerField(this);
+    // The old type's editor went with it.
+    FreeFillerWithoutEditor();
 }
 
 void FFIELD::SetDataType(DATATYPE* type)
@@ -337,7 +346,7 @@ void FFIELD::LoadTypeCodeLeaf(RECORDARCHIVE& ra)
     leaf.GetU16();
     const uint16_t code = leaf.GetU16();
     if (!m_dataType)
-        m_dataType.reset(MakeType(TypeOfOldCode(code)));
+        TakeType(MakeType(TypeOfOldCode(code)));
 }
 
 FORMOBJ* FFIELD::Clone()
@@ -416,6 +425,17 @@ bool FFIELD::GetCharFormat(FCHARFMT& out)
 
 void FFIELD::SetCharFormat(const FCHARFMT* format)
 {
+    if (FEDITHANDLE* editor = m_dataType ? m_dataType->GetEditor() : nullptr) {
+        // While the field is edited the format goes to the editor's selection where the type
+        // keeps formats; otherwise the format boxes go back to the caret's format.
+        if (!format)
+            return;
+        if (m_dataType->AllowsFormatting())
+            editor->ApplyCharFormat(*format);
+        else
+            editor->ReportCharFormat();
+        return;
+    }
     if (!DetachToSet(format))
         return;
     m_format.Merge(format);
@@ -778,12 +798,6 @@ bool FFIELD::IsTextLike() const
 
 // ---- Check boxes ----
 
-void FFIELD::ToggleCheck(FBASEVIEW* view)
-{
-    if (auto* check = dynamic_cast<CHECK_DATATYPE*>(m_dataType.get()))
-        check->Toggle(view);
-}
-
 void FFIELD::DrawCheckFrame(VIEWDC* dc, const RECT& box, bool round)
 {
     if (!dc || !dc->GetDC())
@@ -844,24 +858,6 @@ bool FFIELD::GetCheckFocusRect(VIEWDC* dc, RECT* out)
         return false;
     GetBoundingRect(out, dc);
     return true;
-}
-
-void FFIELD::ClearOtherChecks(FBASEVIEW* view, CHECK_DATATYPE* kept, bool recalc)
-{
-    // Redrawing the cleared boxes and marking their formulas out of date come with the views
-    // and the formula library.
-    (void)view, (void)recalc;
-    if (!kept || !kept->IsRadio())
-        return;
-    FORMOBJ* first = this;
-    while (first->GetPrev())
-        first = first->GetPrev();
-    for (FORMOBJ* obj = first; obj; obj = obj->GetNext()) {
-        FieldAccess* field = obj == this ? nullptr : obj->AsField();
-        auto* check = field ? dynamic_cast<CHECK_DATATYPE*>(field->GetDataType()) : nullptr;
-        if (check && check != kept && check->IsChecked())
-            check->SetChecked(false);
-    }
 }
 
 FFIELD* CreateSystemField(unsigned nameId, int16_t fieldId)

@@ -19,7 +19,10 @@
 class BC_DATATYPE;
 class CWnd;
 class DATATYPE;
+class FDOCUMENT;
+class FFILLVIEW;
 class FIELDVALUES;
+class FLISTFILLER;
 namespace stg {
 class CArchive;
 }
@@ -79,6 +82,16 @@ public:
     bool GetAlignment(uint8_t* out) override;
     void SetAlignment(const uint8_t* alignment) override;
     FieldAccess* AsField() override { return this; }
+    void Invalidate(FBASEVIEW* view) override;
+    bool GetEditWindow(CWnd** out) override;
+    bool HasOpenEditor() override;
+    void PlaceEditor(FBASEVIEW* view) override;
+    void RefreshEditor() override;
+    void DestroyEditor() override;
+    int HitTestHandles(VIEWDC* dc, int32_t x, int32_t y) override;
+    void ReplaceWord(const char* text) override;
+    void ShowWord() override;
+    bool GetNamePrefix(std::string& out) override;
 
     // The arrow keys' neighbours; a field has none (cells answer theirs).
     virtual FFIELD* GetCellAbove() { return nullptr; }
@@ -91,6 +104,38 @@ public:
     int32_t GetTextHeight(VIEWDC* dc, TEXTMETRIC* out = nullptr);
     // Where the data type draws the value, in page twips.
     void GetValueRect(RECT* out, VIEWDC* dc);
+
+    // ---- Filling in ----
+    // Neither read-only nor locked, and of a type that is edited in place.
+    bool IsEditable() const;
+    // Opens the field's editor in the view (a field that is not editable is only selected);
+    // click (page twips, or null) on the drop-down button opens the list at once; with
+    // toggleCheck a check box toggles. passed goes to the type's editor.
+    void BeginEdit(FFILLVIEW* view, const POINT* click, bool toggleCheck, uint32_t passed);
+    // Closes the editor: unless skipCheck the text must pass the type's check, unless discard
+    // it becomes the value and the formulas that depend on the field are recalculated. False
+    // when the type refused the text; the editor then stays open unless the type closed it.
+    bool EndEdit(FFILLVIEW* view, bool skipCheck, bool discard);
+    // The view turned to another page, or back to the field's.
+    void HideEditor();
+    void ShowEditor();
+    // The spelling check's walk over the field: 0 with the next word, 5 when there is none
+    // (the editor opened for the walk is closed again then).
+    int GetNextWord(FFILLVIEW* view, std::string& word, size_t size);
+    using FORMOBJ::GetNextWord;
+    // Checks a proposed name and writes it in the form names take (first letter upper case,
+    // the others lower); false (with the message shown) when it is not a valid name or another
+    // field of the document has it.
+    bool Rename(std::string& name, FDOCUMENT* document);
+    using FORMOBJ::Rename;
+    // The filler of the open editor's drop-down list, or null.
+    const FLISTFILLER* GetListFiller() const { return m_listFiller.get(); }
+    // Invalidates the value's area in the view, and tells the other panes.
+    void InvalidateValue(FBASEVIEW* view);
+    // The cursor the mouse shows over the field (a point of the view's client area): 8 move,
+    // 9 the drop-down button's, kArrowCursor the arrow, or -1 for the tracker's own choice.
+    static constexpr int kArrowCursor = 100;
+    int TrackerCursorAt(FBASEVIEW* view, POINT client);
 
     // ---- The field part ----
     FORMOBJ* AsObject() override { return this; }
@@ -113,7 +158,7 @@ public:
     void SetPrompt(const std::string& prompt) { m_prompt = prompt; }
     // Opens the prompt popup near the owner's rectangle (screen coordinates), owned by the
     // window the key came from; false when the prompt is empty or no popup could be opened.
-    bool ShowPrompt(CWnd* owner, int32_t left, int32_t top, int32_t right, int32_t bottom);
+    bool ShowPrompt(CWnd* owner, int32_t left, int32_t top, int32_t right, int32_t bottom) override;
     const RECT& GetListRect() const { return m_listRect; }
     // The list opens below the field and reaches down to bottom.
     void SetListBottom(int32_t bottom);
@@ -143,7 +188,10 @@ public:
 
     // ---- Check boxes ----
     // A click or the Space bar on a check box field; other types do nothing.
-    void ToggleCheck(FBASEVIEW* view);
+    void ToggleCheck(FBASEVIEW* view) override;
+    void CheckFocusChanged(FBASEVIEW* view) override;
+    void RecalculateCheck(FBASEVIEW* view) override;
+    uint8_t GetCheckAlignment() override;
     void GetCheckFieldRect(RECT* out) override { GetRect(out); }
     void GetCheckCharFormat(FCHARFMT& out) override { GetCharFormat(out); }
     bool IsCheckCell() override { return GetTypeTag() == objtag::Cell; }
@@ -174,6 +222,13 @@ private:
     // A new type of that id with its defaults; raises the engine's out-of-memory exception
     // when it cannot be made.
     static DATATYPE* MakeType(uint8_t id);
+    // Editing: whether the type has an editor open; the list filler goes once it has none.
+    bool HasTypeEditor() const;
+    void FreeFillerWithoutEditor();
+    // Hands the open editor the drop-down list (value rectangle v, page twips).
+    void GiveDropList(VIEWDC& dc, const RECT& v, const POINT* click);
+    // Recalculates the formulas that depend on the field, in the view's document.
+    void Recalculate(FBASEVIEW* view);
 
     FCHARFMT m_format;
     uint8_t m_alignment = 0;
@@ -184,6 +239,11 @@ private:
     uint32_t m_required = 0;
     uint32_t m_valueSet = 1;
     int16_t m_fieldId = -1;
+    // The filler of the open editor's drop-down list; declared before the type so that it
+    // outlives the editor the type owns.
+    std::unique_ptr<FLISTFILLER> m_listFiller;
+    // The view the field was last opened in, while it is being edited.
+    FBASEVIEW* m_editView = nullptr;
     std::unique_ptr<DATATYPE> m_dataType;
     RECT m_listRect{0, 0, 0, 0};
     std::unique_ptr<FIELDVALUES> m_values;

@@ -12,7 +12,7 @@
 #include "document/shadow.h"
 #include "objects/fbdry.h"
 #include "objects/fheader.h"
-#include "platform/codepage/cp1252.h"
+#include "objects/objectname.h"
 #include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"
 
@@ -47,11 +47,6 @@ std::string Decimal(int value)
 {
     char digits[12];
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 }  // namespace
@@ -308,15 +303,8 @@ bool FTABLE::GetNamePrefix(std::string& out)
 
 bool FTABLE::Rename(std::string& name, FDOCUMENT* document)
 {
-    if (unsigned id = ValidateName(name)) {
-        ui::AfxMessageBox(id);
+    if (!CheckAndNormalizeName(*this, name))
         return false;
-    }
-    while (!name.empty() && IsBlank(name.back()))
-        name.pop_back();
-    name = cp1252::Lower(name);
-    if (!name.empty())
-        name[0] = char(cp1252::ToUpper(uint8_t(name[0])));
     if (document && document->FindObjectByName(this, false, &name)) {
         ui::AfxMessageBox(ids::TableNameTaken);
         return false;

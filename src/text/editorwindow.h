@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "document/core/installed.h"
 #include "platform/drawing/geometry.h"
 
 class CDC;
@@ -24,8 +25,11 @@ public:
     virtual void Destroy() = 0;
     // Moves the window (device units of the parent's client area); repaint: repaints it.
     virtual void Move(const RECT& deviceRect, bool repaint) = 0;
-    // Shows a window that was created hidden.
-    virtual void Show() = 0;
+    // Shows a window that was created hidden, or hides it (the view turned to another page).
+    virtual void Show(bool show) = 0;
+    // The window as the class library's window (the owner of popups it opens); null where
+    // there is no widget.
+    virtual CWnd* GetCWnd() = 0;
     virtual bool IsVisible() const = 0;
     virtual bool HasFocus() const = 0;
     virtual void SetFocus() = 0;
@@ -128,5 +132,9 @@ public:
     virtual std::unique_ptr<DROPLISTWINDOWS> MakeDropListWindows(FEDITWND& editor, CWnd* parent) = 0;
 };
 
-EDITORWINDOWFACTORY* EditorWindowFactory();
-void SetEditorWindowFactory(EDITORWINDOWFACTORY* factory);
+// The installed factory, or null; the guard installs one for a scope.
+inline EDITORWINDOWFACTORY* EditorWindowFactory()
+{
+    return Installed<EDITORWINDOWFACTORY>::Get();
+}
+using ScopedEditorWindowFactory = Installed<EDITORWINDOWFACTORY>::Scope;

@@ -237,7 +237,12 @@ void FEDITWND::ReplaceSpellWord(const char* text)
     const int32_t walk = m_engine->GetWordsOffset();
     const std::string before = GetText();
     FDRAWCTX ctx = MakeDrawCtx(false);
-    m_engine->InsertString(&ctx, text, nullptr);
+    // The word replaced is the current one, whether or not it was shown first, and the
+    // replacement keeps the word's format.
+    m_engine->ShowWord(&ctx);
+    const bool onWord = m_engine->HasSelection();
+    const FCHARFMT wordFormat = m_engine->GetSelectionCodeFormat();
+    m_engine->InsertString(&ctx, text, onWord ? &wordFormat : nullptr);
     // The walk goes on behind the replacement, so that the next word is read whole whatever
     // the replacement's length; a refused replacement leaves it behind the old word.
     if (GetText() != before)
@@ -253,7 +258,7 @@ void FEDITWND::ShowSpellWord()
         return;
     FDRAWCTX ctx = MakeDrawCtx(false);
     m_engine->ShowWord(&ctx);
-    m_window->Show();
+    m_window->Show(true);
     const POINT caret = m_engine->GetCaretPoint(&ctx);
     ScrollCaretIntoView(caret.x, caret.y, kMovedLeft);
 }
@@ -657,6 +662,8 @@ void FEDITWND::OnLButtonDblClk(POINT)
     if (!m_editing || !m_engine || IsRestrictedToList())
         return;
     FDRAWCTX ctx = MakeDrawCtx(false);
+    // The click before showed the caret; it would blink inside the selected word.
+    m_engine->ShowCaret(&ctx, false);
     m_engine->SelectWord(&ctx);
     m_window->SetCapture();
 }

@@ -950,6 +950,8 @@ void TEXTENGINE::ShowWord(FDRAWCTX* ctx)
     ClearSelection(ctx);
     TEXTCURSOR from = m_wordStart;
     TEXTCURSOR to = m_wordWalker;
+    // The word starts after the codes before it: a replacement must not take them along.
+    from.SkipFormatCodes(false);
     from.ComputeFormat();
     to.ComputeFormat();
     SetSelection(ctx, from, to);

@@ -96,6 +96,9 @@ public:
 
     // Formats.
     FCHARFMT GetSelectionFormat() const;
+    // The codes' format at the selection's start (or the caret), not resolved against the
+    // block's default.
+    FCHARFMT GetSelectionCodeFormat() const { return m_selectionActive ? SelectionStart().GetFormat() : m_caret.GetFormat(); }
     void ApplyCharFormat(FDRAWCTX* ctx, const FCHARFMT& requested, const FCHARFMT& current);
     void StripFormatCodes(FDRAWCTX* ctx);
     const FCHARFMT& GetTypingFormat() const { return m_typingFormat; }

@@ -68,6 +68,8 @@ public:
         kept = k;
         EXPECT_TRUE(recalc);
     }
+    void ToggleCheck(FBASEVIEW*) override {}
+    bool ShowPrompt(CWnd*, int32_t, int32_t, int32_t, int32_t) override { return false; }
 };
 
 TEXTMETRIC Metrics(VIEWDC& dc, const FCHARFMT& format)

@@ -575,18 +575,18 @@ TEST(TextDataType, TypefacesTravelByName)
     const FONTENTRY* first = system.GetEntry(0);
     ASSERT_NE(first, nullptr);
     const std::string edited = Code('B', 1) + "a" + Code('T', 0) + "b" + Code('T', fmtcode::kUnchangedValue);
-    const std::string stored = TEXTDATATYPE::TextFromEditor(edited);
+    const std::string stored = TEXTDATATYPE::EditorToStored(edited);
     const std::string face = std::string("\x1BX") + char(first->PitchAndFamily() + 1) + char(1) +
                              char(first->Charset() + 1) + first->Face() + "\x1B";
     EXPECT_EQ(stored, Code('B', 1) + "a" + face + "b" + Code('T', fmtcode::kUnchangedValue));
-    EXPECT_EQ(TEXTDATATYPE::TextToEditor(stored), edited);
+    EXPECT_EQ(TEXTDATATYPE::StoredToEditor(stored), edited);
 }
 
 TEST(TextDataType, StoredFaceIsFoundOrAddedAndIndicesAreDropped)
 {
     const std::string name = "Fieldtest Symbols";
     const std::string stored = std::string("\x1BX\x03\x02\x01") + name + "\x1B" + "x" + Code('T', 2);
-    const std::string edited = TEXTDATATYPE::TextToEditor(stored);
+    const std::string edited = TEXTDATATYPE::StoredToEditor(stored);
     FORMATCODE code;
     ASSERT_TRUE(DecodeFormatCode(edited, code));
     EXPECT_EQ(code.letter, fmtcode::kFace);
@@ -596,11 +596,11 @@ TEST(TextDataType, StoredFaceIsFoundOrAddedAndIndicesAreDropped)
     EXPECT_EQ(entry->Charset(), 255);
     EXPECT_EQ(entry->PitchAndFamily(), 2);
     EXPECT_EQ(edited.substr(5), "x" + Code('T', fmtcode::kUnchangedValue));
-    EXPECT_EQ(TEXTDATATYPE::TextFromEditor(edited.substr(0, 5)), stored.substr(0, 5 + name.size() + 1));
+    EXPECT_EQ(TEXTDATATYPE::EditorToStored(edited.substr(0, 5)), stored.substr(0, 5 + name.size() + 1));
 
     // A face code without its closing ESC is only a code.
     const std::string broken = std::string("\x1BX\x03\x01\x01") + "abc";
-    EXPECT_EQ(TEXTDATATYPE::TextToEditor(broken), broken);
+    EXPECT_EQ(TEXTDATATYPE::StoredToEditor(broken), broken);
 
     TEXTDATATYPE t;
     t.SetValueText(stored);

@@ -34,7 +34,8 @@ public:
     bool Create(const RECT& deviceRect, bool visible) override;
     void Destroy() override;
     void Move(const RECT& deviceRect, bool repaint) override;
-    void Show() override;
+    void Show(bool show) override;
+    CWnd* GetCWnd() override { return nullptr; }
     bool IsVisible() const override { return visible; }
     bool HasFocus() const override { return focus; }
     void SetFocus() override;

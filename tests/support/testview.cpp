@@ -2,9 +2,13 @@
 
 #include "document/dc/viewdc.h"
 
-TestFillView::TestFillView(int widthPx, int heightPx) : m_canvas(widthPx, heightPx) {}
+template <class View>
+TestViewOf<View>::TestViewOf(int widthPx, int heightPx) : m_canvas(widthPx, heightPx)
+{
+}
 
-bool TestFillView::PrepareViewDC(VIEWDC* dc)
+template <class View>
+bool TestViewOf<View>::PrepareViewDC(VIEWDC* dc)
 {
     PrepareScreenContext(*dc, &m_canvas.Device(), 100);
     dc->SetOrigin(originX, originY);
@@ -12,13 +16,15 @@ bool TestFillView::PrepareViewDC(VIEWDC* dc)
 }
 
 // 15 twips to a pixel at 96 dpi and zoom 100.
-void TestFillView::DocToClient(POINT* point)
+template <class View>
+void TestViewOf<View>::DocToClient(POINT* point)
 {
     point->x = (point->x - originX) / 15;
     point->y = (point->y - originY) / 15;
 }
 
-void TestFillView::DocToClient(RECT* rect)
+template <class View>
+void TestViewOf<View>::DocToClient(RECT* rect)
 {
     POINT tl{rect->left, rect->top}, br{rect->right, rect->bottom};
     DocToClient(&tl);
@@ -26,18 +32,21 @@ void TestFillView::DocToClient(RECT* rect)
     *rect = RECT{tl.x, tl.y, br.x, br.y};
 }
 
-void TestFillView::ClientToDoc(POINT* point)
+template <class View>
+void TestViewOf<View>::ClientToDoc(POINT* point)
 {
     point->x = point->x * 15 + originX;
     point->y = point->y * 15 + originY;
 }
 
-void TestFillView::InvalidateRect(const RECT* client, bool erase)
+template <class View>
+void TestViewOf<View>::InvalidateRect(const RECT* client, bool erase)
 {
     invalidations.push_back(Invalidation{client == nullptr, client ? *client : RECT{}, erase});
 }
 
-int32_t TestFillView::ScrollByTwips(int32_t dx, int32_t dy, bool update, uint16_t page)
+template <class View>
+int32_t TestViewOf<View>::ScrollByTwips(int32_t dx, int32_t dy, bool update, uint16_t page)
 {
     scrolled.push_back(Scroll{dx, dy, update, page});
     if (!scrolls || (dx == 0 && dy == 0))
@@ -47,7 +56,11 @@ int32_t TestFillView::ScrollByTwips(int32_t dx, int32_t dy, bool update, uint16_
     return 1;
 }
 
-void TestFillView::OnKeyUp(uint8_t key, uint16_t repeatCount, uint16_t flags)
+template <class View>
+void TestViewOf<View>::OnKeyUp(uint8_t key, uint16_t repeatCount, uint16_t flags)
 {
     keyUps.push_back(KeyUp{key, repeatCount, flags});
 }
+
+template class TestViewOf<FBASEVIEW>;
+template class TestViewOf<FFILLVIEW>;

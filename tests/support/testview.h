@@ -1,5 +1,6 @@
-// A fill view for tests: a 96-dpi canvas at zoom 100 scrolled by an origin in twips, that
-// records what the objects, data types and editor hosts ask of it.
+// Views for tests: a 96-dpi canvas at zoom 100 scrolled by an origin in twips, that records
+// what the objects, data types and editor hosts ask of it. TestFillView is a fill view;
+// TestBaseView a form view that is not one.
 #pragma once
 
 #include <string>
@@ -8,9 +9,10 @@
 #include "support/testcanvas.h"
 #include "views/core/ffillview.h"
 
-class TestFillView : public FFILLVIEW {
+template <class View>
+class TestViewOf : public View {
 public:
-    explicit TestFillView(int widthPx = 800, int heightPx = 600);
+    explicit TestViewOf(int widthPx = 800, int heightPx = 600);
 
     // The window editors open in (null unless a test gives one).
     CWnd* window = nullptr;
@@ -18,6 +20,8 @@ public:
     int32_t originX = 0, originY = 0;
     bool scrolls = true;
     bool linksPanes = false;
+    // The document shown (null unless a test gives one).
+    FDOCUMENT* document = nullptr;
 
     CWnd* GetWindow() override { return window; }
     bool PrepareViewDC(VIEWDC* dc) override;
@@ -33,15 +37,9 @@ public:
     void SetCurrentCharFormat(const FCHARFMT& format) override { currentFormats.push_back(format); }
     void UpdateFontBoxes(int how) override { fontBoxUpdates.push_back(how); }
     void OnKeyUp(uint8_t key, uint16_t repeatCount, uint16_t flags) override;
-    void SetPendingRect(const RECT& client) override { pendingRects.push_back(client); }
     bool LinksPanes() override { return linksPanes; }
     void UpdateOtherViews(FORMOBJ* hint) override { otherViewUpdates.push_back(hint); }
-
-    void GoToNextField(bool backward) override { nextFieldCalls.push_back(backward); }
-    void MoveToCellAbove() override { ++cellAboveCalls; }
-    void MoveToCellBelow() override { ++cellBelowCalls; }
-    void InsertPhrase(const std::string& name) override { insertedPhrases.push_back(name); }
-    void SetEditorFormatting(bool allowed) override { editorFormatting.push_back(allowed); }
+    FDOCUMENT* GetDocument() override { return document; }
 
     TestCanvas& Canvas() { return m_canvas; }
 
@@ -64,13 +62,30 @@ public:
     std::vector<FCHARFMT> currentFormats;
     std::vector<int> fontBoxUpdates;
     std::vector<KeyUp> keyUps;
-    std::vector<RECT> pendingRects;
     std::vector<FORMOBJ*> otherViewUpdates;
-    std::vector<bool> nextFieldCalls;
-    std::vector<std::string> insertedPhrases;
-    std::vector<bool> editorFormatting;
-    int updates = 0, focusCalls = 0, cellAboveCalls = 0, cellBelowCalls = 0;
+    int updates = 0, focusCalls = 0;
 
 private:
     TestCanvas m_canvas;
 };
+
+using TestBaseView = TestViewOf<FBASEVIEW>;
+
+class TestFillView : public TestViewOf<FFILLVIEW> {
+public:
+    using TestViewOf<FFILLVIEW>::TestViewOf;
+
+    void GoToNextField(bool backward) override { nextFieldCalls.push_back(backward); }
+    void MoveToCellAbove() override { ++cellAboveCalls; }
+    void MoveToCellBelow() override { ++cellBelowCalls; }
+    void InsertPhrase(const std::string& name) override { insertedPhrases.push_back(name); }
+    void SetEditorFormatting(bool allowed) override { editorFormatting.push_back(allowed); }
+
+    std::vector<bool> nextFieldCalls;
+    std::vector<std::string> insertedPhrases;
+    std::vector<bool> editorFormatting;
+    int cellAboveCalls = 0, cellBelowCalls = 0;
+};
+
+extern template class TestViewOf<FBASEVIEW>;
+extern template class TestViewOf<FFILLVIEW>;

@@ -443,3 +443,35 @@ TEST_F(FacadeTest, AReplacedSpellingWordLetsTheNextWordBeCheckedWhole)
         EXPECT_EQ(h.GetNextSpellWord(word, 64), TEXTENGINE::kWordsDone);
     }
 }
+
+TEST_F(FacadeTest, AReplacedSpellingWordTakesOnlyTheWord)
+{
+    const std::string bold = "\x1b\x42\x01\x02\x1b", plain = "\x1b\x42\x01\x03\x1b";
+    struct CASE {
+        std::string text;
+        bool shownFirst;
+        std::string after;
+    };
+    const CASE cases[] = {
+        {"teh cat", false, "the cat"},
+        {bold + "teh" + plain + " cat", true, bold + "the" + plain + " cat"},
+        {bold + "teh" + plain + " cat", false, bold + "the" + plain + " cat"},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.text + (c.shownFirst ? " shown" : ""));
+        RecordingEditorFactory windows;
+        RecordingHost host;
+        FEDITHANDLE h;
+        ASSERT_TRUE(h.CreateEditor(&host));
+        ASSERT_TRUE(Open(h, c.text.c_str()));
+        std::string word;
+        ASSERT_EQ(h.GetNextSpellWord(word, 64), TEXTENGINE::kWordCheck);
+        EXPECT_EQ(word, "teh");
+        if (c.shownFirst)
+            h.ShowSpellWord();
+        h.ReplaceSpellWord("the");
+        EXPECT_EQ(h.GetText(), c.after);
+        ASSERT_EQ(h.GetNextSpellWord(word, 64), TEXTENGINE::kWordCheck);
+        EXPECT_EQ(word, "cat");
+    }
+}

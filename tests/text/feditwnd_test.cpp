@@ -592,10 +592,13 @@ TEST_F(EditWndTest, DraggingTheMouseSelectsAndADoubleClickTakesTheWord)
     EXPECT_FALSE(FEDITWND::MouseSelectionWasMade());
     EXPECT_EQ(Caret(), 2);
 
+    const int shownBefore = W().caretShows - W().caretHides;
     m_editor->OnLButtonDblClk(POINT{200, 50});
     m_editor->OnEditCopy();
     EXPECT_EQ(m_ui.clipboard->text().toStdString(), "abcdef");
     m_editor->OnLButtonUp(POINT{200, 50});
+    // The caret the click showed does not stay inside the selected word.
+    EXPECT_EQ(W().caretShows - W().caretHides, shownBefore - 1);
 }
 
 TEST_F(EditWndTest, DraggingPastTheVisiblePartScrolls)

@@ -36,6 +36,8 @@ constexpr unsigned FaceRoman = 326;
 constexpr unsigned FaceScript = 327;
 // Fields and their data types.
 constexpr unsigned SampleText = 121;           // the value a text field is reset to
+constexpr unsigned NameTaken = 123;            // another field already has the name
+constexpr unsigned FieldPrefix = 131;          // default field names: the prefix and a number
 constexpr unsigned DefaultRefused = 194;       // a field refused its default
 constexpr unsigned TextTooLong = 280;          // longer than the bound column
 // Tables.

@@ -1,7 +1,7 @@
 // What the form objects, the data types and the editor host ask of the form view they are
 // shown and edited in: its window, its drawing context and mapping between page twips and
 // client pixels, invalidation, focus, scrolling, the character format boxes, the page keys,
-// the area the next paint may skip, and the other views of the document. The views implement
+// the document it shows and the other views of that document. The views implement
 // it; the layers below them reach a view only through it.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "text/fcharfmt.h"
 
 class CWnd;
+class FDOCUMENT;
 class FORMOBJ;
 class VIEWDC;
 
@@ -43,11 +44,10 @@ public:
     virtual void UpdateFontBoxes(int how) = 0;
     // A key-up the view handles (the page keys).
     virtual void OnKeyUp(uint8_t key, uint16_t repeatCount, uint16_t flags) = 0;
-    // An area (client pixels) the next paint validates without drawing: a closed editor
-    // already showed the text there.
-    virtual void SetPendingRect(const RECT& client) = 0;
     // Whether the view's panes are linked, so that a change in one is shown in the others;
     // UpdateOtherViews tells them, with the changed object as hint.
     virtual bool LinksPanes() = 0;
     virtual void UpdateOtherViews(FORMOBJ* hint) = 0;
+    // The document the view shows; null without one.
+    virtual FDOCUMENT* GetDocument() = 0;
 };
