@@ -79,7 +79,7 @@ TEST(FormsPageFields, TheLargePreviewShowsTheUsersNameInTheFaxFromField)
     FORMSPAGE page(&frame);
     page.SetModel(&library, &selection, &details);
     PAGESCRIPT script;
-    script.Then([&](WIZARDDIALOG* dialog) {
+    script.Then([&](TEMPLATEDIALOG* dialog) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
         QWidget* preview = page.Item(formspageids::LargePreview);
         ASSERT_NE(preview, nullptr);

@@ -47,7 +47,7 @@ TEST(FormsPageScreenshot, ShowsTheSampleLibraryWithTheUsersDetails)
 
     QImage shot;
     PAGESCRIPT script;
-    script.Then([&](WIZARDDIALOG* dialog) {
+    script.Then([&](TEMPLATEDIALOG* dialog) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
         shot = frame.grab().toImage();
         dialog->EndDialog(pageids::Next);

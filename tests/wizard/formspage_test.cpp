@@ -77,7 +77,7 @@ protected:
     int Run(const std::function<void(FORMSPAGE&)>& body, int end = pageids::Next)
     {
         PAGESCRIPT script;
-        script.Then([&](WIZARDDIALOG*) {
+        script.Then([&](TEMPLATEDIALOG*) {
             // Focus changes reach the widgets only in the active window.
             EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
             body(page);
