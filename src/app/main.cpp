@@ -8,6 +8,7 @@
 #include "platform/uiservices/ui/qtuiservices.h"
 #include "text/editorwindow.h"
 #include "text/ui/editorwidget.h"
+#include "text/ui/qtphrasedialogs.h"
 #include "views/fviewedithost.h"
 
 int main(int argc, char** argv)
@@ -24,9 +25,12 @@ int main(int argc, char** argv)
     ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
     QTEDITORWINDOWFACTORY editors;
     SetEditorWindowFactory(&editors);
+    QTPHRASEDIALOGS phraseDialogs;
+    SetPhraseDialogs(&phraseDialogs);
     WIZARDAPP wizard;
     wizard.InitInstance();
     const int result = wizard.ExitInstance();
+    SetPhraseDialogs(nullptr);
     SetEditorWindowFactory(nullptr);
     return result;
 }

@@ -17,7 +17,8 @@
 #include "document/flayout.h"
 #include "fields/textdatatype.h"
 #include "objects/ffield.h"
-#include "pagescript.h"
+#include "app/ui/wizardpage.h"
+#include "support/pagescript.h"
 #include "support/librarycopy.h"
 #include "support/recordingui.h"
 

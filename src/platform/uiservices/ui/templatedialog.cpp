@@ -1,5 +1,7 @@
 #include "platform/uiservices/ui/templatedialog.h"
 
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -115,8 +117,23 @@ void TEMPLATEDIALOG::EndDialog(int result)
         m_loop->exit(0);
 }
 
+void TEMPLATEDIALOG::SetDialogSize(int cx, int cy)
+{
+    m_cx = cx;
+    m_cy = cy;
+}
+
 void TEMPLATEDIALOG::ShowBody(QWidget* body)
 {
+    if (m_cx > 0 && m_cy > 0) {
+        setFixedSize(DialogUnitsToPixels(0, 0, m_cx, m_cy).size());
+        body->setGeometry(rect());
+        if (QWidget* owner = parentWidget())
+            move(owner->window()->frameGeometry().center() - rect().center());
+        body->show();
+        show();
+        return;
+    }
     resize(body->size());
     body->show();
     show();
@@ -144,7 +161,7 @@ std::string TEMPLATEDIALOG::GetItemText(int id) const
         text = multi->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     else if (auto* label = qobject_cast<QLabel*>(item))
         text = label->text();
-    else if (auto* button = qobject_cast<QPushButton*>(item))
+    else if (auto* button = qobject_cast<QAbstractButton*>(item))
         text = button->text();
     return cp1252::FromQString(text);
 }
@@ -159,7 +176,7 @@ void TEMPLATEDIALOG::SetItemText(int id, const std::string& value)
         multi->setPlainText(QString(text).remove(QLatin1Char('\r')));
     else if (auto* label = qobject_cast<QLabel*>(item))
         label->setText(text);
-    else if (auto* button = qobject_cast<QPushButton*>(item))
+    else if (auto* button = qobject_cast<QAbstractButton*>(item))
         button->setText(text);
 }
 
@@ -167,6 +184,18 @@ void TEMPLATEDIALOG::EnableItem(int id, bool enable)
 {
     if (QWidget* item = Item(id))
         item->setEnabled(enable);
+}
+
+bool TEMPLATEDIALOG::IsChecked(int id) const
+{
+    auto* box = qobject_cast<QCheckBox*>(Item(id));
+    return box && box->isChecked();
+}
+
+void TEMPLATEDIALOG::SetCheck(int id, bool checked)
+{
+    if (auto* box = qobject_cast<QCheckBox*>(Item(id)))
+        box->setChecked(checked);
 }
 
 void TEMPLATEDIALOG::FocusItem(int id)
@@ -225,6 +254,9 @@ void TEMPLATEDIALOG::CreateControls(std::span<const CONTROLTEMPLATE> controls)
         case CONTROLKIND::ListBox:
             widget = new QListWidget(m_body);
             break;
+        case CONTROLKIND::CheckBox:
+            widget = new QCheckBox(text, m_body);
+            break;
         case CONTROLKIND::GroupBox:
             widget = new QGroupBox(text, m_body);
             widget->setFocusPolicy(Qt::NoFocus);
@@ -280,6 +312,16 @@ void TEMPLATEDIALOG::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void TEMPLATEDIALOG::closeEvent(QCloseEvent* event)
+{
+    if (IsRunning()) {
+        event->ignore();
+        Cancel();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 bool TEMPLATEDIALOG::eventFilter(QObject* watched, QEvent* event)

@@ -21,6 +21,7 @@ enum class CONTROLKIND {
     Button,
     DefaultButton,
     ListBox,
+    CheckBox,
     GroupBox,
     OwnerDraw,  // made by the dialog's CreateOwnerDraw
     VScrollBar,
@@ -65,7 +66,12 @@ public:
     std::string GetItemText(int id) const;
     void SetItemText(int id, const std::string& text);
     void EnableItem(int id, bool enable);
+    bool IsChecked(int id) const;
+    void SetCheck(int id, bool checked);
     void FocusItem(int id);
+
+    // A dialog window of a fixed size in dialog units, shown centred on its owner's window.
+    void SetDialogSize(int cx, int cy);
 
     // Called with every dialog once it is shown and its initialization has run (tests).
     static void SetShownHook(std::function<void(TEMPLATEDIALOG*)> hook);
@@ -85,6 +91,8 @@ protected:
 
     QWidget* Body() const { return m_body; }
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing a running dialog's window is its Cancel.
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,4 +106,6 @@ private:
     QEventLoop* m_loop = nullptr;
     QWidget* m_initialFocus = nullptr;
     int m_result = 0;
+    int m_cx = 0;  // fixed size in dialog units; 0: the body's own
+    int m_cy = 0;
 };

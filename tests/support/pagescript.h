@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/wizardpage.h"
+#include "platform/uiservices/ui/templatedialog.h"
 
 class PAGESCRIPT {
 public:
