@@ -1,9 +1,7 @@
 #include "text/phrase.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "platform/codepage/cp1252.h"
