@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "document/core/enginestrings.h"
+#include "platform/storage/compoundstorage.h"
 #include "support/pagescript.h"
+#include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/scopedenv.h"
 #include "support/tempdir.h"
@@ -149,6 +151,9 @@ TEST_F(PhraseDialogsTest, RefusedInputKeepsTheEditorOpen)
     EXPECT_TRUE(ManagePhrases());
     // Cancel saves too: the empty list.
     EXPECT_EQ(GlobalPhraseList()->Count(), 0u);
+    auto storage = stg::Storage::Open(PHRASEFILE::DefaultPath(), stg::STGM_READ);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(StreamBytes(*storage, PHRASEFILE::kStreamName), std::string("\x0A\xFF"));
 }
 
 TEST_F(PhraseDialogsTest, EditCopyAndDeleteTheOnlyPhrase)
