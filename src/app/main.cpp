@@ -8,6 +8,7 @@
 #include "platform/uiservices/ui/qtuiservices.h"
 #include "text/editorwindow.h"
 #include "text/ui/editorwidget.h"
+#include "text/ui/qtphrasedialogs.h"
 #include "views/fviewedithost.h"
 
 int main(int argc, char** argv)
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
     QTEDITORWINDOWFACTORY editors;
     ScopedEditorWindowFactory editorsInstalled(editors);
+    QTPHRASEDIALOGS phraseDialogs;
+    ScopedPhraseDialogs phraseDialogsInstalled(phraseDialogs);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();
