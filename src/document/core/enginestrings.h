@@ -89,4 +89,24 @@ constexpr unsigned MonthNames[12] = {210, 243, 244, 245, 246, 247, 261, 249, 250
 constexpr unsigned MonthShortNames[12] = {262, 263, 264, 265, 246, 266, 267, 279, 268, 269, 270, 271};
 constexpr unsigned DayNames[7] = {254, 255, 256, 257, 258, 259, 260};  // Sunday first
 constexpr unsigned DayShortNames[7] = {278, 272, 273, 274, 275, 276, 277};
+// Spelling: 350 to 361 say what the spelling engine's codes mean.
+constexpr unsigned SpellEngineFailed = 350;
+constexpr unsigned SpellLexiconMissing = 351;
+constexpr unsigned SpellLexiconUnreadable = 352;
+constexpr unsigned SpellLexiconDamaged = 353;
+constexpr unsigned SpellLexiconUnwritable = 354;
+constexpr unsigned SpellLexiconNotCreated = 355;
+constexpr unsigned SpellNoContext = 356;
+constexpr unsigned SpellLexiconNotOpen = 357;
+constexpr unsigned SpellNoDictionary = 358;
+constexpr unsigned SpellTooManyLexicons = 359;
+constexpr unsigned SpellWordNotAdded = 360;
+constexpr unsigned SpellWordTooLong = 361;
+constexpr unsigned LookupNotFound = 362;       // the word lookup's status texts
+constexpr unsigned LookupAlternatives = 363;
+constexpr unsigned LookupNoAlternatives = 364;
+constexpr unsigned SpellDoneBefore = 365;      // the finishing message: 365, the count, 366
+constexpr unsigned SpellDoneAfter = 366;
+constexpr unsigned SpellCheckBusy = 597;       // another spell check holds the marker
+constexpr unsigned SpellMarkerFailed = 1160;   // the marker file cannot be made or opened
 }  // namespace ids
