@@ -264,7 +264,46 @@ TEST(WordLookup, ReplaceReplacesTheWordAtTheCaret) {
     SetSpellDialogFactory(nullptr);
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(EditForm::EditorText(*field), first);
+    // The lookup makes a missing list of the user's words.
+    EXPECT_EQ(access(dir.File("fusrdict.lex").c_str(), F_OK), 0);
     EXPECT_TRUE(ReadFile(dir.File("fusrdict.lex")).empty());
+}
+
+// The view's spell command: the dialog opens its lexicons first, gets the document, then runs.
+class CheckFactory : public SPELLDIALOGFACTORY {
+public:
+    struct Dialog : SPELLDIALOG {
+        Dialog(std::vector<std::string>& calls, bool opens) : calls(calls), opens(opens) {}
+        bool OpenDictionaries() override { calls.push_back("open"); return opens; }
+        void SetDocument(CSpellDocIFace* doc) override {
+            calls.push_back("document");
+            std::string word;
+            if (doc && doc->GetNextWord(word, 51) == CSpellDocIFace::kWord) calls.push_back(word);
+        }
+        int Run() override { calls.push_back("run"); return 1; }
+        std::vector<std::string>& calls;
+        bool opens;
+    };
+    std::unique_ptr<SPELLDIALOG> MakeSpellCheck(CWnd*) override { return std::make_unique<Dialog>(calls, opens); }
+    std::unique_ptr<SPELLDIALOG> MakeWordLookup(CWnd*) override { return nullptr; }
+    std::vector<std::string> calls;
+    bool opens = true;
+};
+
+TEST(SpellCommand, OpensHandsTheFieldsOverAndRuns) {
+    SpellForm spell{"second", "first"};
+    std::swap(spell.fields[0], spell.fields[1]);
+    CheckFactory factory;
+    SetSpellDialogFactory(&factory);
+    spell.fields[1]->BeginEdit(&spell.form.view, nullptr, false, 0);
+    RunSpellCheck(&spell.form.view, spell.fields[1], true);
+    EXPECT_EQ(factory.calls, (std::vector<std::string>{"open", "document", "second", "run"}));
+    factory.calls.clear();
+    factory.opens = false;
+    RunSpellCheck(&spell.form.view, nullptr, true);
+    EXPECT_EQ(factory.calls, std::vector<std::string>{"open"});
+    SetSpellDialogFactory(nullptr);
+    RunSpellCheck(&spell.form.view, nullptr, true);
 }
 
 TEST(WordLookup, CutsLongWordsAndSuggestsForWrongOnes) {
