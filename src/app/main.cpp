@@ -5,9 +5,11 @@
 #include "app/wizardapp.h"
 #include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
+#include "platform/paths/programpaths.h"
 #include "platform/uiservices/ui/qtuiservices.h"
 #include "text/editorwindow.h"
 #include "text/ui/editorwidget.h"
+#include "text/ui/qtspelldialogs.h"
 #include "views/fviewedithost.h"
 
 int main(int argc, char** argv)
@@ -24,9 +26,12 @@ int main(int argc, char** argv)
     ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
     QTEDITORWINDOWFACTORY editors;
     SetEditorWindowFactory(&editors);
+    QTSPELLDIALOGFACTORY spellDialogs(paths::ProgramDirectory());
+    SetSpellDialogFactory(&spellDialogs);
     WIZARDAPP wizard;
     wizard.InitInstance();
     const int result = wizard.ExitInstance();
+    SetSpellDialogFactory(nullptr);
     SetEditorWindowFactory(nullptr);
     return result;
 }
