@@ -11,7 +11,7 @@ packages=(
   libgsf-1-dev
   libgraphicsmagick++1-dev libjpeg-dev
   unixodbc-dev libsqliteodbc odbc-postgresql postgresql
-  libhunspell-dev hunspell-en-us
+  libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us
   libzint-dev
   fonts-liberation2
   zbar-tools python3-olefile

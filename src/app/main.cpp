@@ -5,10 +5,12 @@
 #include "app/wizardapp.h"
 #include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
+#include "platform/paths/datadirectory.h"
 #include "platform/uiservices/ui/qtuiservices.h"
 #include "text/editorwindow.h"
 #include "text/ui/editorwidget.h"
 #include "text/ui/qtphrasedialogs.h"
+#include "text/ui/qtspelldialogs.h"
 #include "views/fviewedithost.h"
 
 int main(int argc, char** argv)
@@ -27,6 +29,8 @@ int main(int argc, char** argv)
     ScopedEditorWindowFactory editorsInstalled(editors);
     QTPHRASEDIALOGS phraseDialogs;
     ScopedPhraseDialogs phraseDialogsInstalled(phraseDialogs);
+    QTSPELLDIALOGFACTORY spellDialogs(paths::DataDirectory());
+    ScopedSpellDialogFactory spellDialogsInstalled(spellDialogs);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();

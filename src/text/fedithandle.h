@@ -88,6 +88,8 @@ public:
     void EndEdit(bool destroy);
     void DestroyEditor();
     FEDITHOST* GetHost() const;
+    // The editor window, null without one.
+    FEDITWND* GetWindow() const { return m_editor; }
     void SetZoom(int32_t zoomNumX, int32_t zoomNumY, int32_t zoomDenX, int32_t zoomDenY);
     // Moves the editor window (device units of the parent's client area), and its list popup.
     void MoveEditor(const RECT& deviceRect, bool repaint);

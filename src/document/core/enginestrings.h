@@ -101,4 +101,24 @@ constexpr unsigned PhraseHotkeyTaken = 320;
 constexpr unsigned PhraseFileUnavailable = 321;  // the phrase file can be neither opened nor made
 constexpr unsigned PhraseFileDamaged = 1160;     // read in part: shown, and nothing is saved
 constexpr unsigned PhraseHotkeyModifier = 32791; // a hotkey character needs Ctrl or Alt
+// Spelling: 350 to 361 say what the spelling engine's codes mean.
+constexpr unsigned SpellEngineFailed = 350;
+constexpr unsigned SpellLexiconMissing = 351;
+constexpr unsigned SpellLexiconUnreadable = 352;
+constexpr unsigned SpellLexiconDamaged = 353;
+constexpr unsigned SpellLexiconUnwritable = 354;
+constexpr unsigned SpellLexiconNotCreated = 355;
+constexpr unsigned SpellNoContext = 356;
+constexpr unsigned SpellLexiconNotOpen = 357;
+constexpr unsigned SpellNoDictionary = 358;
+constexpr unsigned SpellTooManyLexicons = 359;
+constexpr unsigned SpellWordNotAdded = 360;
+constexpr unsigned SpellWordTooLong = 361;
+constexpr unsigned LookupNotFound = 362;       // the word lookup's status texts
+constexpr unsigned LookupAlternatives = 363;
+constexpr unsigned LookupNoAlternatives = 364;
+constexpr unsigned SpellDoneBefore = 365;      // the finishing message: 365, the count, 366
+constexpr unsigned SpellDoneAfter = 366;
+constexpr unsigned SpellCheckBusy = 597;       // another spell check holds the marker
+constexpr unsigned SpellMarkerFailed = 1161;   // the marker file cannot be made or opened
 }  // namespace ids
