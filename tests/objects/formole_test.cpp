@@ -20,6 +20,7 @@
 #include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/testcanvas.h"
+#include "support/testview.h"
 
 namespace {
 
@@ -236,6 +237,19 @@ TEST(OleContainer, VerbPositionAndChange)
     EXPECT_EQ(r, (RECT{10, 10, 410, 410}));
     EXPECT_FALSE(item->OnChangeItemPosition(RECT{0, 0, 5, 5}));
     EXPECT_FALSE(item->CanActivate());
+
+    // In an active view: the item's rectangle in place, in the view's pixels, scrolled.
+    f->SetExtent(2000, 1000);
+    f->SetKeepAspect(true);
+    TestBaseView view;
+    view.originX = Tw(10);
+    item->SetActiveView(&view);
+    item->OnGetItemPosition(r);
+    EXPECT_EQ(r, (RECT{-10, 0, 56, 66}));  // 1000 twips are 66 whole pixels
+    EXPECT_TRUE(item->OnScrollBy(SIZE{30, 45}));
+    ASSERT_EQ(view.scrolled.size(), 1u);
+    EXPECT_EQ(view.scrolled[0].dx, 30);
+    item->SetActiveView(nullptr);
 
     item->OnChange(0, 0);
     EXPECT_TRUE(windows.hints.empty());
