@@ -137,9 +137,8 @@ const std::vector<ole::Presentation>& COleClientItem::GetPresentations() const
     for (const stg::ElementInfo& info : m_storage->Elements()) {
         if (info.isStorage || info.name.size() <= prefix.size() || info.name.compare(0, prefix.size(), prefix) != 0)
             continue;
-        std::vector<uint8_t> bytes = ReadStream(*m_storage, info.name);
         ole::Presentation picture;
-        if (ole::ReadPresentation(bytes.data(), bytes.size(), &picture))
+        if (ole::ReadPresentation(ReadStream(*m_storage, info.name), &picture))
             m_pictures.push_back(std::move(picture));
     }
     return m_pictures;

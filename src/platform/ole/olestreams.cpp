@@ -78,7 +78,40 @@ std::string AnsiText(const uint8_t* bytes, size_t length)
 
 }  // namespace
 
+namespace {
+
+// Reads everything but the data, whose place in the bytes it gives.
+bool ReadPresentationHeader(const uint8_t* bytes, size_t size, Presentation* out, size_t* dataAt, size_t* dataCount);
+
+}  // namespace
+
 bool ReadPresentation(const uint8_t* bytes, size_t size, Presentation* out)
+{
+    Presentation p;
+    size_t at = 0, count = 0;
+    if (!ReadPresentationHeader(bytes, size, &p, &at, &count))
+        return false;
+    p.data.assign(bytes + at, bytes + at + count);
+    *out = std::move(p);
+    return true;
+}
+
+bool ReadPresentation(std::vector<uint8_t>&& bytes, Presentation* out)
+{
+    Presentation p;
+    size_t at = 0, count = 0;
+    if (!ReadPresentationHeader(bytes.data(), bytes.size(), &p, &at, &count))
+        return false;
+    bytes.erase(bytes.begin(), bytes.begin() + ptrdiff_t(at));
+    bytes.resize(count);
+    p.data = std::move(bytes);
+    *out = std::move(p);
+    return true;
+}
+
+namespace {
+
+bool ReadPresentationHeader(const uint8_t* bytes, size_t size, Presentation* out, size_t* dataAt, size_t* dataCount)
 {
     if (!bytes && size)
         return false;
@@ -112,10 +145,13 @@ bool ReadPresentation(const uint8_t* bytes, size_t size, Presentation* out)
     const uint8_t* data = nullptr;
     if (!r.Bytes(dataSize, &data))
         return false;
-    p.data.assign(data, data + dataSize);
+    *dataAt = size_t(data - bytes);
+    *dataCount = dataSize;
     *out = std::move(p);
     return true;
 }
+
+}  // namespace
 
 std::vector<uint8_t> WritePresentation(const Presentation& picture)
 {

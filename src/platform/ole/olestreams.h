@@ -47,6 +47,8 @@ struct Presentation {
 // False, with out untouched, when a length runs past the bytes, the target-device size is
 // below 4 or the format name is longer than kMaxFormatName.
 bool ReadPresentation(const uint8_t* bytes, size_t size, Presentation* out);
+// The same over a whole stream's bytes, which become the picture's data without a copy.
+bool ReadPresentation(std::vector<uint8_t>&& bytes, Presentation* out);
 std::vector<uint8_t> WritePresentation(const Presentation& picture);
 // "\2OlePres000" and on; empty beyond 999.
 std::string PresentationStreamName(unsigned index);
