@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "document/dc/fdrawctx.h"
+#include "benchtext.h"
 #include "document/dc/fprinterlist.h"
 #include "document/dc/viewdc.h"
 #include "platform/uiservices/ui/cwnd.h"
@@ -35,19 +36,8 @@ constexpr int kTextLength = 2000;
 constexpr int kParagraphLength = 400;
 constexpr int kTypedBeforeRestart = 200;
 
-std::string Code(uint8_t letter, int16_t value)
-{
-    return EncodeFormatCode(letter, value);
-}
-
-uint16_t FaceIndex(const std::string& name)
-{
-    const FONTTABLE& table = SystemFontTable();
-    for (int16_t i = 0; i < table.GetSize(); ++i)
-        if (table.GetEntry(i)->Face() == name)
-            return uint16_t(i);
-    return 0;
-}
+using benchtext::Code;
+using benchtext::FaceIndex;
 
 // Paragraphs of prose with a bold and an italic word now and then, as flat text and as plain
 // paragraphs with the ranges of their bold and italic words.
@@ -128,7 +118,7 @@ void BM_EditKeystroke(benchmark::State& state)
     parent.show();
     QuietHost host;
     QTEDITORWINDOWFACTORY windows;
-    SetEditorWindowFactory(&windows);
+    Installed<EDITORWINDOWFACTORY>::Set(&windows);
     const uint16_t face = FaceIndex("Arial");
     std::unique_ptr<FEDITWND> open = OpenMidLine(&parent, &host, face);
     int typed = 0;
@@ -144,7 +134,7 @@ void BM_EditKeystroke(benchmark::State& state)
     }
     benchmark::DoNotOptimize(open->GetTextLength());
     open.reset();
-    SetEditorWindowFactory(nullptr);
+    Installed<EDITORWINDOWFACTORY>::Set(nullptr);
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_EditKeystroke)->Unit(benchmark::kMicrosecond);

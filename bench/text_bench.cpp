@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "benchtext.h"
 #include "document/dc/fprinterlist.h"
 #include "document/dc/viewdc.h"
 #include "platform/drawing/cdc.h"
@@ -37,19 +38,8 @@ QGuiApplication& App()
     return app;
 }
 
-std::string Code(uint8_t letter, int16_t value)
-{
-    return EncodeFormatCode(letter, value);
-}
-
-uint16_t FaceIndex(const std::string& name)
-{
-    const FONTTABLE& table = SystemFontTable();
-    for (int16_t i = 0; i < table.GetSize(); ++i)
-        if (table.GetEntry(i)->Face() == name)
-            return uint16_t(i);
-    return 0;
-}
+using benchtext::Code;
+using benchtext::FaceIndex;
 
 // Paragraphs of ordinary prose with a bold, an italic, an underlined and a larger run in each,
 // about kTextLength characters besides their codes.

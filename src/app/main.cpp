@@ -8,6 +8,7 @@
 #include "platform/uiservices/ui/qtuiservices.h"
 #include "text/editorwindow.h"
 #include "text/ui/editorwidget.h"
+#include "text/ui/qtphrasedialogs.h"
 #include "views/fviewedithost.h"
 
 int main(int argc, char** argv)
@@ -23,10 +24,10 @@ int main(int argc, char** argv)
     QTCHECKFOCUSFACTORY checkFocus;
     ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
     QTEDITORWINDOWFACTORY editors;
-    SetEditorWindowFactory(&editors);
+    ScopedEditorWindowFactory editorsInstalled(editors);
+    QTPHRASEDIALOGS phraseDialogs;
+    ScopedPhraseDialogs phraseDialogsInstalled(phraseDialogs);
     WIZARDAPP wizard;
     wizard.InitInstance();
-    const int result = wizard.ExitInstance();
-    SetEditorWindowFactory(nullptr);
-    return result;
+    return wizard.ExitInstance();
 }

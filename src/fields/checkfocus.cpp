@@ -3,10 +3,6 @@
 #include "fields/checkfield.h"
 #include "views/core/ffillview.h"
 
-namespace {
-CHECKFOCUSFACTORY* g_factory = nullptr;
-}
-
 void CHECKFOCUSINPUT::Detach()
 {
     m_view = nullptr;
@@ -69,24 +65,4 @@ bool CHECKFOCUSINPUT::PreKeyUp(int key, uint16_t repeatCount, uint16_t flags)
     if (m_view)
         m_view->OnKeyUp(uint8_t(key), repeatCount, flags);
     return true;
-}
-
-CHECKFOCUSFACTORY* CheckFocusFactory()
-{
-    return g_factory;
-}
-
-void SetCheckFocusFactory(CHECKFOCUSFACTORY* factory)
-{
-    g_factory = factory;
-}
-
-ScopedCheckFocusFactory::ScopedCheckFocusFactory(CHECKFOCUSFACTORY& factory) : m_previous(g_factory)
-{
-    g_factory = &factory;
-}
-
-ScopedCheckFocusFactory::~ScopedCheckFocusFactory()
-{
-    g_factory = m_previous;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "document/core/installed.h"
 #include "platform/drawing/geometry.h"
 
 class CHECKFIELD;
@@ -70,18 +71,9 @@ public:
                                                               const RECT& deviceRect) = 0;
 };
 
-// The installed factory, or null.
-CHECKFOCUSFACTORY* CheckFocusFactory();
-void SetCheckFocusFactory(CHECKFOCUSFACTORY* factory);
-
-// Installs a factory for a scope and puts back the one before.
-class ScopedCheckFocusFactory {
-public:
-    explicit ScopedCheckFocusFactory(CHECKFOCUSFACTORY& factory);
-    ~ScopedCheckFocusFactory();
-    ScopedCheckFocusFactory(const ScopedCheckFocusFactory&) = delete;
-    ScopedCheckFocusFactory& operator=(const ScopedCheckFocusFactory&) = delete;
-
-private:
-    CHECKFOCUSFACTORY* m_previous;
-};
+// The installed factory, or null; the guard installs one for a scope.
+inline CHECKFOCUSFACTORY* CheckFocusFactory()
+{
+    return Installed<CHECKFOCUSFACTORY>::Get();
+}
+using ScopedCheckFocusFactory = Installed<CHECKFOCUSFACTORY>::Scope;

@@ -6,8 +6,6 @@
 
 namespace {
 
-EDITHOSTFACTORY* g_factory = nullptr;
-
 // Scrolls nothing and ignores formats: an editor with no view around it.
 class QUIETEDITHOST : public FEDITHOST {
 public:
@@ -20,17 +18,7 @@ public:
 
 FEDITHOST* MakeEditHost(FBASEVIEW* view, FORMOBJ* object)
 {
-    if (g_factory)
-        return g_factory->MakeEditHost(view, object);
+    if (EDITHOSTFACTORY* factory = EditHostFactory())
+        return factory->MakeEditHost(view, object);
     return new (std::nothrow) QUIETEDITHOST;
-}
-
-EDITHOSTFACTORY* EditHostFactory()
-{
-    return g_factory;
-}
-
-void SetEditHostFactory(EDITHOSTFACTORY* factory)
-{
-    g_factory = factory;
 }

@@ -3,6 +3,8 @@
 // gets a host that asks nothing of its surroundings.
 #pragma once
 
+#include "document/core/installed.h"
+
 class FBASEVIEW;
 class FEDITHOST;
 class FORMOBJ;
@@ -16,5 +18,9 @@ public:
 
 // The installed factory's host, or the quiet one; null when it cannot be made.
 FEDITHOST* MakeEditHost(FBASEVIEW* view, FORMOBJ* object);
-EDITHOSTFACTORY* EditHostFactory();
-void SetEditHostFactory(EDITHOSTFACTORY* factory);
+// The installed factory, or null; the guard installs one for a scope.
+inline EDITHOSTFACTORY* EditHostFactory()
+{
+    return Installed<EDITHOSTFACTORY>::Get();
+}
+using ScopedEditHostFactory = Installed<EDITHOSTFACTORY>::Scope;

@@ -42,28 +42,5 @@ POINT PlacePopup(const RECT& owner, SIZE popup, const RECT& screen)
 
 }  // namespace prompt
 
-namespace {
-FIELDPROMPTFACTORY* g_factory = nullptr;
-}
-
 FIELDPROMPTFACTORY::~FIELDPROMPTFACTORY() = default;
 
-FIELDPROMPTFACTORY* PromptFactory()
-{
-    return g_factory;
-}
-
-void SetPromptFactory(FIELDPROMPTFACTORY* factory)
-{
-    g_factory = factory;
-}
-
-ScopedPromptFactory::ScopedPromptFactory(FIELDPROMPTFACTORY& factory) : m_previous(g_factory)
-{
-    g_factory = &factory;
-}
-
-ScopedPromptFactory::~ScopedPromptFactory()
-{
-    g_factory = m_previous;
-}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/core/installed.h"
 #include "platform/drawing/geometry.h"
 
 class CDC;
@@ -48,18 +49,9 @@ public:
     virtual bool ShowPrompt(CWnd* owner, const std::string& prompt, const RECT& ownerRect) = 0;
 };
 
-// The installed factory, or null.
-FIELDPROMPTFACTORY* PromptFactory();
-void SetPromptFactory(FIELDPROMPTFACTORY* factory);
-
-// Installs a factory for a scope and puts back the one before.
-class ScopedPromptFactory {
-public:
-    explicit ScopedPromptFactory(FIELDPROMPTFACTORY& factory);
-    ~ScopedPromptFactory();
-    ScopedPromptFactory(const ScopedPromptFactory&) = delete;
-    ScopedPromptFactory& operator=(const ScopedPromptFactory&) = delete;
-
-private:
-    FIELDPROMPTFACTORY* m_previous;
-};
+// The installed factory, or null; the guard installs one for a scope.
+inline FIELDPROMPTFACTORY* PromptFactory()
+{
+    return Installed<FIELDPROMPTFACTORY>::Get();
+}
+using ScopedPromptFactory = Installed<FIELDPROMPTFACTORY>::Scope;

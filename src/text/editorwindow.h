@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "document/core/installed.h"
 #include "platform/drawing/geometry.h"
 
 class CDC;
@@ -131,5 +132,9 @@ public:
     virtual std::unique_ptr<DROPLISTWINDOWS> MakeDropListWindows(FEDITWND& editor, CWnd* parent) = 0;
 };
 
-EDITORWINDOWFACTORY* EditorWindowFactory();
-void SetEditorWindowFactory(EDITORWINDOWFACTORY* factory);
+// The installed factory, or null; the guard installs one for a scope.
+inline EDITORWINDOWFACTORY* EditorWindowFactory()
+{
+    return Installed<EDITORWINDOWFACTORY>::Get();
+}
+using ScopedEditorWindowFactory = Installed<EDITORWINDOWFACTORY>::Scope;

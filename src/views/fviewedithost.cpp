@@ -140,12 +140,4 @@ FEDITHOST* VIEWEDITHOSTFACTORY::MakeEditHost(FBASEVIEW* view, FORMOBJ* object)
     return new (std::nothrow) FVIEWEDITHOST(view, object);
 }
 
-ScopedEditHostFactory::ScopedEditHostFactory(EDITHOSTFACTORY& factory) : m_previous(EditHostFactory())
-{
-    SetEditHostFactory(&factory);
-}
 
-ScopedEditHostFactory::~ScopedEditHostFactory()
-{
-    SetEditHostFactory(m_previous);
-}

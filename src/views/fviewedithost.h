@@ -56,14 +56,4 @@ public:
     FEDITHOST* MakeEditHost(FBASEVIEW* view, FORMOBJ* object) override;
 };
 
-// Installs a factory for a scope and puts back the one before.
-class ScopedEditHostFactory {
-public:
-    explicit ScopedEditHostFactory(EDITHOSTFACTORY& factory);
-    ~ScopedEditHostFactory();
-    ScopedEditHostFactory(const ScopedEditHostFactory&) = delete;
-    ScopedEditHostFactory& operator=(const ScopedEditHostFactory&) = delete;
 
-private:
-    EDITHOSTFACTORY* m_previous;
-};

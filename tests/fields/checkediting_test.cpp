@@ -42,15 +42,6 @@ public:
     FEDITHOST* MakeEditHost(FBASEVIEW* view, FORMOBJ*) override { return new Host(view); }
 };
 
-class ScopedHostFactory {
-public:
-    explicit ScopedHostFactory(EDITHOSTFACTORY& factory) : m_previous(EditHostFactory()) { SetEditHostFactory(&factory); }
-    ~ScopedHostFactory() { SetEditHostFactory(m_previous); }
-
-private:
-    EDITHOSTFACTORY* m_previous;
-};
-
 // The client rectangle of a field's page rectangle in a view at origin 0.
 RECT Client(const RECT& twips)
 {
@@ -232,7 +223,7 @@ TEST(CheckEditingRadio, ARadioGroupKeepsOneSet)
 TEST_F(CheckEditing, TheBoxIsScrolledIntoSight)
 {
     ScrollingHostFactory hosts;
-    ScopedHostFactory hostsInstalled(hosts);
+    ScopedEditHostFactory hostsInstalled(hosts);
     // The view is 800 x 600 pixels; 15 twips a pixel.
     struct Case {
         RECT client;  // the field in client pixels

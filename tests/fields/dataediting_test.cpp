@@ -322,12 +322,12 @@ TEST_F(EditorTest, AnyFailureLeavesNoEditorAndNoHost)
         std::unique_ptr<RecordingEditorFactory> replaced;
         EDITORWINDOWFACTORY* before = EditorWindowFactory();
         if (way == Way::noFactory)
-            SetEditorWindowFactory(nullptr);
+            Installed<EDITORWINDOWFACTORY>::Set(nullptr);
         FCHARFMT format;
         format.SetDefault();
         t.CreateEditor(way == Way::noContext ? nullptr : &ctx, way == Way::noRects ? nullptr : &device, &form,
                        format, 0, 0xFFFF, nullptr, nullptr, &view, nullptr, 0);
-        SetEditorWindowFactory(before);
+        Installed<EDITORWINDOWFACTORY>::Set(before);
         EXPECT_EQ(t.GetEditor(), nullptr) << int(way);
         EXPECT_EQ(t.GetEditHost(), nullptr) << int(way);
         EXPECT_EQ(t.m_changed, 1u) << "nothing opened, nothing cleared";

@@ -373,7 +373,7 @@ void RecordingDropList::Pick(int32_t index)
 
 RecordingEditorFactory::RecordingEditorFactory() : m_previous(EditorWindowFactory())
 {
-    SetEditorWindowFactory(this);
+    Installed<EDITORWINDOWFACTORY>::Set(this);
 }
 
 RecordingEditorFactory::~RecordingEditorFactory()
@@ -382,7 +382,7 @@ RecordingEditorFactory::~RecordingEditorFactory()
         window->m_factory = nullptr;
     for (RecordingDropList* list : m_liveLists)
         list->m_factory = nullptr;
-    SetEditorWindowFactory(m_previous);
+    Installed<EDITORWINDOWFACTORY>::Set(m_previous);
 }
 
 std::unique_ptr<EDITORWINDOW> RecordingEditorFactory::MakeEditorWindow(FEDITWND& editor, CWnd* parent)
