@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "document/core/recordarchive.h"
+#include "platform/ole/olestreams.h"
+#include "support/olefixtures.h"
 #include "document/fdocument.h"
 #include "document/fieldaccess.h"
 #include "document/filldocument.h"
@@ -398,6 +400,34 @@ void FillData(Seeds& s)
     s.Put("filled_by_name", fillform::Written(doc, 1));
 }
 
+// The streams of an embedded item: 0 and a user-type stream, 1 and a cached picture.
+void OleStreams(Seeds& s)
+{
+    const OLEITEMWRITER metafile = olefix::Item("metafile", "Picture");
+    const OLEITEMWRITER dib = olefix::Item("dib", "Picture");
+    const std::vector<uint8_t> compObj = ole::WriteCompObj(metafile.clsid, "Picture", "Test.Picture.1");
+    auto tagged = [](char tag, const std::vector<uint8_t>& bytes) {
+        return std::string(1, tag) + std::string(bytes.begin(), bytes.end());
+    };
+    s.Put("compobj", tagged(0, compObj));
+    s.Put("metafile", tagged(1, ole::WritePresentation(metafile.pictures[0])));
+    s.Put("dib", tagged(1, ole::WritePresentation(dib.pictures[0])));
+}
+
+// The items' records that follow a form's own, and the image list after them.
+void OleItems(Seeds& s)
+{
+    const std::string classRecord = std::string("\xFF\xFF\0\0\x0A\0FCONTAINER", 16);
+    auto item = [](uint8_t number, uint8_t id) {
+        return std::string{char(number), 0, 0, 0, 1, 0, char(id), 0};
+    };
+    const std::string images("\x2A\xFF", 2);
+    s.Put("none", std::string(4, '\0') + images);
+    s.Put("one", std::string{1, 0, 0, 0} + classRecord + item(1, 7) + images);
+    s.Put("three", std::string{3, 0, 0, 0} + classRecord + item(1, 1) + std::string("\x01\x80", 2) + item(2, 2) +
+                       std::string("\x01\x80", 2) + item(5, 3) + images);
+}
+
 // Phrase streams as the manager writes them: an empty list, one with hotkeys, one at the limits.
 void Phrases(Seeds& s)
 {
@@ -444,6 +474,7 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<void(Seeds&)>> writers = {
         {"formfile", FormFiles}, {"contents", ContentsStreams}, {"picture", Pictures},
         {"metafile", Metafiles}, {"richtext", Texts}, {"filldata", FillData}, {"phrases", Phrases},
+        {"olestreams", OleStreams}, {"oleitems", OleItems},
     };
     Seeds seeds{argv[2], argv[3]};
     fs::create_directories(seeds.out);

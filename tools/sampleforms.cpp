@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 #include <algorithm>
@@ -10,11 +11,19 @@
 
 #include "database/datalink.h"
 #include "database/datalinklist.h"
+#include "document/border.h"
 #include "document/fdocument.h"
 #include "document/flayout.h"
 #include "document/image.h"
 #include "fields/datatype.h"
 #include "formbuilder.h"
+#include "objects/fcontainer.h"
+#include "objects/formole.h"
+#include "platform/drawing/gdidefs.h"
+#include "platform/drawing/muldiv.h"
+#include "platform/images/metafilewriter.h"
+#include "platform/ole/oleitemwriter.h"
+#include "platform/storage/compoundstorage.h"
 #include "text/formatcode.h"
 
 namespace sampleforms {
@@ -681,6 +690,62 @@ void AddChoices(const Inputs& in, const Look& look, const SampleForm& form, int3
     }
 }
 
+// An embedded object's frame over an item whose cached picture is a metafile: a bar chart
+// in a 1000 x 1000 window, as a chart program would leave it.
+bool AddEmbeddedChart(FDOCUMENT& doc, RECT r)
+{
+    MetafileWriter chart;
+    chart.SetMapMode(MM_ANISOTROPIC);
+    chart.SetWindowOrg(0, 0);
+    chart.SetWindowExt(1000, 1000);
+    chart.SelectObject(chart.CreatePenIndirect(PS_SOLID, 10, RGB(0x30, 0x30, 0x30)));
+    chart.MoveTo(60, 40);
+    chart.LineTo(60, 940);
+    chart.LineTo(960, 940);
+    const COLORREF colors[3] = {RGB(0x1F, 0x4E, 0x9A), RGB(0x3A, 0x8F, 0x3A), RGB(0xC0, 0x80, 0x20)};
+    const int heights[4] = {420, 640, 520, 820};
+    for (int i = 0; i < 4; ++i) {
+        const int brush = chart.CreateBrushIndirect(BS_SOLID, colors[i % 3]);
+        chart.SelectObject(brush);
+        chart.Rectangle(120 + i * 210, 940 - heights[i], 280 + i * 210, 940);
+        chart.DeleteObject(brush);
+    }
+    OLEITEMWRITER item;
+    item.clsid = stg::ClassId{0x41, 0x2E, 0x6F, 0x1C, 0x53, 0x07, 0x4B, 0x11, 0x9A, 0x3D, 0x00, 0x60, 0x8C, 0x11, 0x27, 0x05};
+    item.userType = "Graph Chart";
+    item.progId = "Graph.Chart.1";
+    const int32_t himetricWidth = MulDiv(r.right - r.left, 2540, 1440);
+    const int32_t himetricHeight = MulDiv(r.bottom - r.top, 2540, 1440);
+    item.pictures.push_back(OLEITEMWRITER::MetafilePicture(chart.Bits(), himetricWidth, himetricHeight));
+    item.native = {'C', 'h', 'a', 'r', 't', ' ', '4', ' ', '4', '2', ' ', '6', '4', ' ', '5', '2', ' ', '8', '2'};
+    stg::Storage* home = doc.GetItemHome();
+    const uint32_t number = doc.NextItemNumber();
+    const uint16_t id = doc.NextOleItemId();
+    if (!home || id == 0 || item.Write(*home, number) != stg::StgResult::Ok)
+        return false;
+    auto container = std::make_unique<FCONTAINER>(&doc);
+    container->SetItemNumber(number);
+    container->SetItemId(id);
+    if (!container->OpenStorage(*home))
+        return false;
+    auto* frame = new FORMOLE();
+    if (!frame->CreateAttributes()) {
+        delete frame;
+        return false;
+    }
+    BORDER none;
+    none.SetStyle(BORDER::kStyleNone);
+    frame->SetBorder(&none);
+    frame->SetRect(r.left, r.top, r.right, r.bottom);
+    frame->SetItemId(id);
+    frame->SetExtent(himetricWidth, himetricHeight);
+    frame->SetStoredName("Chart");
+    doc.GetMainObjects().PlaceOnPage(frame, 1);
+    FCONTAINER* added = static_cast<FCONTAINER*>(doc.AddOleItem(std::move(container)));
+    frame->LinkClientItem(added);
+    return true;
+}
+
 bool WriteForm(const SampleForm& form, const std::string& style, const std::string& path)
 {
     FDOCUMENT doc;
@@ -716,9 +781,13 @@ bool WriteForm(const SampleForm& form, const std::string& style, const std::stri
     if (form.name == "Competition Survey")
         AddSurvey(inputs, look, TypeOf(style), w, h);
     // Seals where a form is signed or paid.
-    if (form.name == "Letterhead")
+    if (form.name == "Letterhead") {
         AddSeal(b, look, TypeOf(style), RECT{w - kMargin - 2400, h - kMargin - 3200, w - kMargin - 600, h - kMargin - 1400},
                 "COMPANY\nSEAL");
+        // The company's figures as an embedded chart beside the seal.
+        if (!AddEmbeddedChart(doc, RECT{kMargin + 400, h - kMargin - 3200, kMargin + 2800, h - kMargin - 1400}))
+            return false;
+    }
     else if (form.name == "Invoice" || form.name == "Order Form")
         AddSeal(b, look, TypeOf(style), RECT{kMargin + 400, h - kMargin - 2000, kMargin + 1800, h - kMargin - 600},
                 form.name == "Invoice" ? "PAID" : "RECEIVED");

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class FieldAccess;
+class FORMOBJ;
 
 class DOCUMENTWINDOWS {
 public:
@@ -42,4 +43,6 @@ public:
     virtual void* GetActiveFrame() { return nullptr; }
     // Posts a command to the main window (the frame's message queue).
     virtual void PostCommand(uint32_t command) { (void)command; }
+    // Every view of the document shows it anew, told which object changed (none: all).
+    virtual void UpdateAllViews(FORMOBJ* hint) { (void)hint; }
 };

@@ -9,6 +9,7 @@
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "document/documentwindows.h"
+#include "document/fdocitem.h"
 #include "document/flayout.h"
 #include "document/fobjnameindex.h"
 #include "document/formobj.h"
@@ -77,6 +78,8 @@ FDOCUMENT::~FDOCUMENT()
     m_mainObjects.RemoveAll();
     m_styleObjects.RemoveAll();
     m_systemFields.RemoveAll();
+    // The items after the frames that show them.
+    ReleaseOleItems();
     m_imageCache.SetStorage(nullptr);
     m_imageList.ReleaseStorage();
     m_rootStorage.reset();
@@ -110,6 +113,7 @@ void FDOCUMENT::ResetMembers()
     m_mainObjects.RemoveAll();
     m_styleObjects.RemoveAll();
     m_fieldOrder.RemoveAll();
+    ReleaseOleItems();
     CreateSystemFields();
     ResetPagesAndLayouts();
     m_dataLinks = std::make_unique<DATALINKLIST>();
@@ -143,16 +147,12 @@ void FDOCUMENT::Serialize(stg::CArchive& ar)
 
     if (ar.IsStoring()) {
         WriteContents(ra);
-        // No embedded items are kept yet: a count of 0.
-        ar.WriteU32(0);
+        WriteOleItems(ar);
     } else {
         if (!ReadContents(ra))
             throw CUserException();
-        uint32_t items = ar.ReadU32();
-        if (items != 0) {
-            ui::AfxMessageBox(ids::EmbeddedItemsUnsupported);
-            throw CUserException();
-        }
+        ReadOleItems(ar);
+        LinkOleItems(m_mainObjects);
     }
 
     if (m_imagesFlag)

@@ -24,6 +24,7 @@
 #include "platform/drawing/geometry.h"
 
 class DATALINKLIST;
+class FDOCITEM;
 class DOCUMENTWINDOWS;
 class FBASEVIEW;
 class FieldAccess;
@@ -190,6 +191,23 @@ public:
     void CreateSystemFields();
     void MergeSystemFields(FOBJLIST& loaded);
 
+    // ---- Embedded items ----
+    // The document owns them; frames only show them. An item's storage "Embedding <n>" lies
+    // in the root storage, or in a storage of the document's own until the first save.
+    const std::vector<std::unique_ptr<FDOCITEM>>& GetOleItems() const { return m_items; }
+    // The first item with the id, or none.
+    FDOCITEM* FindOleItem(uint16_t id) const;
+    FDOCITEM* AddOleItem(std::unique_ptr<FDOCITEM> item);
+    // Above the highest item number.
+    uint32_t NextItemNumber() const;
+    // Raises the last item id to the next value that no item holds (never 0 or 0xFFFF) and
+    // answers it; 0 when every id is taken.
+    uint16_t NextOleItemId();
+    // Where new items' storages go: the root storage, else the document's own.
+    stg::Storage* GetItemHome();
+    // Every view shows the document anew, told the object that changed.
+    void UpdateAllViews(FORMOBJ* hint);
+
     // Lets every list of the document make its objects through another factory.
     void SetObjectFactory(const FOBJFACTORY* factory);
 
@@ -236,6 +254,14 @@ private:
     void ResetMembers();
     void ResetPagesAndLayouts();
     void SerializeImages(RECORDARCHIVE& ra);
+    // The embedded items after the document's records, and their links to their frames.
+    void WriteOleItems(stg::CArchive& ar);
+    void ReadOleItems(stg::CArchive& ar);
+    void LinkOleItems(FOBJLIST& list);
+    void ReleaseOleItems();
+    // Each item's storage into the root being saved, and the items into a root taken over.
+    void SaveItemStorages();
+    void ReopenItemStorages();
 
     // The phases of SaveFormStorage. A save to another file creates it and keeps the loaded
     // one in oldRoot until the save is through.
@@ -260,6 +286,9 @@ private:
     IMAGECACHE m_imageCache;
     CCINTERFACE m_formulas{this};
     std::unique_ptr<FONTTABLE> m_loadFaceTable;
+    std::vector<std::unique_ptr<FDOCITEM>> m_items;
+    // Holds new items' storages while the document has no root storage.
+    std::unique_ptr<stg::Storage> m_itemScratch;
     // While the document group is read: the style objects by name.
     std::unique_ptr<FOBJNAMEINDEX> m_styleIndex;
 

@@ -129,6 +129,7 @@ bool FDOCUMENT::SaveFormStorage(const std::string& path)
         OpenSaveTarget(path, oldRoot);
         MemoryStream records;
         WriteRecords(records);
+        SaveItemStorages();
         CommitContents(records);
         if (!path.empty())
             TakeSavedFile(path, oldRoot);
@@ -204,12 +205,15 @@ void FDOCUMENT::TakeSavedFile(const std::string& path, std::unique_ptr<Storage>&
         SetModifiedFlag(false);
         m_formPath = path;
     }
-    if (!oldRoot)
+    if (!m_remember) {
+        if (oldRoot)
+            ReturnToLoadedFile(std::move(oldRoot));  // a copy: the document stays with its own file
         return;
-    if (!m_remember)
-        ReturnToLoadedFile(std::move(oldRoot));  // a copy: the document stays with its own file
-    else
-        oldRoot.reset();
+    }
+    // The items live in the saved file now; none may keep a handle into the one let go.
+    if (oldRoot || !m_sameAsLoad)
+        ReopenItemStorages();
+    oldRoot.reset();
 }
 
 void FDOCUMENT::ReturnToLoadedFile(std::unique_ptr<Storage> oldRoot)

@@ -10,6 +10,8 @@
 #include "document/core/intrusivelist.h"
 
 class COleClientItem;
+class FDOCITEM;
+class FDOCUMENT;
 class FONTTABLE;
 class FORMOBJ;
 class RECORDARCHIVE;
@@ -30,6 +32,13 @@ public:
     virtual FORMOBJ* CreateSystemField(unsigned nameId, int16_t fieldId) const
     {
         (void)nameId, (void)fieldId;
+        return nullptr;
+    }
+    // A new embedded item of the document, as its items are read; null when the factory
+    // makes none (such a form cannot be read).
+    virtual FDOCITEM* CreateClientItem(FDOCUMENT* document) const
+    {
+        (void)document;
         return nullptr;
     }
 };

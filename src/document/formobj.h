@@ -17,6 +17,7 @@ class BORDER;
 class CRgn;
 class CWnd;
 class COleClientItem;
+class FDOCITEM;
 class FBASEVIEW;
 class FieldAccess;
 class FOBJLIST;
@@ -211,6 +212,10 @@ public:
     virtual FieldAccess* FindCellById(uint16_t id) { (void)id; return nullptr; }
     virtual FieldAccess* FindCellByName(const std::string& name) { (void)name; return nullptr; }
     virtual FieldAccess* GetCellAt(int column, int row) { (void)column, (void)row; return nullptr; }
+    // Frames of embedded items: the id of the item the frame shows, and the link of both ways
+    // that the document makes after reading its items. Other objects answer 0 and link none.
+    virtual uint16_t GetOleItemId() const { return 0; }
+    virtual bool LinkClientItem(FDOCITEM* item) { (void)item; return false; }
 
 protected:
     FORMOBJ();

@@ -45,7 +45,7 @@ bool FKEPTOBJECT::Keeps(uint8_t tag)
 {
     // Fields, tables and barcodes come with their own classes; headers, cells and boundaries
     // stand only in tables.
-    return tag == objtag::Button || tag == objtag::Ole;
+    return tag == objtag::Button;
 }
 
 void FKEPTOBJECT::Save(RECORDARCHIVE& ra, uint8_t tag)

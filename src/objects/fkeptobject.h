@@ -1,4 +1,4 @@
-// Objects whose classes the engine does not build (buttons and OLE object frames):
+// Objects whose classes the engine does not build (buttons):
 // each keeps its whole record as it was read and writes it back unchanged, so that a
 // customized form loses none of them. From the record it takes only the base part, so that
 // it stands on its page in order and is found by name; it draws nothing and is never hit.

@@ -6,11 +6,13 @@
 #include "document/formobj.h"
 #include "objects/fbarcode.h"
 #include "objects/fbox.h"
+#include "objects/fcontainer.h"
 #include "objects/fellipse.h"
 #include "objects/ffield.h"
 #include "objects/fgroup.h"
 #include "objects/fkeptobject.h"
 #include "objects/fline.h"
+#include "objects/formole.h"
 #include "objects/forthline.h"
 #include "objects/fpicture.h"
 #include "objects/ftable.h"
@@ -33,6 +35,7 @@ bool ENGINEOBJECTFACTORY::Makes(uint8_t tag) const
     case objtag::Table:
     case objtag::Group:
     case objtag::Barcode:
+    case objtag::Ole:
         return true;
     default:
         return false;
@@ -73,6 +76,9 @@ FORMOBJ* ENGINEOBJECTFACTORY::Create(uint8_t tag) const
     case objtag::Barcode:
         object = new (std::nothrow) FBARCODE();
         break;
+    case objtag::Ole:
+        object = new (std::nothrow) FORMOLE();
+        break;
     default:
         if (!FKEPTOBJECT::Keeps(tag))
             return nullptr;
@@ -89,6 +95,11 @@ FORMOBJ* ENGINEOBJECTFACTORY::Create(uint8_t tag) const
 FORMOBJ* ENGINEOBJECTFACTORY::CreateSystemField(unsigned nameId, int16_t fieldId) const
 {
     return ::CreateSystemField(nameId, fieldId);
+}
+
+FDOCITEM* ENGINEOBJECTFACTORY::CreateClientItem(FDOCUMENT* document) const
+{
+    return new (std::nothrow) FCONTAINER(document);
 }
 
 void InstallEngineObjects()

@@ -11,6 +11,7 @@ public:
     bool Makes(uint8_t tag) const override;
     FORMOBJ* Create(uint8_t tag) const override;
     FORMOBJ* CreateSystemField(unsigned nameId, int16_t fieldId) const override;
+    FDOCITEM* CreateClientItem(FDOCUMENT* document) const override;
 };
 
 // Installs the engine's factory as the standard one for the process.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,15 @@
 #include "document/imageinterface.h"
 #include "fields/textdatatype.h"
 #include "formbuilder.h"
+#include "objects/fcontainer.h"
+#include "objects/formole.h"
 #include "objects/fpicture.h"
 #include "objects/ftextobj.h"
 #include "platform/strings/stringtable.h"
 #include "support/brokenforms.h"
 #include "support/formcontents.h"
 #include "support/picturefixtures.h"
+#include "support/olefixtures.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
 
@@ -457,4 +461,43 @@ TEST_F(FormsMergeTest, FieldsWithTagsKeepTheDetailsAsTheirDefaults)
         EXPECT_EQ(type->DefaultText(), c.defaultText);
     }
     EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST_F(FormsMergeTest, AMergedFormKeepsItsEmbeddedObjects)
+{
+    const std::string path = library + "/Chart.cla";
+    {
+        FDOCUMENT doc;
+        OLEITEMWRITER writer = olefix::Item("metafile", "Graph Chart");
+        ASSERT_EQ(writer.Write(*doc.GetItemHome(), 4), stg::StgResult::Ok);
+        auto item = std::make_unique<FCONTAINER>(&doc);
+        item->SetItemNumber(4);
+        item->SetItemId(9);
+        ASSERT_TRUE(item->OpenStorage(*doc.GetItemHome()));
+        doc.AddOleItem(std::move(item));
+        auto* frame = new FORMOLE();
+        ASSERT_TRUE(frame->CreateAttributes());
+        frame->SetRect(200, 3000, 2200, 4000);
+        frame->SetItemId(9);
+        doc.GetMainObjects().PlaceOnPage(frame, 1);
+        ASSERT_TRUE(doc.SaveFormStorage(path));
+    }
+    ASSERT_TRUE(selection.AddForm(path));
+    const MERGERESULT result = Merge();
+    ASSERT_EQ(result.written, std::vector<std::string>{"Chart.qvm"});
+    selection.EmptyCache();
+
+    FDOCUMENT merged;
+    ASSERT_TRUE(merged.LoadFormStorage(Target("Chart")));
+    ASSERT_EQ(merged.GetOleItems().size(), 1u);
+    FDOCITEM* item = merged.FindOleItem(9);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetItemNumber(), 4u);
+    ASSERT_TRUE(item->GetStorage());
+    std::string type;
+    EXPECT_TRUE(item->GetUserType(&type));
+    EXPECT_EQ(type, "Graph Chart");
+    EXPECT_EQ(item->GetStorage()->GetClass(), olefix::Item("metafile", "Graph Chart").clsid);
+    ASSERT_TRUE(item->GetFrame());
+    EXPECT_EQ(item->GetFrame()->GetOleItemId(), 9);
 }

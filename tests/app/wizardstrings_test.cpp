@@ -52,7 +52,7 @@ std::vector<unsigned> WizardIds()
 const unsigned kEngineIds[] = {
     ids::FormHeader, ids::BadHeader, ids::NoDocumentGroup, ids::ReadFailed, ids::OutOfMemory, ids::ImageNotWritten,
     ids::NoDatabaseLink, ids::NoImagesStorage, ids::PictureImageMissing, ids::DamagedRecord, ids::ValueTooLong,
-    ids::EmbeddedItemsUnsupported, ids::NameTooLong, ids::OpenFailed, ids::SaveFailed, ids::CopyImagesFailed,
+    ids::NameTooLong, ids::OpenFailed, ids::SaveFailed, ids::CopyImagesFailed,
     ids::CounterStreamFailed, ids::CounterSaveFailed, ids::FaceTimesNewRoman, ids::FaceArial, ids::FaceCourierNew,
     ids::FaceModern, ids::FaceRoman, ids::FaceScript,
 };

@@ -285,7 +285,7 @@ TEST(FormDocument, HostileFilesFailCleanly)
          {ids::ReadFailed}, "1101"},
         {"unknown group nested very deep",
          compound({{"Contents", head + Bytes({0x7A}) + std::string(100000, '\x05')}}), {ids::OpenFailed}},
-        {"embedded items counted", compound({{"Contents", oleItems}}), {ids::EmbeddedItemsUnsupported}},
+        {"embedded items counted but not there", compound({{"Contents", oleItems}}), {ids::OpenFailed}},
         {"image list without its tag", compound({{"Contents", good.substr(0, good.size() - 2) + Bytes({43, 0xFF})}}),
          {ids::DamagedRecord}},
         {"image with id 0", compound({{"Contents", good.substr(0, good.size() - 1) + Bytes({160, 4, 0, 0, 0, 0, 0, 0xFF})}}),

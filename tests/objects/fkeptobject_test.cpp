@@ -13,6 +13,8 @@
 #include "objects/fbdry.h"
 #include "objects/fbox.h"
 #include "objects/fcell.h"
+#include "objects/formole.h"
+#include "document/border.h"
 #include "objects/ftable.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/compoundstorage.h"
@@ -79,10 +81,21 @@ std::string Barcode(uint16_t page)
            Leaf(0x81, Bytes({0, 0, 0, 0}) + Le32(0) + Le16(0) + Le16(240)) + Bytes({0xFF, 0xFF});
 }
 
+// Frames of embedded objects have a class of their own; one without its item draws nothing
+// when it has no border.
 std::string OleFrame(uint16_t page)
 {
-    return Bytes({23}) + Base(page, {500, 500, 3500, 2500}, "Chart") + Bytes({3, 0xFF, 5, 0xFF}) +
-           Leaf(0x81, Le16(1)) + Leaf(0x82, Le16(0) + Le32(1000) + Le32(2000)) + Bytes({0xFF});
+    FORMOLE frame;
+    EXPECT_TRUE(frame.CreateAttributes());
+    BORDER none;
+    none.SetStyle(BORDER::kStyleNone);
+    frame.SetBorder(&none);
+    frame.SetRect(500, 500, 3500, 2500);
+    frame.SetPage(page);
+    frame.SetStoredName("Chart");
+    frame.SetItemId(1);
+    frame.SetExtent(1000, 2000);
+    return Save(frame);
 }
 
 std::string BoxRecord(uint16_t page)
@@ -139,9 +152,11 @@ FKEPTOBJECT* Kept(FORMOBJ* o)
 
 }  // namespace
 
-TEST(KeptObject, TheFactoryKeepsButtonsAndOleFrames)
+TEST(KeptObject, TheFactoryKeepsButtonsAndMakesOleFrames)
 {
-    for (uint8_t tag : {objtag::Button, objtag::Ole}) {
+    std::unique_ptr<FORMOBJ> frame(StandardObjectFactory().Create(objtag::Ole));
+    EXPECT_TRUE(dynamic_cast<FORMOLE*>(frame.get()));
+    for (uint8_t tag : {objtag::Button}) {
         SCOPED_TRACE(int(tag));
         EXPECT_TRUE(StandardObjectFactory().Makes(tag));
         std::unique_ptr<FORMOBJ> o(StandardObjectFactory().Create(tag));

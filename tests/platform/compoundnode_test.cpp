@@ -41,7 +41,11 @@ TEST(ElementNames, Checks)
     const Case cases[] = {
         {"Contents", stg::NameUse::Lookup, true, "CONTENTS"},
         {"\x05SummaryInformation", stg::NameUse::Lookup, true, "\x05SUMMARYINFORMATION"},
-        {"\x05SummaryInformation", stg::NameUse::NewElement, false, ""},
+        {"\x05SummaryInformation", stg::NameUse::NewElement, true, "\x05SUMMARYINFORMATION"},
+        {"\1CompObj", stg::NameUse::NewElement, true, "\1COMPOBJ"},
+        {"\x06Other", stg::NameUse::NewElement, false, ""},
+        {"a\x01b", stg::NameUse::NewElement, false, ""},
+        {"\x01", stg::NameUse::NewElement, false, ""},
         {std::string(31, 'a'), stg::NameUse::NewElement, true, std::string(31, 'A')},
         {std::string(32, 'a'), stg::NameUse::Lookup, false, ""},
         {"caf\xC3\xA9", stg::NameUse::Lookup, true, "CAF\xC3\x89"},

@@ -373,7 +373,8 @@ TEST(CompoundStorageNames, NameRules)
         {"a/b", false, StgResult::InvalidName},
         {"a:b", false, StgResult::InvalidName},
         {"a!b", false, StgResult::InvalidName},
-        {"\x01" "CompObj", false, StgResult::FileNotFound},
+        {"\x01" "CompObj", true, StgResult::FileNotFound},  // OLE's own names
+        {"\x06" "Other", false, StgResult::FileNotFound},
         {"tab\there", false, StgResult::FileNotFound},
         {"\x1F", false, StgResult::FileNotFound},
         {"\xFF\xFE", false, StgResult::InvalidName},             // not UTF-8

@@ -32,9 +32,12 @@
 #include "objects/ffield.h"
 #include "objects/fheader.h"
 #include "objects/fline.h"
+#include "objects/fcontainer.h"
+#include "objects/formole.h"
 #include "objects/ftable.h"
 #include "platform/paths/programpaths.h"
 #include "support/recordingui.h"
+#include "support/testcanvas.h"
 
 namespace fs = std::filesystem;
 
@@ -723,4 +726,31 @@ TEST(SampleForms, TheOrderFormsCalculateTheirAmountsAndTotalsInEveryStyle)
             doc.CloseFormStorage();
         }
     EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(SampleForms, TheLetterheadCarriesAnEmbeddedChartThatDraws)
+{
+    RecordingUi ui;
+    for (const char* style : {"cla", "jaz", "pro", "stk"}) {
+        FDOCUMENT doc;
+        ASSERT_TRUE(doc.LoadFormStorage(LibraryDir() + "/Office/Letterhead." + style));
+        FORMOLE* frame = nullptr;
+        for (FORMOBJ* o = doc.GetMainObjects().GetHead(); o; o = o->GetNext())
+            if (o->GetTypeTag() == objtag::Ole)
+                frame = dynamic_cast<FORMOLE*>(o);
+        ASSERT_NE(frame, nullptr) << style;
+        ASSERT_NE(frame->GetClientItem(), nullptr);
+        std::string type;
+        EXPECT_TRUE(frame->GetClientItem()->GetUserType(&type));
+        EXPECT_EQ(type, "Graph Chart");
+        EXPECT_TRUE(frame->GetKeepAspect());  // a listed application
+        TestCanvas canvas(1000, 1200);
+        frame->Draw(&canvas.Dc());
+        RECT item;
+        frame->GetItemRect(&item, &canvas.Dc(), false);
+        EXPECT_GT(canvas.InkCount(), 1000) << style;
+        EXPECT_TRUE(canvas.InkWithin(RECT{item.left / 15 - 1, item.top / 15 - 1, item.right / 15 + 2, item.bottom / 15 + 2}));
+        doc.CloseFormStorage();
+    }
+    EXPECT_TRUE(ui.Ids().empty());
 }

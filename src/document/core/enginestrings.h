@@ -8,13 +8,16 @@ constexpr unsigned NoDocumentGroup = 198;     // Contents holds no document grou
 constexpr unsigned ReadFailed = 199;          // "... " followed by the code in decimal
 constexpr unsigned OutOfMemory = 201;
 constexpr unsigned ImageNotWritten = 206;
+// Applications whose embedded objects keep their aspect: 49 names from 494.
+constexpr unsigned FirstKeepAspectApp = 494;
+constexpr unsigned KeepAspectAppCount = 49;
 constexpr unsigned NoDatabaseLink = 554;      // name of the no-database link
 constexpr unsigned NoImagesStorage = 579;
 constexpr unsigned PictureImageMissing = 580;
 constexpr unsigned DamagedRecord = 1101;      // a record is shorter than its fields, or nests too deep
 constexpr unsigned ValueTooLong = 1102;       // a value does not fit in its record
-constexpr unsigned EmbeddedItemsUnsupported = 1103;
 constexpr unsigned NameTooLong = 1104;       // a name longer than its record can hold
+constexpr unsigned OleCannotOpen = 1105;     // "%1" for the object's user type
 constexpr unsigned OpenFailed = 1110;        // "Failed to open document."
 constexpr unsigned SaveFailed = 1111;        // "Failed to save document."
 constexpr unsigned CopyImagesFailed = 1112;  // "Failed to copy images to new document."

@@ -140,10 +140,13 @@ bool CheckName(const std::string& name, NameUse use, std::string* key)
     const bool ascii = IsAscii(name);
     if (!ascii && !g_utf8_validate(name.data(), gssize(name.size()), nullptr))
         return false;
-    for (unsigned char c : name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
         if (c == '\\' || c == '/' || c == ':' || c == '!')
             return false;
-        if (c < 0x20 && use == NameUse::NewElement)
+        // OLE names its own streams with a first character of 1 to 5 ("\1CompObj").
+        const bool oleMark = i == 0 && c >= 1 && c <= 5 && name.size() > 1;
+        if (c < 0x20 && use == NameUse::NewElement && !oleMark)
             return false;
     }
     if (ascii) {

@@ -62,7 +62,8 @@ struct ChangeMark {
 bool FoldName(const std::string& name, std::string* key);
 
 // Checks a name against the element-name rules and gives its key. A new name must be 1 to
-// 31 UTF-16 code units without \ / : ! or control characters; a name that looks up an
+// 31 UTF-16 code units without \ / : ! or control characters (a first character of 1 to 5, as
+// OLE names its own streams, is allowed); a name that looks up an
 // existing element may hold control characters, which other writers use ("\x05Summary...").
 enum class NameUse { NewElement, Lookup };
 bool CheckName(const std::string& name, NameUse use, std::string* key);
