@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/wizardapp.h"
+#include "document/ui/qtsenddialogs.h"
 #include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
 #include "platform/uiservices/ui/qtuiservices.h"
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
     ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
     QTEDITORWINDOWFACTORY editors;
     ScopedEditorWindowFactory editorsInstalled(editors);
+    QTSENDDIALOGS sendDialogs;
+    InstalledSendDialogs::Scope sendDialogsInstalled(sendDialogs);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();

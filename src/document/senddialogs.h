@@ -8,6 +8,15 @@
 
 class FMAPILIB;
 
+// What the recipient dialog's OK does with what was typed.
+enum class RecipientEntry {
+    Accept,         // close with OK
+    NeedFaxNumber,  // the fax program needs a number: tell it, stay open
+    ShowHint,       // no recipient, or a mail address without its type: the hint, stay open
+};
+RecipientEntry CheckRecipientEntry(bool mailMode, bool faxInstalled, bool leaveToMailSystem,
+                                   const std::string& name, const std::string& address);
+
 class SENDDIALOGS {
 public:
     virtual ~SENDDIALOGS() = default;

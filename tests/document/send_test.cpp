@@ -10,6 +10,7 @@
 #include "document/fdocument.h"
 #include "document/fieldaccess.h"
 #include "document/filldocument.h"
+#include "document/senddialogs.h"
 #include "document/sendtexts.h"
 #include "fields/datatype.h"
 #include "platform/fax/faxprogram.h"
@@ -75,6 +76,27 @@ TEST(SendMailFlags, TheMailSystemAsksForTheRecipientOnlyWhenThereIsNone)
     nameOnly.lpRecips.push_back(MapiRecipDesc{});
     nameOnly.lpRecips[0].lpszName = "Jo";
     EXPECT_EQ(SendMailFlags(nameOnly), FLAGS{MAPI_LOGON_UI});
+}
+
+TEST(RecipientDialog, OkClosesOnlyWithAUsableRecipient)
+{
+    struct Case {
+        bool mail, faxInstalled, leave;
+        std::string name, address;
+        RecipientEntry entry;
+    } cases[] = {
+        {true, false, true, "", "", RecipientEntry::Accept},
+        {true, false, false, "", "", RecipientEntry::ShowHint},
+        {true, false, false, "Jo", "jo@example.com", RecipientEntry::ShowHint},
+        {true, false, false, "Jo", "SMTP:jo@example.com", RecipientEntry::Accept},
+        {true, false, false, "Jo", "", RecipientEntry::Accept},
+        {false, true, false, "Jo", "", RecipientEntry::NeedFaxNumber},
+        {false, true, false, "Jo", "5551234", RecipientEntry::Accept},
+        {false, false, false, "", "", RecipientEntry::ShowHint},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckRecipientEntry(c.mail, c.faxInstalled, c.leave, c.name, c.address), c.entry)
+            << c.mail << c.name << c.address;
 }
 
 void SetSystemField(FDOCUMENT& doc, unsigned nameId, const std::string& text)
