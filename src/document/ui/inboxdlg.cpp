@@ -54,14 +54,17 @@ INBOXDLG::INBOXDLG(FMAPILIB& lib, std::string baseName, QWidget* parent)
     setWindowTitle(cp1252::ToQString(EngineStrings().Load(kInboxCaption)));
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("1380"));
     m_list->setItemDelegate(new INBOXLISTBOX(m_prefix.size(), m_list));
     m_list->setMinimumWidth(3 * kColumnStep + 40);
     layout->addWidget(m_list);
     m_delete = new QCheckBox(cp1252::ToQString(EngineStrings().Load(kDeleteAfterReading)), this);
+    m_delete->setObjectName(QStringLiteral("1425"));
     layout->addWidget(m_delete);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* every = buttons->addButton(cp1252::ToQString(EngineStrings().Load(kEveryForm)),
                                             QDialogButtonBox::ActionRole);
+    every->setObjectName(QStringLiteral("1065"));
     connect(every, &QPushButton::clicked, this, [this] { Fill(false); });
     connect(buttons, &QDialogButtonBox::accepted, this, &INBOXDLG::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

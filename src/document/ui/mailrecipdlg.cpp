@@ -38,6 +38,8 @@ MAILRECIPDLG::MAILRECIPDLG(bool mailMode, QWidget* parent)
     m_leaveToMailSystem = new QRadioButton(Text(kLeaveToMailSystem), this);
     m_typed = new QRadioButton(Text(kTypedRecipient), this);
     m_typed->setChecked(true);
+    m_leaveToMailSystem->setObjectName(QStringLiteral("1240"));
+    m_typed->setObjectName(QStringLiteral("1241"));
     layout->addWidget(m_leaveToMailSystem);
     layout->addWidget(m_typed);
     // The fax program takes only a typed recipient.
@@ -46,6 +48,8 @@ MAILRECIPDLG::MAILRECIPDLG(bool mailMode, QWidget* parent)
     auto* form = new QFormLayout;
     m_nameEdit = new QLineEdit(this);
     m_addressEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("1326"));
+    m_addressEdit->setObjectName(QStringLiteral("1384"));
     form->addRow(Text(kNameLabel), m_nameEdit);
     form->addRow(Text(mailMode ? kMailAddressLabel : kFaxNumberLabel), m_addressEdit);
     layout->addLayout(form);
