@@ -15,6 +15,8 @@
 #include "fields/datatype.h"
 #include "platform/fax/faxprogram.h"
 #include "platform/mail/mimemessage.h"
+#include "platform/storage/bytearchive.h"
+#include "platform/storage/compoundstorage.h"
 #include "support/sendfixture.h"
 
 namespace {
@@ -357,8 +359,21 @@ TEST_F(SendTest, AFilledFormSendsItsFillDataAndLeavesTheFormFileAlone)
     // The whole form, for a fax, is a copy too: the user's file is never written.
     m_send.Reset();
     ASSERT_TRUE(doc.SaveTempCopy(true));
-    EXPECT_NE(doc.GetSendMessage().lpFiles.at(0).lpszPathName, path);
+    const std::string copy = doc.GetSendMessage().lpFiles.at(0).lpszPathName;
+    EXPECT_NE(copy, path);
     EXPECT_EQ(ReadFileBytes(path), own);
+    // The copy holds the fill data as the document writes it, keyed by id.
+    stg::MemoryStream expected;
+    stg::CArchive ar(expected, stg::CArchive::store);
+    doc.WriteFillData(ar, FILLDOCUMENT::kModeById);
+    ar.Close();
+    auto root = stg::Storage::Open(copy, stg::STGM_SHARE_DENY_WRITE | stg::STGM_READ);
+    ASSERT_TRUE(root);
+    auto stream = root->OpenStream("DataStream", stg::STGM_SHARE_EXCLUSIVE | stg::STGM_READ);
+    ASSERT_TRUE(stream);
+    std::string bytes(stream->Size(), '\0');
+    stream->Read(bytes.data(), bytes.size());
+    EXPECT_EQ(bytes, expected.Text());
 }
 
 }  // namespace
