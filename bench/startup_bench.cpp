@@ -21,13 +21,13 @@ void BM_StartToPage1(benchmark::State& state)
 {
     SilentUi silent;
     ui::ScopedServices installed(silent);
-    WIZARDDIALOG::SetShownHook([](WIZARDDIALOG* dialog) { dialog->Cancel(); });
+    TEMPLATEDIALOG::SetShownHook([](TEMPLATEDIALOG* dialog) { dialog->Cancel(); });
     for (auto _ : state) {
         WIZARDAPP wizard;
         wizard.InitInstance();
         wizard.ExitInstance();
     }
-    WIZARDDIALOG::SetShownHook(nullptr);
+    TEMPLATEDIALOG::SetShownHook(nullptr);
 }
 BENCHMARK(BM_StartToPage1)->Unit(benchmark::kMillisecond);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@
 #include "platform/storage/compoundstorage.h"
 #include "support/picturefixtures.h"
 #include "text/formatcode.h"
+#include "text/phrase.h"
 
 namespace fs = std::filesystem;
 
@@ -397,6 +399,40 @@ void FillData(Seeds& s)
     s.Put("filled_by_name", fillform::Written(doc, 1));
 }
 
+// Phrase streams as the manager writes them: an empty list, one with hotkeys, one at the limits.
+void Phrases(Seeds& s)
+{
+    auto put = [&](const std::string& name, const PHRASELIST& list) {
+        stg::MemoryStream out;
+        {
+            stg::CArchive ar(out, stg::CArchive::store);
+            RECORDARCHIVE ra(ar, nullptr);
+            list.Save(ra);
+            ar.Close();
+        }
+        s.Put(name, out.Bytes());
+    };
+    auto phrase = [](const std::string& name, const std::string& text, uint8_t key, bool ctrl, bool alt, bool shift) {
+        auto p = std::make_unique<PHRASE>();
+        p->name = name;
+        p->text = text;
+        p->key = key;
+        p->ctrl = ctrl;
+        p->alt = alt;
+        p->shift = shift;
+        return p;
+    };
+    PHRASELIST list;
+    put("empty", list);
+    list.Add(phrase("Thanks", "Thank you", 'K', true, false, true));
+    list.Add(phrase("Address", "12 High Street\r\nSpringfield", kNoHotkey, false, false, false));
+    list.Add(phrase("Closing", "Kind regards", '1', false, true, false));
+    put("three", list);
+    PHRASELIST full;
+    full.Add(phrase(std::string(kPhraseNameMax, 'N'), std::string(kPhraseTextMax, 'T'), 0xC9, true, true, true));
+    put("limits", full);
+}
+
 // Returned forms and other mail as the mail layer writes it, with a From line a server adds.
 void MailMessages(Seeds& s)
 {
@@ -436,7 +472,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const std::map<std::string, std::function<void(Seeds&)>> writers = {
         {"formfile", FormFiles}, {"contents", ContentsStreams}, {"picture", Pictures},
-        {"metafile", Metafiles}, {"richtext", Texts}, {"filldata", FillData}, {"mailmessage", MailMessages},
+        {"metafile", Metafiles}, {"richtext", Texts}, {"filldata", FillData}, {"phrases", Phrases},
+        {"mailmessage", MailMessages},
     };
     Seeds seeds{argv[2], argv[3]};
     fs::create_directories(seeds.out);

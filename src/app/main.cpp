@@ -9,6 +9,7 @@
 #include "platform/uiservices/ui/qtuiservices.h"
 #include "text/editorwindow.h"
 #include "text/ui/editorwidget.h"
+#include "text/ui/qtphrasedialogs.h"
 #include "views/fviewedithost.h"
 
 int main(int argc, char** argv)
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     ScopedCheckFocusFactory checkFocusInstalled(checkFocus);
     QTEDITORWINDOWFACTORY editors;
     ScopedEditorWindowFactory editorsInstalled(editors);
+    QTPHRASEDIALOGS phraseDialogs;
+    ScopedPhraseDialogs phraseDialogsInstalled(phraseDialogs);
     QTSENDDIALOGS sendDialogs;
     InstalledSendDialogs::Scope sendDialogsInstalled(sendDialogs);
     WIZARDAPP wizard;

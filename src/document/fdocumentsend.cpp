@@ -24,9 +24,9 @@ namespace {
 constexpr unsigned kSendSubjectPrefix = 416;
 constexpr unsigned kCannotPrepare = 419;
 constexpr unsigned kFaxNotStarted = 583;
-constexpr unsigned kSendMailFailed = 1162;
-constexpr unsigned kBadRecipient = 1163;
-constexpr unsigned kFaxFailed = 1164;
+constexpr unsigned kSendMailFailed = 1182;
+constexpr unsigned kBadRecipient = 1183;
+constexpr unsigned kFaxFailed = 1184;
 constexpr unsigned kNoFaxNumber = 32932;
 constexpr unsigned kSysFaxNumber = 399;
 constexpr unsigned kSysMailAddress = 413;
@@ -224,7 +224,7 @@ bool FDOCUMENT::SendPreparedMessage(bool fax)
         return SendByFax();
     FMAPILIB lib;
     if (!lib.Load()) {
-        ui::AfxMessageBox(1160);
+        ui::AfxMessageBox(1180);
         return false;
     }
     const mail::MapiMessage& message = SendState().message;

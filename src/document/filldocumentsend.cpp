@@ -16,9 +16,9 @@
 namespace {
 
 constexpr unsigned kFillDataExtension = 460;
-constexpr unsigned kMailSystemInvalid = 1161;
-constexpr unsigned kReturnedFormUnreadable = 1165;
-constexpr unsigned kNoMailFolder = 1166;
+constexpr unsigned kMailSystemInvalid = 1181;
+constexpr unsigned kReturnedFormUnreadable = 1185;
+constexpr unsigned kNoMailFolder = 1186;
 
 std::string BaseNameOf(const std::string& path)
 {

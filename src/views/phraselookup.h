@@ -1,6 +1,6 @@
-// The stored phrases as the editors in a view reach them: a phrase found by its hotkey. The
-// program installs the lookup over its phrase list; with none installed no key is a phrase
-// hotkey.
+// The stored phrases as the editors in a view reach them: a phrase found by its hotkey. Without
+// a lookup installed it is the process-wide phrase list; while there is none either, no key is
+// a phrase hotkey.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,6 @@ public:
     virtual bool FindByHotkey(uint8_t key, bool alt, bool shift, bool ctrl, std::string& name) = 0;
 };
 
-// The installed lookup, or null.
+// The installed lookup, else the process-wide list's, else null.
 PHRASELOOKUP* PhraseLookup();
 void SetPhraseLookup(PHRASELOOKUP* lookup);

@@ -119,7 +119,7 @@ TEST_F(ReturnedFormTest, ACorruptOrMissingAttachmentIsToldAndTheMessageKept)
         m_dialogs.chosenId = id;
         m_dialogs.deleteAfterReading = true;
         m_doc.OnReadReturnedForm();
-        EXPECT_EQ(m_ui->Ids(), std::vector<unsigned>{1165}) << id;
+        EXPECT_EQ(m_ui->Ids(), std::vector<unsigned>{1185}) << id;
         EXPECT_EQ(Value(), "Nobody") << id;
         const std::set<std::string> files = MaildirFiles();
         EXPECT_EQ(files.count("new/" + id) + files.count("cur/" + id + ":2,S"), 1u) << id;
@@ -134,14 +134,14 @@ TEST_F(ReturnedFormTest, AMissingMaildirOrMailSwitchedOffEndsTheCommand)
     m_dialogs.chosenId = "1000.M1P1.host";
     m_doc.OnReadReturnedForm();
     EXPECT_TRUE(m_dialogs.askedBaseName.empty());
-    EXPECT_EQ(m_ui->Ids(), std::vector<unsigned>{1166});
+    EXPECT_EQ(m_ui->Ids(), std::vector<unsigned>{1186});
     m_ui->shown.clear();
     mail::MailSettings off = m_settings;
     off.enabled = false;
     mail::SimpleMapi mapi(off);
     InstalledMailSystem::Scope scope(mapi);
     m_doc.OnReadReturnedForm();
-    EXPECT_EQ(m_ui->Ids(), std::vector<unsigned>{1161});
+    EXPECT_EQ(m_ui->Ids(), std::vector<unsigned>{1181});
     EXPECT_EQ(Value(), "Nobody");
 }
 

@@ -221,7 +221,7 @@ TEST_F(SendTest, HostileMailAddressesAreRefusedWithAMessage)
     for (const std::string address : {"-oQ/tmp/x", "SMTP:-f", "jo@example.com\nBcc: x@example.com"}) {
         m_ui->shown.clear();
         EXPECT_FALSE(m_doc.SendDocument(false, false, &name, &address));
-        EXPECT_EQ(m_ui->Ids(), std::vector<unsigned>{1163}) << address;
+        EXPECT_EQ(m_ui->Ids(), std::vector<unsigned>{1183}) << address;
         EXPECT_FALSE(m_send.Ran());
         EXPECT_FALSE(m_compose.Ran());
     }
@@ -265,7 +265,7 @@ TEST_F(SendTest, HostileFaxRecipientsAreRefusedBeforeTheCommandRuns)
         std::string address;
         unsigned message;
     } cases[] = {
-        {"FAX:5\"5", 1163}, {"FAX:5)", 1163}, {"FAX:5\n5", 1163}, {"FAX:-x", 1163}, {"FAX:", 32932},
+        {"FAX:5\"5", 1183}, {"FAX:5)", 1183}, {"FAX:5\n5", 1183}, {"FAX:-x", 1183}, {"FAX:", 32932},
     };
     CountingTicks ticks(*m_ui);
     InstalledFaxTicks::Scope scope(ticks);
@@ -286,7 +286,7 @@ TEST_F(SendTest, HostileFaxRecipientsAreRefusedBeforeTheCommandRuns)
     // Ticks pass at once here: the wait may ask (and go on) before the command has ended.
     std::vector<unsigned> shown = m_ui->Ids();
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), 1164u);
+    EXPECT_EQ(shown.back(), 1184u);
     shown.pop_back();
     EXPECT_TRUE(std::all_of(shown.begin(), shown.end(), [](unsigned id) { return id == 582; }));
     EXPECT_TRUE(TmpFiles().empty());

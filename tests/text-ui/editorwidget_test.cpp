@@ -4,6 +4,7 @@
 // mouse works in twips.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -17,6 +18,8 @@
 
 #include "editorwidgetfixture.h"
 #include "support/recordingui.h"
+#include "text/phrase.h"
+#include "views/phraselookup.h"
 
 namespace {
 
@@ -88,6 +91,70 @@ TEST_F(EditorWidgetTest, PhraseHotkeysInsertOnceAndNoShortcutFires)
     EXPECT_EQ(ctrlQ, 1);
     EXPECT_EQ(m_host.inserted.size(), 2u);
     EXPECT_EQ(Text(), "hihiab");
+}
+
+TEST_F(EditorWidgetTest, StoredHotkeysDifferingInOneModifierInsertTheirOwnPhrase)
+{
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        bool ctrl, alt, shift;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Qt::ControlModifier, true, false, false, "[ctrl]"},
+        {Qt::ControlModifier | Qt::AltModifier, true, true, false, "[ctrl alt]"},
+        {Qt::ControlModifier | Qt::ShiftModifier, true, false, true, "[ctrl shift]"},
+        {Qt::AltModifier, false, true, false, "[alt]"},
+    };
+    auto list = std::make_unique<PHRASELIST>();
+    for (const Case& c : cases) {
+        auto p = std::make_unique<PHRASE>();
+        p->name = c.text;
+        p->text = c.text;
+        p->key = 'K';
+        p->ctrl = c.ctrl;
+        p->alt = c.alt;
+        p->shift = c.shift;
+        list->Add(std::move(p));
+    }
+    SetGlobalPhraseList(std::move(list));
+    // The host answers through the process-wide lookup, as the view's host does.
+    m_host.phraseText = [](bool alt, bool ctrl, bool shift, uint8_t key) {
+        std::string name;
+        PHRASELOOKUP* lookup = PhraseLookup();
+        if (!lookup || !lookup->FindByHotkey(key, alt, shift, ctrl, name))
+            return std::string();
+        return GlobalPhraseList()->FindByName(name)->text;
+    };
+    int fired = 0;
+    for (const Case& c : cases) {
+        auto* action = new QAction(&m_frame);
+        action->setShortcut(QKeySequence(c.modifiers | Qt::Key_K));
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        m_frame.addAction(action);
+        QObject::connect(action, &QAction::triggered, [&] { ++fired; });
+    }
+    Open("");
+    std::string expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QTest::keyClick(m_widget, Qt::Key_K, c.modifiers);
+        expected += c.text;
+        EXPECT_EQ(Text(), expected);
+    }
+    EXPECT_EQ(m_host.inserted.size(), std::size(cases));
+    EXPECT_EQ(fired, 0);
+    // The same key with all three modifiers is no phrase: the program's action has it.
+    auto* other = new QAction(&m_frame);
+    other->setShortcut(QKeySequence(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::Key_K));
+    other->setShortcutContext(Qt::ApplicationShortcut);
+    m_frame.addAction(other);
+    QObject::connect(other, &QAction::triggered, [&] { ++fired; });
+    QTest::keyClick(m_widget, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(Text(), expected);
+    m_host.phraseText = nullptr;
+    SetGlobalPhraseList(nullptr);
 }
 
 TEST_F(EditorWidgetTest, KeysThatCloseTheEditorInsideTheirEventAreSafe)

@@ -67,16 +67,17 @@ public:
     void PageKey(uint8_t key, uint16_t, uint16_t) override { pageKeys.push_back(key); }
     bool InsertPhrase(bool alt, bool ctrl, bool shift, uint8_t key) override
     {
-        if (!IsHotkey(alt, ctrl, shift, key))
+        const std::string text = phraseText ? phraseText(alt, ctrl, shift, key) : std::string("hi");
+        if (phraseText ? text.empty() : !IsHotkey(alt, ctrl, shift, key))
             return false;
         inserted.push_back(PHRASE{alt, ctrl, shift, key});
         if (editor)
-            editor->InsertText("hi");
+            editor->InsertText(text.c_str());
         return true;
     }
     bool IsPhraseHotkey(bool alt, bool ctrl, bool shift, uint8_t key) override
     {
-        return IsHotkey(alt, ctrl, shift, key);
+        return phraseText ? !phraseText(alt, ctrl, shift, key).empty() : IsHotkey(alt, ctrl, shift, key);
     }
     void MoveToCellAbove() override
     {
@@ -111,6 +112,8 @@ public:
 
     FEDITWND* editor = nullptr;
     std::function<void()> onCall;
+    // When set, the hotkeys are these phrases: the text of the one with the key, or empty.
+    std::function<std::string(bool alt, bool ctrl, bool shift, uint8_t key)> phraseText;
     std::vector<bool> nextField;
     std::vector<PHRASE> inserted;
     std::vector<uint8_t> pageKeys;

@@ -17,6 +17,7 @@
 #include "support/tablefixture.h"
 #include "support/testobject.h"
 #include "support/testview.h"
+#include "text/phrase.h"
 #include "views/phraselookup.h"
 
 namespace {
@@ -243,6 +244,48 @@ TEST(ViewEditHost, PhraseHotkeysInsertTheirPhraseInAFillView)
     FVIEWEDITHOST plainHost(&plainView, field.get());
     EXPECT_TRUE(plainHost.IsPhraseHotkey(false, true, false, 'A'));
     EXPECT_FALSE(plainHost.InsertPhrase(false, true, false, 'A'));
+}
+
+TEST(ViewEditHost, TheProcessWideListAnswersWhenNoLookupIsInstalled)
+{
+    TestFillView view;
+    auto field = NewField();
+    FVIEWEDITHOST host(&view, field.get());
+    ASSERT_EQ(PhraseLookup(), nullptr);
+    // Hotkeys on K that differ in one modifier each.
+    struct Case {
+        bool alt, ctrl, shift;
+        const char* phrase;
+    };
+    const Case cases[] = {
+        {false, true, false, "CtrlK"},
+        {true, true, false, "CtrlAltK"},
+        {false, true, true, "CtrlShiftK"},
+        {true, false, false, "AltK"},
+        {true, false, true, "AltShiftK"},
+    };
+    auto list = std::make_unique<PHRASELIST>();
+    for (const Case& c : cases) {
+        auto p = std::make_unique<PHRASE>();
+        p->name = c.phrase;
+        p->text = c.phrase;
+        p->key = 'K';
+        p->alt = c.alt;
+        p->ctrl = c.ctrl;
+        p->shift = c.shift;
+        list->Add(std::move(p));
+    }
+    SetGlobalPhraseList(std::move(list));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.phrase);
+        view.insertedPhrases.clear();
+        EXPECT_TRUE(host.IsPhraseHotkey(c.alt, c.ctrl, c.shift, 'k'));
+        EXPECT_TRUE(host.InsertPhrase(c.alt, c.ctrl, c.shift, 'k'));
+        EXPECT_EQ(view.insertedPhrases, (std::vector<std::string>{c.phrase}));
+    }
+    EXPECT_FALSE(host.InsertPhrase(true, true, true, 'K'));
+    SetGlobalPhraseList(nullptr);
+    EXPECT_EQ(PhraseLookup(), nullptr);
 }
 
 TEST(ViewEditHost, TheFactoryMakesViewHostsWhileInstalled)

@@ -16,7 +16,8 @@
 #include "document/core/userdetails.h"
 #include "document/fdocument.h"
 #include "formbuilder.h"
-#include "pagescript.h"
+#include "app/ui/wizardpage.h"
+#include "support/pagescript.h"
 #include "platform/paths/programpaths.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -61,7 +62,7 @@ protected:
         for (const std::string& path : forms)
             ASSERT_TRUE(selection.AddForm(path));
     }
-    static void SetDirectory(WIZARDDIALOG* page, const std::string& text)
+    static void SetDirectory(TEMPLATEDIALOG* page, const std::string& text)
     {
         auto* edit = page->ItemAs<QLineEdit>(Directory);
         ASSERT_NE(edit, nullptr);
@@ -112,7 +113,7 @@ TEST_F(DestPageTest, TheDirectoryIsCheckedAndMadeOneLevelDeep)
         ui.shown.clear();
         const std::string before = library.GetDestDirectory();
         PAGESCRIPT script;
-        script.Then([this, &c](WIZARDDIALOG* d) {
+        script.Then([this, &c](TEMPLATEDIALOG* d) {
             EXPECT_EQ(d->window()->windowTitle().toStdString(), "Step 3 - Enter the destination directory");
             EXPECT_FALSE(d->Item(pageids::Next)->isEnabled());
             SetDirectory(d, c.text);
@@ -139,7 +140,7 @@ TEST_F(DestPageTest, TheDirectoryIsCheckedAndMadeOneLevelDeep)
 
     // The next visit shows the directory accepted last.
     PAGESCRIPT script;
-    script.Then([this](WIZARDDIALOG* d) {
+    script.Then([this](TEMPLATEDIALOG* d) {
         EXPECT_EQ(d->ItemAs<QLineEdit>(Directory)->text().toStdString(), destRoot);
         PAGESCRIPT::Click(d, pageids::Cancel);
     });
@@ -152,7 +153,7 @@ TEST_F(DestPageTest, FinishAsksFirstAndWithNoFormSaysTheMergeWasSuccessful)
     // Cancel on the question keeps the page; OK runs the merge and ends it.
     ui.Answer(ui::IDCANCEL);
     PAGESCRIPT script;
-    script.Then([out](WIZARDDIALOG* d) {
+    script.Then([out](TEMPLATEDIALOG* d) {
         SetDirectory(d, out);
         PAGESCRIPT::Click(d, pageids::Finish);
         EXPECT_TRUE(d->IsRunning());
@@ -174,7 +175,7 @@ TEST_F(DestPageTest, StopEndsTheMergeAndTheClosingMessageSaysHowManyWereWritten)
     const std::string out = destRoot + "/Out";
     bool pageDisabled = false;
     PAGESCRIPT script;
-    script.Then([&](WIZARDDIALOG* d) {
+    script.Then([&](TEMPLATEDIALOG* d) {
         SetDirectory(d, out);
         // Clicks Stop! as soon as the progress window is up and events run.
         auto* clicker = new QTimer(d);
@@ -214,7 +215,7 @@ TEST_F(DestPageTest, AnOverwriteQuestionNamesTheTargetAndCancelEndsWithoutAClosi
     ui.Answer(ui::IDOK);
     ui.Answer(ui::IDCANCEL);
     PAGESCRIPT script;
-    script.Then([out](WIZARDDIALOG* d) {
+    script.Then([out](TEMPLATEDIALOG* d) {
         SetDirectory(d, out);
         PAGESCRIPT::Click(d, pageids::Finish);
     });

@@ -12,7 +12,8 @@
 #include "document/core/userdetails.h"
 #include "document/image.h"
 #include "document/picturefilelist.h"
-#include "pagescript.h"
+#include "app/ui/wizardpage.h"
+#include "support/pagescript.h"
 #include "support/formcontents.h"
 #include "support/picturefixtures.h"
 #include "support/recordingui.h"
@@ -66,7 +67,7 @@ TEST_F(DetailsPageTest, TypedDetailsAreStoredOnNext)
 {
     const std::string typed = WriteFixture(dir, "logo.bmp", "BMP", Pattern::TrueColor);
     PAGESCRIPT script;
-    script.Then([&](WIZARDDIALOG* d) {
+    script.Then([&](TEMPLATEDIALOG* d) {
         EXPECT_EQ(d->window()->focusWidget(), d->Item(Name));
         EXPECT_FALSE(d->Item(pageids::Back)->isEnabled());
         EXPECT_FALSE(d->Item(pageids::Finish)->isEnabled());
@@ -97,7 +98,7 @@ TEST_F(DetailsPageTest, TypedDetailsAreStoredOnNext)
 TEST_F(DetailsPageTest, EnterInTheAddressPressesNext)
 {
     PAGESCRIPT script;
-    script.Then([](WIZARDDIALOG* d) {
+    script.Then([](TEMPLATEDIALOG* d) {
         PAGESCRIPT::Type(d, Address, "Flat 2");
         QTest::keyClick(d->Item(Address), Qt::Key_Return);
     });
@@ -110,7 +111,7 @@ TEST_F(DetailsPageTest, ShowsTheDetailsAgainAndCancelStoresNothing)
     details.SetText(detailids::Name, "Caf\xE9 Royal");
     details.SetText(detailids::Address, "Line 1\r\nLine 2");
     PAGESCRIPT script;
-    script.Then([](WIZARDDIALOG* d) {
+    script.Then([](TEMPLATEDIALOG* d) {
         EXPECT_EQ(d->ItemAs<QLineEdit>(Name)->text(), QString::fromUtf8("Café Royal"));
         EXPECT_EQ(d->ItemAs<QPlainTextEdit>(Address)->toPlainText(), "Line 1\nLine 2");
         PAGESCRIPT::Type(d, Name, " Ltd");
@@ -126,7 +127,7 @@ TEST_F(DetailsPageTest, BrowsePutsTheChosenPictureInTheLogoEdit)
     ui.AnswerFile(chosen);
     ui.AnswerFile(std::nullopt);
     PAGESCRIPT script;
-    script.Then([&](WIZARDDIALOG* d) {
+    script.Then([&](TEMPLATEDIALOG* d) {
         PAGESCRIPT::Click(d, Browse);
         EXPECT_EQ(d->ItemAs<QLineEdit>(Logo)->text(), QString::fromStdString(chosen));
         EXPECT_EQ(d->window()->focusWidget(), d->Item(Logo));
@@ -166,7 +167,7 @@ TEST_F(DetailsPageTest, ALogoThatCannotBeImportedKeepsThePageWithThePicturesMess
         details.SetText(detailids::Name, "");
         const QString typed = QString::fromStdString(c.logo);
         PAGESCRIPT script;
-        script.Then([&](WIZARDDIALOG* d) {
+        script.Then([&](TEMPLATEDIALOG* d) {
             PAGESCRIPT::Type(d, Name, "Ann Smith");
             PAGESCRIPT::Type(d, Logo, typed);
             // Twice: the second Next says the same, though the import is not tried again.

@@ -17,7 +17,8 @@
 #include "document/flayout.h"
 #include "fields/textdatatype.h"
 #include "objects/ffield.h"
-#include "pagescript.h"
+#include "app/ui/wizardpage.h"
+#include "support/pagescript.h"
 #include "support/librarycopy.h"
 #include "support/recordingui.h"
 
@@ -79,7 +80,7 @@ TEST(FormsPageFields, TheLargePreviewShowsTheUsersNameInTheFaxFromField)
     FORMSPAGE page(&frame);
     page.SetModel(&library, &selection, &details);
     PAGESCRIPT script;
-    script.Then([&](WIZARDDIALOG* dialog) {
+    script.Then([&](TEMPLATEDIALOG* dialog) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
         QWidget* preview = page.Item(formspageids::LargePreview);
         ASSERT_NE(preview, nullptr);

@@ -13,7 +13,8 @@
 #include "app/ui/formspage.h"
 #include "app/ui/wizardframe.h"
 #include "document/core/userdetails.h"
-#include "pagescript.h"
+#include "app/ui/wizardpage.h"
+#include "support/pagescript.h"
 #include "support/goldenimage.h"
 #include "support/librarycopy.h"
 #include "support/recordingui.h"
@@ -47,7 +48,7 @@ TEST(FormsPageScreenshot, ShowsTheSampleLibraryWithTheUsersDetails)
 
     QImage shot;
     PAGESCRIPT script;
-    script.Then([&](WIZARDDIALOG* dialog) {
+    script.Then([&](TEMPLATEDIALOG* dialog) {
         EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
         shot = frame.grab().toImage();
         dialog->EndDialog(pageids::Next);

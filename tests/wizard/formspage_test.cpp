@@ -23,7 +23,8 @@
 #include "document/flayout.h"
 #include "document/image.h"
 #include "formbuilder.h"
-#include "pagescript.h"
+#include "app/ui/wizardpage.h"
+#include "support/pagescript.h"
 #include "platform/paths/programpaths.h"
 #include "support/brokenforms.h"
 #include "support/formcontents.h"
@@ -77,7 +78,7 @@ protected:
     int Run(const std::function<void(FORMSPAGE&)>& body, int end = pageids::Next)
     {
         PAGESCRIPT script;
-        script.Then([&](WIZARDDIALOG*) {
+        script.Then([&](TEMPLATEDIALOG*) {
             // Focus changes reach the widgets only in the active window.
             EXPECT_TRUE(QTest::qWaitForWindowActive(&frame));
             body(page);

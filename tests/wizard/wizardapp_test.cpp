@@ -19,7 +19,8 @@
 #include "document/imageinterface.h"
 #include "objects/fpicture.h"
 #include "objects/ftextobj.h"
-#include "pagescript.h"
+#include "app/ui/wizardpage.h"
+#include "support/pagescript.h"
 #include "support/picturefixtures.h"
 #include "platform/paths/programpaths.h"
 #include "support/formcontents.h"
@@ -75,7 +76,7 @@ TEST_F(WizardAppTest, CancelOnTheFirstPageEndsTheWizard)
 {
     fs::create_directories(Library() + "/Sales");
     PAGESCRIPT script;
-    script.Then([](WIZARDDIALOG* page) {
+    script.Then([](TEMPLATEDIALOG* page) {
         EXPECT_EQ(page->window()->windowTitle().toStdString(), "Step 1 - Enter your details");
         PAGESCRIPT::Click(page, pageids::Cancel);
     });
@@ -93,7 +94,7 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-void ClickRow(WIZARDDIALOG* page, int listId, int row)
+void ClickRow(TEMPLATEDIALOG* page, int listId, int row)
 {
     auto* list = page->ItemAs<QListWidget>(listId);
     ASSERT_TRUE(list) << listId;
@@ -101,7 +102,7 @@ void ClickRow(WIZARDDIALOG* page, int listId, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
-std::vector<std::string> Rows(WIZARDDIALOG* page, int listId)
+std::vector<std::string> Rows(TEMPLATEDIALOG* page, int listId)
 {
     std::vector<std::string> rows;
     if (auto* list = page->ItemAs<QListWidget>(listId))
@@ -110,7 +111,7 @@ std::vector<std::string> Rows(WIZARDDIALOG* page, int listId)
     return rows;
 }
 
-void ReplaceText(WIZARDDIALOG* page, int id, const QString& text)
+void ReplaceText(TEMPLATEDIALOG* page, int id, const QString& text)
 {
     auto* edit = page->ItemAs<QLineEdit>(id);
     ASSERT_TRUE(edit) << id;
@@ -152,7 +153,7 @@ TEST_F(WizardRunTest, FromTheDetailsToTheWrittenForms)
     {
         ui.AnswerFile(logo);
         PAGESCRIPT script;
-        script.Then([](WIZARDDIALOG* page) {
+        script.Then([](TEMPLATEDIALOG* page) {
             PAGESCRIPT::Type(page, detailspageids::Name, "Ann Smith");
             PAGESCRIPT::Type(page, detailspageids::Address, "1 High Street");
             QTest::keyClick(page->Item(detailspageids::Address), Qt::Key_Return, Qt::ControlModifier);
@@ -163,7 +164,7 @@ TEST_F(WizardRunTest, FromTheDetailsToTheWrittenForms)
             PAGESCRIPT::Click(page, detailspageids::Browse);
             PAGESCRIPT::Click(page, pageids::Next);
         });
-        script.Then([](WIZARDDIALOG* page) {
+        script.Then([](TEMPLATEDIALOG* page) {
             EXPECT_EQ(page->window()->windowTitle().toStdString(), "Step 2 - Select your required forms");
             EXPECT_EQ(Rows(page, CategoryList), (std::vector<std::string>{"Accounting", "COMPETITION", "Office", "Sales"}));
             // Invoice from Accounting, Letterhead from Office.
@@ -182,15 +183,15 @@ TEST_F(WizardRunTest, FromTheDetailsToTheWrittenForms)
             PAGESCRIPT::Click(page, pageids::Back);
         });
         // Back keeps what was typed and chosen.
-        script.Then([](WIZARDDIALOG* page) {
+        script.Then([](TEMPLATEDIALOG* page) {
             EXPECT_EQ(page->ItemAs<QLineEdit>(detailspageids::Name)->text(), "Ann Smith");
             PAGESCRIPT::Click(page, pageids::Next);
         });
-        script.Then([](WIZARDDIALOG* page) {
+        script.Then([](TEMPLATEDIALOG* page) {
             EXPECT_EQ(Rows(page, SelectedList), (std::vector<std::string>{"My Invoice", "Letterhead"}));
             PAGESCRIPT::Click(page, pageids::Next);
         });
-        script.Then([this, target](WIZARDDIALOG* page) {
+        script.Then([this, target](TEMPLATEDIALOG* page) {
             EXPECT_EQ(page->ItemAs<QLineEdit>(DestEdit)->text().toStdString(), Library());
             ReplaceText(page, DestEdit, QString::fromStdString(target));
             PAGESCRIPT::Click(page, pageids::Finish);
@@ -231,11 +232,11 @@ TEST_F(WizardRunTest, FromTheDetailsToTheWrittenForms)
         ui.Answer(ui::IDNO);
         ui.Answer(ui::IDYES);
         PAGESCRIPT script;
-        script.Then([](WIZARDDIALOG* page) {
+        script.Then([](TEMPLATEDIALOG* page) {
             PAGESCRIPT::Type(page, detailspageids::Name, "Bob Jones");
             PAGESCRIPT::Click(page, pageids::Next);
         });
-        script.Then([](WIZARDDIALOG* page) {
+        script.Then([](TEMPLATEDIALOG* page) {
             QTest::mouseClick(page->Item(Preview0), Qt::LeftButton);
             PAGESCRIPT::Click(page, AddButton);
             ClickRow(page, SelectedList, 0);
@@ -248,7 +249,7 @@ TEST_F(WizardRunTest, FromTheDetailsToTheWrittenForms)
             EXPECT_EQ(Rows(page, SelectedList), (std::vector<std::string>{"My Invoice", "Letterhead"}));
             PAGESCRIPT::Click(page, pageids::Next);
         });
-        script.Then([target](WIZARDDIALOG* page) {
+        script.Then([target](TEMPLATEDIALOG* page) {
             ReplaceText(page, DestEdit, QString::fromStdString(target));
             PAGESCRIPT::Click(page, pageids::Finish);
         });
@@ -283,8 +284,8 @@ TEST_F(WizardRunTest, CancelOnTheFormsPageWritesNothing)
 {
     const auto library = TreeBytes(Library());
     PAGESCRIPT script;
-    script.Then([](WIZARDDIALOG* page) { PAGESCRIPT::Click(page, pageids::Next); });
-    script.Then([](WIZARDDIALOG* page) {
+    script.Then([](TEMPLATEDIALOG* page) { PAGESCRIPT::Click(page, pageids::Next); });
+    script.Then([](TEMPLATEDIALOG* page) {
         QTest::mouseClick(page->Item(Preview0), Qt::LeftButton);
         PAGESCRIPT::Click(page, AddButton);
         PAGESCRIPT::Click(page, pageids::Cancel);

@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 
-#include "app/ui/dialogunits.h"
+#include "platform/uiservices/ui/dialogunits.h"
 
 using namespace mergedlgids;
 
@@ -21,7 +21,7 @@ constexpr CONTROLTEMPLATE kTemplate[] = {
 }  // namespace
 
 MERGEDLG::MERGEDLG(QWidget* parent)
-    : WIZARDDIALOG(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+    : TEMPLATEDIALOG(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                                Qt::MSWindowsFixedSizeDialogHint)
 {
     setWindowTitle(QStringLiteral("Forms Merging"));

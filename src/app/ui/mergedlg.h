@@ -5,7 +5,7 @@
 
 #include "app/ui/wizardpage.h"
 
-class MERGEDLG : public WIZARDDIALOG {
+class MERGEDLG : public TEMPLATEDIALOG {
     Q_OBJECT
 public:
     explicit MERGEDLG(QWidget* parent);

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "app/ui/dialogunits.h"
+#include "platform/uiservices/ui/dialogunits.h"
 #include "app/ui/wizardpage.h"
 
 WIZARDFRAME::WIZARDFRAME() : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

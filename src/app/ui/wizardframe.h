@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class WIZARDDIALOG;
+class TEMPLATEDIALOG;
 
 class WIZARDFRAME : public QWidget {
     Q_OBJECT
@@ -13,12 +13,12 @@ public:
 
     // Size and the empty static of its template; centred on the screen.
     void Create();
-    void SetCurrentPage(WIZARDDIALOG* page) { m_page = page; }
-    WIZARDDIALOG* CurrentPage() const { return m_page; }
+    void SetCurrentPage(TEMPLATEDIALOG* page) { m_page = page; }
+    TEMPLATEDIALOG* CurrentPage() const { return m_page; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    WIZARDDIALOG* m_page = nullptr;
+    TEMPLATEDIALOG* m_page = nullptr;
 };

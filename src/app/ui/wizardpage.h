@@ -1,109 +1,12 @@
-// The dialogs of the wizard: a page or dialog built from a template of controls placed in
-// dialog units, each control found by its id, run modally until EndDialog gives its result.
-// Enter presses the default button (or the focused button), Escape presses Cancel (id 2).
-// Pages show inside the wizard frame; other dialogs are windows of their own.
+// The wizard's pages: template dialogs shown inside the wizard frame, and their result ids.
 #pragma once
 
-#include <QEventLoop>
-#include <QWidget>
-#include <functional>
-#include <map>
-#include <span>
-#include <string>
-
-class QPushButton;
-
-enum class CONTROLKIND {
-    Static,
-    StaticRight,
-    Edit,
-    MultiLineEdit,  // Enter goes to the dialog; Ctrl+Enter starts a new line
-    Button,
-    DefaultButton,
-    ListBox,
-    GroupBox,
-    OwnerDraw,  // made by the dialog's CreateOwnerDraw
-    VScrollBar,
-};
-
-struct CONTROLTEMPLATE {
-    int id;  // -1 for statics that nothing refers to
-    CONTROLKIND kind;
-    const char* text;
-    int x, y, cx, cy;  // dialog units
-    bool disabled = false;
-};
-
-class WIZARDDIALOG : public QWidget {
-    Q_OBJECT
-public:
-    WIZARDDIALOG(QWidget* parent, Qt::WindowFlags flags);
-    ~WIZARDDIALOG() override;
-
-    // Creates the controls afresh, calls OnInitDialog and runs until EndDialog.
-    int DoModal();
-    void EndDialog(int result);
-    // Modeless: the controls made afresh, OnInitDialog, and the dialog shown; the caller lets
-    // events run and ends it with DestroyWindow. The shown hook is not called.
-    void CreateModeless();
-    void DestroyWindow();
-    bool IsRunning() const { return m_loop != nullptr; }
-    // What Escape and closing the window do.
-    void Cancel() { OnCommand(2); }
-
-    // The control with the id, or null.
-    QWidget* Item(int id) const;
-    template <class T>
-    T* ItemAs(int id) const
-    {
-        return qobject_cast<T*>(Item(id));
-    }
-    // The object name a control gets, so that tests can find it.
-    static QString ControlName(int id);
-
-    // Engine text of an edit, a static or a button; empty for other controls.
-    std::string GetItemText(int id) const;
-    void SetItemText(int id, const std::string& text);
-    void EnableItem(int id, bool enable);
-    void FocusItem(int id);
-
-    // Called with every dialog once it is shown and its initialization has run (tests).
-    static void SetShownHook(std::function<void(WIZARDDIALOG*)> hook);
-
-protected:
-    // Makes the controls of the template inside the dialog's client area.
-    void CreateControls(std::span<const CONTROLTEMPLATE> controls);
-    virtual std::span<const CONTROLTEMPLATE> Template() const = 0;
-    virtual QWidget* CreateOwnerDraw(const CONTROLTEMPLATE& control, QWidget* parent);
-    // Runs after the controls exist and before the dialog is shown.
-    virtual void OnInitDialog() {}
-    // A button was pressed (its id).
-    virtual void OnCommand(int id);
-    // Places the body and shows it; pages show it in their frame.
-    virtual void ShowBody(QWidget* body);
-    virtual void HideBody(QWidget* body);
-
-    QWidget* Body() const { return m_body; }
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QPushButton* DefaultButton() const;
-    // The controls from the template, initialized and shown.
-    void Build();
-
-    QWidget* m_body = nullptr;
-    std::map<int, QWidget*> m_items;
-    int m_defaultId = 0;
-    QEventLoop* m_loop = nullptr;
-    QWidget* m_initialFocus = nullptr;
-    int m_result = 0;
-};
+#include "platform/uiservices/ui/templatedialog.h"
 
 class WIZARDFRAME;
 
 // A page of the wizard: shown in the frame, the frame's caption its step's title.
-class WIZARDPAGE : public WIZARDDIALOG {
+class WIZARDPAGE : public TEMPLATEDIALOG {
     Q_OBJECT
 public:
     explicit WIZARDPAGE(WIZARDFRAME* frame);

@@ -89,4 +89,16 @@ constexpr unsigned MonthNames[12] = {210, 243, 244, 245, 246, 247, 261, 249, 250
 constexpr unsigned MonthShortNames[12] = {262, 263, 264, 265, 246, 266, 267, 279, 268, 269, 270, 271};
 constexpr unsigned DayNames[7] = {254, 255, 256, 257, 258, 259, 260};  // Sunday first
 constexpr unsigned DayShortNames[7] = {278, 272, 273, 274, 275, 276, 277};
+// Phrases: the modifier names of a hotkey line, the dialogs' messages.
+constexpr unsigned KeyAlt = 313;
+constexpr unsigned KeyCtrl = 314;
+constexpr unsigned KeyShift = 315;
+constexpr unsigned PhraseAskDelete = 316;
+constexpr unsigned PhraseNameEmpty = 317;
+constexpr unsigned PhraseTextEmpty = 318;
+constexpr unsigned PhraseNameTaken = 319;
+constexpr unsigned PhraseHotkeyTaken = 320;
+constexpr unsigned PhraseFileUnavailable = 321;  // the phrase file can be neither opened nor made
+constexpr unsigned PhraseFileDamaged = 1160;     // read in part: shown, and nothing is saved
+constexpr unsigned PhraseHotkeyModifier = 32791; // a hotkey character needs Ctrl or Alt
 }  // namespace ids

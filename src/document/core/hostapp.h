@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <string>
 
+namespace stg {
+class Storage;
+}
+
 class HOSTAPP {
 public:
     virtual ~HOSTAPP() = default;
@@ -30,6 +34,8 @@ public:
     virtual void SetPrinterPort(const std::string&, bool) {}
     // Whether an opened fill document renews its running-object registration.
     virtual bool GetLinkingOption() { return false; }
+    // The phrase manager is done with the phrase file's storage; it closes it afterwards.
+    virtual void ReleaseInterface(stg::Storage& storage) { (void)storage; }
 };
 
 // The installed host, or one with the empty answers.

@@ -8,7 +8,7 @@
 #include "platform/strings/stringtable.h"
 
 namespace {
-constexpr unsigned kAddressingHint = 1167;
+constexpr unsigned kAddressingHint = 1187;
 }
 
 DATAFILEDLG::DATAFILEDLG(QWidget* parent) : QDialog(parent)

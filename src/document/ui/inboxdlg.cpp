@@ -13,9 +13,9 @@
 #include "platform/strings/stringtable.h"
 
 namespace {
-constexpr unsigned kInboxCaption = 1173;
-constexpr unsigned kDeleteAfterReading = 1174;
-constexpr unsigned kEveryForm = 1175;
+constexpr unsigned kInboxCaption = 1193;
+constexpr unsigned kDeleteAfterReading = 1194;
+constexpr unsigned kEveryForm = 1195;
 constexpr int kColumnStep = 144;
 }  // namespace
 

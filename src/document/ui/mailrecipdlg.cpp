@@ -17,11 +17,11 @@
 namespace {
 constexpr unsigned kMailCaption = 417;
 constexpr unsigned kMailAddressLabel = 418;
-constexpr unsigned kFaxCaption = 1168;
-constexpr unsigned kFaxNumberLabel = 1169;
-constexpr unsigned kLeaveToMailSystem = 1170;
-constexpr unsigned kTypedRecipient = 1171;
-constexpr unsigned kNameLabel = 1172;
+constexpr unsigned kFaxCaption = 1188;
+constexpr unsigned kFaxNumberLabel = 1189;
+constexpr unsigned kLeaveToMailSystem = 1190;
+constexpr unsigned kTypedRecipient = 1191;
+constexpr unsigned kNameLabel = 1192;
 constexpr unsigned kNoFaxNumber = 32932;
 
 QString Text(unsigned id)

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/wizardpage.h"
+#include "platform/uiservices/ui/templatedialog.h"
 
 class PAGESCRIPT {
 public:
-    using Step = std::function<void(WIZARDDIALOG*)>;
+    using Step = std::function<void(TEMPLATEDIALOG*)>;
 
     PAGESCRIPT()
     {
-        WIZARDDIALOG::SetShownHook([this](WIZARDDIALOG* dialog) {
+        TEMPLATEDIALOG::SetShownHook([this](TEMPLATEDIALOG* dialog) {
             shown.push_back(dialog->metaObject()->className());
             if (m_steps.empty()) {
                 unscripted = true;
@@ -30,21 +30,21 @@ public:
             step(dialog);
         });
     }
-    ~PAGESCRIPT() { WIZARDDIALOG::SetShownHook(nullptr); }
+    ~PAGESCRIPT() { TEMPLATEDIALOG::SetShownHook(nullptr); }
     PAGESCRIPT(const PAGESCRIPT&) = delete;
     PAGESCRIPT& operator=(const PAGESCRIPT&) = delete;
 
     void Then(Step step) { m_steps.push_back(std::move(step)); }
     bool Done() const { return m_steps.empty(); }
 
-    static void Click(WIZARDDIALOG* dialog, int id)
+    static void Click(TEMPLATEDIALOG* dialog, int id)
     {
         auto* button = dialog->ItemAs<QPushButton>(id);
         QVERIFY2(button, qPrintable(QStringLiteral("no button %1").arg(id)));
         QVERIFY2(button->isEnabled(), qPrintable(QStringLiteral("button %1 is disabled").arg(id)));
         QTest::mouseClick(button, Qt::LeftButton);
     }
-    static void Type(WIZARDDIALOG* dialog, int id, const QString& text)
+    static void Type(TEMPLATEDIALOG* dialog, int id, const QString& text)
     {
         QWidget* item = dialog->Item(id);
         QVERIFY2(item, qPrintable(QStringLiteral("no control %1").arg(id)));

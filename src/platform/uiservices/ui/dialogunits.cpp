@@ -1,4 +1,4 @@
-#include "app/ui/dialogunits.h"
+#include "platform/uiservices/ui/dialogunits.h"
 
 #include <QFontMetrics>
 
