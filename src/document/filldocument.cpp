@@ -10,7 +10,6 @@
 #include "document/core/hvlist.h"
 #include "document/documentwindows.h"
 #include "document/fieldaccess.h"
-#include "document/fmapilib.h"
 #include "document/fobjrefarray.h"
 #include "document/formobj.h"
 #include "fields/datatype.h"
@@ -220,7 +219,7 @@ bool FILLDOCUMENT::OnCmdMsg(uint32_t id, int code, void* extra, void* handlerInf
         if (code == CN_COMMAND)
             OnReadReturnedForm();
         else if (code == CN_UPDATE_COMMAND_UI && extra)
-            static_cast<CCmdUI*>(extra)->Enable(CanReadReturnedForm() && MailSystem().IsMailAvailable());
+            static_cast<CCmdUI*>(extra)->Enable(CanReadReturnedForm());
         return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI;
     }
     return FDOCUMENT::OnCmdMsg(id, code, extra, handlerInfo);

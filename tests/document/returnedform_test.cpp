@@ -128,6 +128,27 @@ TEST_F(ReturnedFormTest, ACorruptOrMissingAttachmentIsToldAndTheMessageKept)
     EXPECT_TRUE(TmpFiles().empty());
 }
 
+TEST_F(ReturnedFormTest, TheCommandReadsAReturnedFormIntoAnOpenedForm)
+{
+    // An opened form has its database control, which works without a database here.
+    std::filesystem::create_directories(m_dir.File("other"));
+    WriteFileBytes(m_dir.File("other/Invoice.qvm"), ReadFileBytes(m_dir.File("Invoice.qvm")));
+    FILLDOCUMENT opened;
+    ASSERT_TRUE(opened.OnOpenDocument(m_dir.File("other/Invoice.qvm")));
+    ASSERT_TRUE(opened.GetDatabaseControl());
+    opened.SetPathName(m_dir.File("other/Invoice.qvm"), false);  // as the class library does after the open
+    CCmdUI state(cmd::ReadReturnedForm);
+    EXPECT_TRUE(opened.OnCmdMsg(cmd::ReadReturnedForm, CN_UPDATE_COMMAND_UI, &state, nullptr));
+    EXPECT_TRUE(state.m_enabled);
+    m_dialogs.chosenId = "1000.M1P1.host";
+    EXPECT_TRUE(opened.OnCmdMsg(cmd::ReadReturnedForm, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(m_ui->shown.empty());
+    EXPECT_EQ(m_dialogs.askedBaseName, "Invoice");
+    std::string value;
+    opened.FindOrderedFieldByName("Customer")->GetDataType()->GetValueText(value);
+    EXPECT_EQ(value, "Ada Lovelace");
+}
+
 TEST_F(ReturnedFormTest, AMissingMaildirOrMailSwitchedOffEndsTheCommand)
 {
     std::filesystem::remove_all(m_dir.File("Maildir"));
