@@ -1,8 +1,8 @@
 // Reading an inbox: a Maildir of 1,000 messages with 20 KB attachments, 100 of them returned
 // forms. The floor is the header blocks of the same files read with plain reads; the mail
 // layer's listing finds every message in delivery order and peeks at its headers and note
-// text as the received-forms list does, and the last benchmark decodes the returned forms'
-// attachments.
+// text as the received-forms list does, the list itself is filled as its dialog fills it, and
+// the last benchmark decodes the returned forms' attachments.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "document/fmapilib.h"
+#include "document/inboxlist.h"
 #include "platform/mail/mimemessage.h"
 #include "platform/mail/simplemapi.h"
 #include "support/tempdir.h"
@@ -135,6 +137,26 @@ void BM_MaildirPeekList1000(benchmark::State& state)
         state.SkipWithError("wrong number of returned forms");
 }
 BENCHMARK(BM_MaildirPeekList1000)->Unit(benchmark::kMillisecond);
+
+// The received-forms list of every form, filled as its dialog fills it.
+void BM_InboxFill1000(benchmark::State& state)
+{
+    Inbox& inbox = TheInbox();
+    mail::SimpleMapi mapi(inbox.Settings());
+    InstalledMailSystem::Scope scope(mapi);
+    size_t rows = 0;
+    for (auto _ : state) {
+        FMAPILIB lib;
+        if (!lib.Load() || !lib.Logon()) {
+            state.SkipWithError("logon failed");
+            return;
+        }
+        rows = FillInboxRows(lib, kPrefix, nullptr).size();
+    }
+    if (rows != kMessages / kReturnedEvery)
+        state.SkipWithError("wrong number of returned forms");
+}
+BENCHMARK(BM_InboxFill1000)->Unit(benchmark::kMillisecond);
 
 void BM_MaildirReadReturned100(benchmark::State& state)
 {

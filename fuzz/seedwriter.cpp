@@ -33,6 +33,7 @@
 #include "platform/images/bifwriter.h"
 #include "platform/images/metafilewriter.h"
 #include "platform/images/packeddib.h"
+#include "platform/mail/mimemessage.h"
 #include "platform/storage/bytearchive.h"
 #include "platform/storage/bytestream.h"
 #include "platform/storage/compoundstorage.h"
@@ -462,6 +463,34 @@ void Phrases(Seeds& s)
     put("limits", full);
 }
 
+// Returned forms and other mail as the mail layer writes it, with a From line a server adds.
+void MailMessages(Seeds& s)
+{
+    std::string attachment;
+    for (int i = 0; i < 600; ++i)
+        attachment += static_cast<char>(i * 37 + 11);
+    struct Seed {
+        const char* name;
+        const char* subject;
+        const char* attachmentName;
+    } seeds[] = {
+        {"returned", "Filled form: Invoice", "Invoice.qvx"},
+        {"encoded", "Filled form: Rechnung f\xC3\xBCr M\xC3\xA4rz", "R\xC3\xA9sum\xC3\xA9.qvx"},
+        {"plain", "Lunch?", nullptr},
+        {"dotted", "Filled form: x", "../x"},
+    };
+    for (const Seed& seed : seeds) {
+        mail::OutgoingMail out;
+        out.recipients.push_back({"Office", "office@example.com"});
+        out.subject = seed.subject;
+        out.date = "Tue, 1 Jul 2003 10:52:37 +0200";
+        out.noteText = "Here it is.";
+        if (seed.attachmentName)
+            out.attachments.push_back({seed.attachmentName, attachment});
+        s.Put(std::string("mail-") + seed.name, "From: Ada <ada@example.com>\n" + mail::BuildMimeMessage(out));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 4) {
@@ -474,7 +503,7 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<void(Seeds&)>> writers = {
         {"formfile", FormFiles}, {"contents", ContentsStreams}, {"picture", Pictures},
         {"metafile", Metafiles}, {"richtext", Texts}, {"filldata", FillData}, {"phrases", Phrases},
-        {"olestreams", OleStreams}, {"oleitems", OleItems},
+        {"olestreams", OleStreams}, {"oleitems", OleItems}, {"mailmessage", MailMessages},
     };
     Seeds seeds{argv[2], argv[3]};
     fs::create_directories(seeds.out);

@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/wizardapp.h"
+#include "document/ui/qtsenddialogs.h"
 #include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
 #include "platform/paths/datadirectory.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv)
     ScopedPhraseDialogs phraseDialogsInstalled(phraseDialogs);
     QTSPELLDIALOGFACTORY spellDialogs(paths::DataDirectory());
     ScopedSpellDialogFactory spellDialogsInstalled(spellDialogs);
+    QTSENDDIALOGS sendDialogs;
+    InstalledSendDialogs::Scope sendDialogsInstalled(sendDialogs);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();

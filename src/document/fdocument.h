@@ -33,6 +33,10 @@ class FOBJNAMEINDEX;
 class FONTTABLE;
 class FPAGELIST;
 class RECORDARCHIVE;
+struct FSENDSTATE;
+namespace mail {
+struct MapiMessage;
+}
 namespace stg {
 class CArchive;
 class MemoryStream;
@@ -244,7 +248,30 @@ public:
     void SetShareRead(bool share) { m_shareRead = share; }
     bool ImagesFlag() const { return m_imagesFlag; }
 
+    // ---- Sending by mail or fax ----
+    // Asks for the recipient unless one is given, attaches the form and sends it; false when
+    // it was not sent (the user has been told why, unless they cancelled).
+    bool SendDocument(bool skipSave, bool fax, const std::string* name, const std::string* address);
+    // The subject's prefix; the title follows it.
+    virtual std::string LoadSendSubject() const;
+    // Prepares the attachment of the message; a copy goes into a private folder of its own.
+    virtual bool SaveTempCopy(bool fax);
+    // The system field's subject, else the file's base name, else "Temp".
+    std::string SendTitle() const;
+    // The message of the last sending (its attachment's path is gone once it was sent).
+    const mail::MapiMessage& GetSendMessage();
+
 protected:
+    // The attachment as a copy in the send folder under an "afx" name, or the form's own file
+    // when it is saved and unmodified (unless always); then the display name and the file record.
+    bool SaveSendCopy(bool always);
+    // The send folder, made when first asked for; null when none can be made.
+    std::string NewSendFilePath(const std::string& extension);
+    FSENDSTATE& SendState();
+    // Sends the prepared message by mail or through the fax program.
+    bool SendPreparedMessage(bool fax);
+    bool SendByFax();
+
     bool DoFileSave() override;
     bool DoSave(const std::string* path, bool replace) override;
     bool ReadDocumentFile(const std::string& path) override;
@@ -313,6 +340,8 @@ private:
     // The container's item rectangle last given, while one is known.
     RECT m_itemRect{};
     bool m_itemRectKnown = false;
+    // Made at the first sending; shared so that the state's type stays its own file's.
+    std::shared_ptr<FSENDSTATE> m_sendState;
 };
 
 // Reading order: the smaller page first, then the smaller top, then the smaller left; a table

@@ -3,9 +3,11 @@
 #include "document/core/enginestrings.h"
 #include "document/core/hostapp.h"
 #include "document/documentwindows.h"
+#include "document/faxwait.h"
 #include "document/fdocument.h"
 #include "document/flayout.h"
 #include "document/fpage.h"
+#include "document/fmapilib.h"
 #include "platform/drawing/cdc.h"
 #include "platform/drawing/gdidefs.h"
 #include "platform/drawing/muldiv.h"
@@ -283,13 +285,25 @@ bool FDOCUMENT::OnCmdMsg(uint32_t id, int code, void* extra, void* handlerInfo)
         return CDocument::OnCmdMsg(id, code, extra, handlerInfo);
     case cmd::SendMail:
     case cmd::SendFax:
+        if (code == CN_COMMAND) {
+            SendDocument(false, id == cmd::SendFax, nullptr, nullptr);
+            return true;
+        }
+        if (code == CN_UPDATE_COMMAND_UI) {
+            // No mail-system fax addressing here: a fax needs the fax command.
+            const bool enabled = id == cmd::SendFax ? IsWinFaxInstalled() : MailSystem().IsMailAvailable();
+            if (extra)
+                static_cast<CCmdUI*>(extra)->Enable(enabled);
+            return true;
+        }
+        return false;
     case cmd::FileUpdate:
     case cmd::EditPaste:
     case cmd::EditPasteLink:
     case cmd::OleEditLinks:
     case cmd::OleEditConvert:
     case cmd::OleVerbFirst:
-        // No mail or fax layer yet, and never embedded, with no OLE items to paste or link.
+        // Never embedded, with no OLE items to paste or link.
         if (code == CN_UPDATE_COMMAND_UI) {
             if (extra)
                 static_cast<CCmdUI*>(extra)->Enable(false);

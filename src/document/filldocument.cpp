@@ -4,6 +4,7 @@
 
 #include "database/databasecontrol.h"
 #include "document/core/cintexception.h"
+#include "document/core/cmdtarget.h"
 #include "document/core/enginestrings.h"
 #include "document/core/hostapp.h"
 #include "document/core/hvlist.h"
@@ -214,6 +215,13 @@ bool FILLDOCUMENT::OnCmdMsg(uint32_t id, int code, void* extra, void* handlerInf
         return true;
     if (m_database->OnCmdMsg(id, code, extra, handlerInfo))
         return true;
+    if (id == cmd::ReadReturnedForm) {
+        if (code == CN_COMMAND)
+            OnReadReturnedForm();
+        else if (code == CN_UPDATE_COMMAND_UI && extra)
+            static_cast<CCmdUI*>(extra)->Enable(CanReadReturnedForm());
+        return code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI;
+    }
     return FDOCUMENT::OnCmdMsg(id, code, extra, handlerInfo);
 }
 

@@ -93,6 +93,16 @@ public:
     bool OnOpenEmbedding(stg::Storage* storage) override;
     void EnableViews(bool enable) override;
 
+    // ---- Sending and returned forms ----
+    std::string LoadSendSubject() const override;
+    // Whole form: a copy of the form with its fill data (the form's own file is left as it
+    // is); otherwise the fill data alone, keyed by name, as "<base name>.qvx".
+    bool SaveTempCopy(bool wholeForm) override;
+    // Reads a returned form chosen from the inbox into the fields, as changes; the message is
+    // deleted, when asked, only once its attachment has been read.
+    void OnReadReturnedForm();
+    bool CanReadReturnedForm() const;
+
     // The formula library's element lists own their elements: emptied from the head, each
     // deleted; the second is the list's destruction.
     static void EmptyOwnedList(HVLIST& list);

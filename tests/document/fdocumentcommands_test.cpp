@@ -547,7 +547,7 @@ TEST(FormDocumentCommands, TheCommandTableEnablesWhatTheDocumentCanDo)
     } cases[] = {
         {cmd::FileSave, true, true},       {cmd::FileSaveAs, true, true},      {cmd::FileNew, true, true},
         {cmd::FileOpen, true, true},       {cmd::FileClose, true, true},       {cmd::AppExit, true, true},
-        {cmd::SendMail, true, false},      {cmd::SendFax, true, false},        {cmd::FileUpdate, true, false},
+        {cmd::FileUpdate, true, false},
         {cmd::EditPaste, true, false},     {cmd::EditPasteLink, true, false},  {cmd::OleEditLinks, true, false},
         {cmd::OleEditConvert, true, false}, {cmd::OleVerbFirst, true, false},  {cmd::ImportPicture, false, false},
     };
@@ -558,7 +558,7 @@ TEST(FormDocumentCommands, TheCommandTableEnablesWhatTheDocumentCanDo)
         EXPECT_EQ(state.m_enabled, c.enabled) << c.id;
     }
     // The application's commands go past the document.
-    for (uint32_t id : {cmd::FileNew, cmd::FileOpen, cmd::AppExit, cmd::SendMail})
+    for (uint32_t id : {cmd::FileNew, cmd::FileOpen, cmd::AppExit})
         EXPECT_FALSE(doc.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id;
 }
 
