@@ -15,6 +15,7 @@ namespace {
 
 std::string g_searchPatternEscape;
 std::string g_tableTerm;
+std::string g_identifierQuote = "\"";
 
 constexpr SQLSMALLINT kInfoTextBytes = 254;
 constexpr SQLSMALLINT kConnectOutBytes = 501;
@@ -159,6 +160,11 @@ const std::string& SearchPatternEscape()
 const std::string& TableTerm()
 {
     return g_tableTerm;
+}
+
+const std::string& IdentifierQuote()
+{
+    return g_identifierQuote;
 }
 
 bool ReportEnvError(SQLHENV env, SQLRETURN rc, const std::string& context)
@@ -308,8 +314,12 @@ bool CheckDriverCapabilities(SQLHDBC dbc)
     std::string term;
     if (!GetInfoText(dbc, SQL_TABLE_TERM, term))
         return false;
+    std::string quote;
+    if (!GetInfoText(dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote))
+        return false;
     g_searchPatternEscape = escape;
     g_tableTerm = term;
+    g_identifierQuote = quote;
     return true;
 }
 

@@ -36,6 +36,8 @@ bool CheckDriverCapabilities(SQLHDBC dbc);
 // The driver's search-pattern escape and table term of the last accepted connection.
 const std::string& SearchPatternEscape();
 const std::string& TableTerm();
+// The driver's identifier quote of the last accepted connection ('"' until one is made).
+const std::string& IdentifierQuote();
 // Puts the escape before every "_", "%" and the escape itself, so the text matches only itself.
 void EscapeSearchPattern(std::string& text);
 
