@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/wizardapp.h"
+#include "database/ui/qtodbcdialogs.h"
 #include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
 #include "platform/uiservices/ui/qtuiservices.h"
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
     ScopedEditorWindowFactory editorsInstalled(editors);
     QTPHRASEDIALOGS phraseDialogs;
     ScopedPhraseDialogs phraseDialogsInstalled(phraseDialogs);
+    QTODBCDIALOGS odbcDialogs;
+    ScopedOdbcDialogs odbcDialogsInstalled(odbcDialogs);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();
