@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev libqt6svg6
   libgsf-1-dev
   libgraphicsmagick++1-dev libjpeg-dev
-  unixodbc-dev libsqliteodbc odbc-postgresql postgresql
+  unixodbc-dev libsqliteodbc odbc-postgresql postgresql sqlite3
   libhunspell-dev hunspell-en-us libmythes-dev mythes-en-us
   libzint-dev
   fonts-liberation2

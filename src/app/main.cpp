@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/wizardapp.h"
+#include "database/ui/qtodbcdialogs.h"
 #include "document/ui/qtsenddialogs.h"
 #include "fields/ui/checkfocuswnd.h"
 #include "fields/ui/fieldpromptwnd.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     ScopedSpellDialogFactory spellDialogsInstalled(spellDialogs);
     QTSENDDIALOGS sendDialogs;
     InstalledSendDialogs::Scope sendDialogsInstalled(sendDialogs);
+    QTODBCDIALOGS odbcDialogs;
+    ScopedOdbcDialogs odbcDialogsInstalled(odbcDialogs);
     WIZARDAPP wizard;
     wizard.InitInstance();
     return wizard.ExitInstance();

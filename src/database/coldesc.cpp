@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "database/catcolumn.h"
 #include "database/dsnrecord.h"
 #include "document/core/cintexception.h"
 #include "document/core/enginestrings.h"
@@ -43,6 +44,17 @@ void COLDESC::CopyFrom(const COLDESC& other)
         m_scale = other.m_scale;
     }
     m_value.reset();
+}
+
+void COLDESC::SetFromCatalog(const CATCOLUMN& column)
+{
+    SetName(column.GetName());
+    m_sqlType = column.GetSqlType();
+    bool character = m_sqlType == sqltype::Char || m_sqlType == sqltype::VarChar;
+    m_charLength = character ? column.GetLength() : -1;
+    // A catalog without a precision leaves it negative; a column size is never below 0.
+    m_precision = column.GetPrecision() < 0 ? 0 : uint32_t(column.GetPrecision());
+    m_scale = column.GetScale();
 }
 
 void COLDESC::SetName(std::string_view name)
@@ -197,6 +209,16 @@ void COLDESCLIST::Reorder()
         if (!c->IsKey() && !c->IsShortColumn())
             ordered.Append(*c);
     Assign(ordered);
+}
+
+void COLDESCLIST::SetFromCatalog(const CATCOLUMNLIST& columns)
+{
+    RemoveAll();
+    COLDESC column;
+    for (const CATCOLUMN* c = columns.GetFirst(); c; c = c->GetNext()) {
+        column.SetFromCatalog(*c);
+        Append(column);
+    }
 }
 
 void COLDESCLIST::Save(RECORDARCHIVE& ra, uint8_t tag) const

@@ -13,11 +13,15 @@
 
 #include "document/core/intrusivelist.h"
 
+class CATCOLUMN;
+class CATCOLUMNLIST;
 class RECORDARCHIVE;
 class SQLVALUE;
 
 // ODBC SQL type codes the descriptors themselves look at.
 namespace sqltype {
+constexpr int16_t Char = 1;
+constexpr int16_t VarChar = 12;
 constexpr int16_t LongVarChar = -1;
 constexpr int16_t LongVarBinary = -4;
 }  // namespace sqltype
@@ -56,6 +60,9 @@ public:
 
     // Long columns are read and written in parts; all others are bound for fetching.
     bool IsShortColumn() const;
+    // Name, type and sizes from the catalog (the character length only for CHAR and VARCHAR);
+    // the field tag and the key flag stay.
+    void SetFromCatalog(const CATCOLUMN& column);
     // Character length, precision and scale of a new column of the value class.
     void SetDefaultSizes(int16_t valueClass);
 
@@ -100,6 +107,8 @@ public:
     // Key entries first, then short ones, then long ones, each group in list order. The
     // value holders are dropped, so this is done only while nothing is bound.
     void Reorder();
+    // Empties the list and makes one descriptor of each catalog entry (no field, no key).
+    void SetFromCatalog(const CATCOLUMNLIST& columns);
 
     void Save(RECORDARCHIVE& ra, uint8_t tag) const;
     // Empties the list and reads the group's content after its tag; more columns than the

@@ -48,8 +48,13 @@ void DSNRECORD::GetConnectString(std::string& out) const
         out += m_name;
         return;
     }
+    AppendBraced(out, m_name);
+}
+
+void AppendBraced(std::string& out, std::string_view value)
+{
     out += '{';
-    for (char c : m_name) {
+    for (char c : value) {
         out += c;
         if (c == '}')
             out += '}';

@@ -74,3 +74,5 @@ private:
 // A text as a fixed field of maxChars characters would hold it: up to the first zero
 // byte, then cut to maxChars. The database records share it for their setters.
 std::string CutToField(std::string_view text, size_t maxChars);
+// The value of a connection-text attribute in braces, a "}" inside doubled.
+void AppendBraced(std::string& out, std::string_view value);

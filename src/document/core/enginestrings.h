@@ -8,10 +8,15 @@ constexpr unsigned NoDocumentGroup = 198;     // Contents holds no document grou
 constexpr unsigned ReadFailed = 199;          // "... " followed by the code in decimal
 constexpr unsigned OutOfMemory = 201;
 constexpr unsigned ImageNotWritten = 206;
+// Database connections.
+constexpr unsigned DriverVersionTooLow = 378;  // the driver's ODBC version is below 2.0
+constexpr unsigned DriverApiTooLow = 379;      // the driver's API conformance is below level 1
 // Applications whose embedded objects keep their aspect: 49 names from 494.
 constexpr unsigned FirstKeepAspectApp = 494;
 constexpr unsigned KeepAspectAppCount = 49;
 constexpr unsigned NoDatabaseLink = 554;      // name of the no-database link
+constexpr unsigned OdbcNoDiagnostic = 1170;   // a call failed and the driver said nothing
+constexpr unsigned ConnectHelpOffer = 32936;  // the connect failed: open help? (also its help context)
 constexpr unsigned NoImagesStorage = 579;
 constexpr unsigned PictureImageMissing = 580;
 constexpr unsigned DamagedRecord = 1101;      // a record is shorter than its fields, or nests too deep
