@@ -31,20 +31,35 @@ std::string ReadFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// The control as the template made it, found by its object name.
 template <class T>
-T* Control(QWidget& dialog, int id) {
-    T* control = dialog.findChild<T*>(QString::number(id));
+T* Control(TEMPLATEDIALOG& dialog, int id) {
+    T* control = dialog.findChild<T*>(TEMPLATEDIALOG::ControlName(id));
     EXPECT_TRUE(control) << id;
     return control;
 }
 
-// Runs the queued commands until the dialog waits at a word or has gone.
-void Settle(QDialog& dialog) {
+// Runs the queued commands until the check waits at a word or has ended.
+void Settle(SPELLCHECKDLG& dialog) {
     for (int i = 0; i < 5000; ++i) {
         QCoreApplication::processEvents();
-        if (!dialog.isVisible()) return;
+        if (dialog.Closed()) return;
         if (Control<QPushButton>(dialog, SPELLCHECKDLG::kChange)->isEnabled()) return;
     }
+}
+
+// Runs the dialog modally; the step acts on it once the check waits at a word or has ended. A
+// check still waiting after the step is closed, so that a failing step cannot hang the test.
+void RunCheck(SPELLCHECKDLG& dialog, const std::function<void()>& step) {
+    TEMPLATEDIALOG::SetShownHook([&](TEMPLATEDIALOG*) {
+        Settle(dialog);
+        step();
+        if (!dialog.Closed()) dialog.Cancel();
+    });
+    EXPECT_EQ(dialog.Run(), ui::IDOK);
+    TEMPLATEDIALOG::SetShownHook(nullptr);
+    EXPECT_TRUE(dialog.Closed());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 // A form of text fields with the given values, all in the field order.
@@ -72,8 +87,6 @@ protected:
         if (!dialog->OpenDictionaries()) return nullptr;
         document.Init(&spell.form.view, spell.fields.empty() ? nullptr : spell.fields.front(), allFields);
         dialog->SetDocument(&document);
-        dialog->show();
-        Settle(*dialog);
         return dialog;
     }
     std::string Finished(const SpellForm& spell) {
@@ -90,14 +103,18 @@ TEST_F(SpellCheck, StopsAtAWrongWordAndChangeWritesTheSuggestion) {
     SpellForm spell{"The quick brwon fox", "jumps"};
     auto dialog = Start(spell);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(Control<QLineEdit>(*dialog, SPELLCHECKDLG::kWord)->text(), "brwon");
-    auto* list = Control<QListWidget>(*dialog, SPELLCHECKDLG::kSuggestions);
-    ASSERT_GT(list->count(), 0);
-    EXPECT_EQ(list->currentItem()->text(), "brown");
-    EXPECT_EQ(Control<QLabel>(*dialog, SPELLCHECKDLG::kCount)->text(), "2");
-    Control<QPushButton>(*dialog, SPELLCHECKDLG::kChange)->click();
-    Settle(*dialog);
-    EXPECT_FALSE(dialog->isVisible());
+    bool changed = false;
+    RunCheck(*dialog, [&] {
+        EXPECT_EQ(Control<QLineEdit>(*dialog, SPELLCHECKDLG::kWord)->text(), "brwon");
+        auto* list = Control<QListWidget>(*dialog, SPELLCHECKDLG::kSuggestions);
+        ASSERT_GT(list->count(), 0);
+        EXPECT_EQ(list->currentItem()->text(), "brown");
+        EXPECT_EQ(Control<QLabel>(*dialog, SPELLCHECKDLG::kCount)->text(), "2");
+        Control<QPushButton>(*dialog, SPELLCHECKDLG::kChange)->click();
+        Settle(*dialog);
+        changed = dialog->Closed();
+    });
+    EXPECT_TRUE(changed);
     EXPECT_EQ(EditForm::Value(*spell.fields[0]), "The quick brown fox");
     EXPECT_EQ(Finished(spell), "The spell check is complete. Words found correct: 5.");
     EXPECT_EQ(dialog->Counter(), 5u);
@@ -116,12 +133,14 @@ TEST_F(SpellCheck, AddAndIgnoreAllLetTheWordPass) {
         FILLVIEWSPELLDOCIFACE doc;
         doc.Init(&spell.form.view, spell.fields[0], false);
         dialog.SetDocument(&doc);
-        dialog.show();
-        Settle(dialog);
-        ASSERT_EQ(Control<QLineEdit>(dialog, SPELLCHECKDLG::kWord)->text(), "Quillonx");
-        Control<QPushButton>(dialog, c.button)->click();
-        Settle(dialog);
-        EXPECT_FALSE(dialog.isVisible()) << c.button;
+        bool passed = false;
+        RunCheck(dialog, [&] {
+            ASSERT_EQ(Control<QLineEdit>(dialog, SPELLCHECKDLG::kWord)->text(), "Quillonx");
+            Control<QPushButton>(dialog, c.button)->click();
+            Settle(dialog);
+            passed = dialog.Closed();
+        });
+        EXPECT_TRUE(passed) << c.button;
         EXPECT_EQ(dialog.Counter(), 2u) << c.button;
         EXPECT_EQ(ReadFile(local.File("fusrdict.lex")), c.userList);
         EXPECT_EQ(ReadFile(local.File("figndict.lex")), "");
@@ -133,11 +152,13 @@ TEST_F(SpellCheck, ATypedReplacementOfTwoWordsChecksOnlyTheFirst) {
     SpellForm spell{"alot"};
     auto dialog = Start(spell);
     ASSERT_TRUE(dialog);
-    auto* edit = Control<QLineEdit>(*dialog, SPELLCHECKDLG::kWord);
-    Control<QListWidget>(*dialog, SPELLCHECKDLG::kSuggestions)->clearSelection();
-    edit->setText("a lot");
-    Control<QPushButton>(*dialog, SPELLCHECKDLG::kChange)->click();
-    Settle(*dialog);
+    RunCheck(*dialog, [&] {
+        auto* edit = Control<QLineEdit>(*dialog, SPELLCHECKDLG::kWord);
+        Control<QListWidget>(*dialog, SPELLCHECKDLG::kSuggestions)->clearSelection();
+        edit->setText("a lot");
+        Control<QPushButton>(*dialog, SPELLCHECKDLG::kChange)->click();
+        Settle(*dialog);
+    });
     EXPECT_EQ(EditForm::Value(*spell.fields[0]), "a lot");
     EXPECT_EQ(dialog->Counter(), 1u);
 }
@@ -146,7 +167,9 @@ TEST_F(SpellCheck, AFormWithoutFieldsFinishesWithNought) {
     SpellForm spell{};
     auto dialog = Start(spell);
     ASSERT_TRUE(dialog);
-    EXPECT_FALSE(dialog->isVisible());
+    bool waited = true;
+    RunCheck(*dialog, [&] { waited = !dialog->Closed(); });
+    EXPECT_FALSE(waited);
     EXPECT_EQ(Finished(spell), "The spell check is complete. Words found correct: 0.");
 }
 
@@ -156,8 +179,8 @@ TEST_F(SpellCheck, ClosingWithACommandQueuedChecksNoMoreWords) {
     ASSERT_TRUE(dialog.OpenDictionaries());
     document.Init(&spell.form.view, spell.fields[0], false);
     dialog.SetDocument(&document);
-    dialog.show();
-    dialog.reject();
+    dialog.CreateModeless();
+    dialog.Cancel();
     for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
     EXPECT_TRUE(dialog.Closed());
     EXPECT_EQ(dialog.Counter(), 0u);
@@ -230,9 +253,14 @@ public:
             Pressed(std::string dir, std::function<void(WORDLOOKUPDLG&)> act)
                 : WORDLOOKUPDLG(nullptr, std::move(dir)), act(std::move(act)) {}
             int Run() override {
-                show();
-                act(*this);
-                return result();
+                // Cancelling after the step leaves an ended dialog ended and ends one still waiting.
+                SetShownHook([this](TEMPLATEDIALOG*) {
+                    act(*this);
+                    Cancel();
+                });
+                const int result = DoModal();
+                SetShownHook(nullptr);
+                return result;
             }
             std::function<void(WORDLOOKUPDLG&)> act;
         };
@@ -324,7 +352,7 @@ TEST(WordLookup, CutsLongWordsAndSuggestsForWrongOnes) {
         WORDLOOKUPDLG dialog(nullptr, dir.Path());
         ASSERT_TRUE(dialog.OpenDictionaries());
         dialog.SetWord(c.word);
-        dialog.show();
+        dialog.CreateModeless();
         EXPECT_EQ(Control<QLineEdit>(dialog, WORDLOOKUPDLG::kWord)->text().toStdString(), c.shown);
         EXPECT_EQ(Control<QLabel>(dialog, WORDLOOKUPDLG::kStatus)->text().toStdString(),
                   c.status ? EngineStrings().Load(c.status) : std::string());

@@ -1,14 +1,8 @@
 #include "text/ui/spellcheckdlg.h"
 
-#include <QCloseEvent>
 #include <QEvent>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -23,6 +17,19 @@
 #include "text/ui/spelldialogplace.h"
 
 namespace {
+
+constexpr CONTROLTEMPLATE kTemplate[] = {
+    {-1, CONTROLKIND::Static, "&Not in dictionary:", 7, 7, 150, 8},
+    {SPELLCHECKDLG::kWord, CONTROLKIND::Edit, "", 7, 17, 150, 12},
+    {-1, CONTROLKIND::Static, "&Suggestions:", 7, 35, 150, 8},
+    {SPELLCHECKDLG::kSuggestions, CONTROLKIND::ListBox, "", 7, 45, 150, 64},
+    {SPELLCHECKDLG::kChange, CONTROLKIND::DefaultButton, "&Change", 165, 17, 56, 14, true},
+    {SPELLCHECKDLG::kIgnoreAll, CONTROLKIND::Button, "&Ignore All", 165, 35, 56, 14, true},
+    {SPELLCHECKDLG::kAdd, CONTROLKIND::Button, "&Add", 165, 53, 56, 14, true},
+    {ui::IDCANCEL, CONTROLKIND::Button, "Close", 165, 95, 56, 14},
+    {-1, CONTROLKIND::Static, "Words found correct:", 7, 115, 74, 8},
+    {SPELLCHECKDLG::kCount, CONTROLKIND::Static, "0", 82, 115, 60, 8},
+};
 
 // The marker of the process's running check; -1 when none holds it.
 int g_markerFd = -1;
@@ -52,64 +59,20 @@ bool IsWordByte(char c) {
     return cp1252::IsAlphaNumeric(b) || c == '-';
 }
 
-QPushButton* MakeButton(QWidget* parent, int id, const char* text) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    return button;
-}
-
 }  // namespace
 
 SPELLCHECKDLG::SPELLCHECKDLG(QWidget* parent, std::string directory)
-    : QDialog(parent),
+    : TEMPLATEDIALOG(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_directory(directory),
       m_mainPath(directory + "/171.lex"),
       m_userPath(directory + "/fusrdict.lex"),
       m_markerPath(directory + "/fsplmrkr.lex") {
     setWindowTitle(QStringLiteral("Spelling"));
-    setObjectName(QStringLiteral("2105"));
-    m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QString::number(kWord));
-    m_edit->setMaxLength(50);
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QString::number(kSuggestions));
-    m_change = MakeButton(this, kChange, "&Change");
-    m_ignore = MakeButton(this, kIgnoreAll, "&Ignore All");
-    m_add = MakeButton(this, kAdd, "&Add");
-    m_close = MakeButton(this, ui::IDCANCEL, "Close");
-    m_countLabel = new QLabel(QStringLiteral("0"), this);
-    m_countLabel->setObjectName(QString::number(kCount));
-
-    auto* notFound = new QLabel(QStringLiteral("&Not in dictionary:"), this);
-    notFound->setBuddy(m_edit);
-    auto* suggestions = new QLabel(QStringLiteral("&Suggestions:"), this);
-    suggestions->setBuddy(m_list);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {m_change, m_ignore, m_add}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(m_close);
-    auto* counted = new QHBoxLayout;
-    counted->addWidget(new QLabel(QStringLiteral("Words found correct:"), this));
-    counted->addWidget(m_countLabel, 1);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(notFound, 0, 0);
-    grid->addWidget(m_edit, 1, 0);
-    grid->addWidget(suggestions, 2, 0);
-    grid->addWidget(m_list, 3, 0);
-    grid->addLayout(buttons, 1, 1, 3, 1);
-    grid->addLayout(counted, 4, 0, 1, 2);
-    m_list->setMinimumHeight(120);
-    resize(380, 260);
-
-    m_edit->installEventFilter(this);
-    connect(m_change, &QPushButton::clicked, this, [this] { OnCommand(kChange); });
-    connect(m_ignore, &QPushButton::clicked, this, [this] { OnCommand(kIgnoreAll); });
-    connect(m_add, &QPushButton::clicked, this, [this] { OnCommand(kAdd); });
-    connect(m_close, &QPushButton::clicked, this, [this] { done(ui::IDCANCEL); });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { OnCommand(kChange); });
-    EnableButtons(false);
+    setWindowModality(Qt::ApplicationModal);
+    SetDialogSize(228, 130);
 }
+
+std::span<const CONTROLTEMPLATE> SPELLCHECKDLG::Template() const { return kTemplate; }
 
 SPELLCHECKDLG::~SPELLCHECKDLG() {
     if (!m_closed) CloseDictionaries();
@@ -165,17 +128,20 @@ void SPELLCHECKDLG::CloseDictionaries() {
     m_user = m_main = 0;
 }
 
-void SPELLCHECKDLG::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (m_initialised) return;
-    m_initialised = true;
-    PlaceSpellDialog(this, parentWidget());
+void SPELLCHECKDLG::OnInitDialog() {
+    ItemAs<QLineEdit>(kWord)->setMaxLength(50);
+    connect(ItemAs<QListWidget>(kSuggestions), &QListWidget::itemDoubleClicked, this, [this] { OnCommand(kChange); });
     ShowCounter();
     // The words are checked one posted command at a time, so the dialog stays live between them.
     QMetaObject::invokeMethod(this, [this] { OnCommand(kContinue); }, Qt::QueuedConnection);
 }
 
-void SPELLCHECKDLG::OnCommand(unsigned id) {
+void SPELLCHECKDLG::ShowBody(QWidget* body) {
+    TEMPLATEDIALOG::ShowBody(body);
+    PlaceSpellDialog(this, parentWidget());
+}
+
+void SPELLCHECKDLG::OnCommand(int id) {
     switch (id) {
     case kContinue:
         if (!m_closed) CheckNextWord();
@@ -187,15 +153,20 @@ void SPELLCHECKDLG::OnCommand(unsigned id) {
     case kAdd:
         if (!m_closed) AddWords(id == kIgnoreAll);
         break;
+    case ui::IDOK:
+    case ui::IDCANCEL:
+        // OK, Cancel and closing the window all end the check the same way.
+        EndCheck();
+        break;
     default: break;
     }
 }
 
 void SPELLCHECKDLG::EnableButtons(bool enable) {
-    for (QPushButton* b : {m_change, m_ignore, m_add}) b->setEnabled(enable);
+    for (int id : {kChange, kIgnoreAll, kAdd}) EnableItem(id, enable);
 }
 
-void SPELLCHECKDLG::ShowCounter() { m_countLabel->setText(QString::number(m_counter)); }
+void SPELLCHECKDLG::ShowCounter() { SetItemText(kCount, std::to_string(m_counter)); }
 
 void SPELLCHECKDLG::CheckNextWord() {
     EnableButtons(false);
@@ -222,16 +193,17 @@ void SPELLCHECKDLG::CheckNextWord() {
     }
     ShowCounter();
     m_document->ShowWord();
-    m_edit->setText(cp1252::ToQString(m_word));
+    SetItemText(kWord, m_word);
     std::vector<std::string> suggestions;
     m_dict->GetSuggestions(10, m_word, suggestions);
-    m_list->clear();
-    for (const std::string& s : suggestions) m_list->addItem(cp1252::ToQString(s));
-    if (m_list->count() > 0) {
-        m_list->setCurrentRow(0);
-        m_list->setFocus();
+    auto* list = ItemAs<QListWidget>(kSuggestions);
+    list->clear();
+    for (const std::string& s : suggestions) list->addItem(cp1252::ToQString(s));
+    if (list->count() > 0) {
+        list->setCurrentRow(0);
+        FocusItem(kSuggestions);
     } else {
-        m_edit->setFocus();
+        FocusItem(kWord);
     }
     EnableButtons(true);
 }
@@ -250,8 +222,9 @@ std::string SPELLCHECKDLG::FirstWord(const std::string& text) const {
 }
 
 void SPELLCHECKDLG::OnChange() {
-    const QListWidgetItem* selected = m_list->selectedItems().isEmpty() ? nullptr : m_list->selectedItems().front();
-    const std::string replacement = cp1252::FromQString(selected ? selected->text() : m_edit->text());
+    const QList<QListWidgetItem*> selected = ItemAs<QListWidget>(kSuggestions)->selectedItems();
+    const std::string replacement =
+        selected.isEmpty() ? GetItemText(kWord) : cp1252::FromQString(selected.front()->text());
     m_document->ReplaceWord(replacement);
     // What was put in is checked next: a suggestion of two words or typed text alike give
     // their first word.
@@ -260,7 +233,7 @@ void SPELLCHECKDLG::OnChange() {
 }
 
 void SPELLCHECKDLG::AddWords(bool ignore) {
-    const std::string text = cp1252::FromQString(m_edit->text());
+    const std::string text = GetItemText(kWord);
     const size_t limit = static_cast<size_t>(m_dict->MaxWordSize());
     size_t i = 0;
     while (i < text.size()) {
@@ -285,27 +258,18 @@ void SPELLCHECKDLG::Finish() {
     text += std::to_string(m_counter);
     text += EngineStrings().Load(ids::SpellDoneAfter);
     ui::Services().MessageBox(text, ui::MB_OK, ids::SpellDoneBefore);
-    QMetaObject::invokeMethod(this, [this] { done(ui::IDOK); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { OnCommand(ui::IDOK); }, Qt::QueuedConnection);
 }
 
-void SPELLCHECKDLG::EndDialog() {
+void SPELLCHECKDLG::EndCheck() {
     CloseDictionaries();
     m_closed = true;
-}
-
-void SPELLCHECKDLG::done(int) {
-    // OK, Cancel and closing all end the check the same way.
-    EndDialog();
-    QDialog::done(ui::IDOK);
-}
-
-void SPELLCHECKDLG::closeEvent(QCloseEvent* event) {
-    EndDialog();
-    QDialog::closeEvent(event);
+    EndDialog(ui::IDOK);
 }
 
 bool SPELLCHECKDLG::eventFilter(QObject* watched, QEvent* event) {
     // Focusing the word means the typed text is the replacement, not a suggestion.
-    if (watched == m_edit && event->type() == QEvent::FocusIn) m_list->clearSelection();
-    return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && watched == Item(kWord))
+        if (auto* list = ItemAs<QListWidget>(kSuggestions)) list->clearSelection();
+    return TEMPLATEDIALOG::eventFilter(watched, event);
 }

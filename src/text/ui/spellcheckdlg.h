@@ -4,24 +4,20 @@
 // is locked while a dialog holds it.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <string>
 
+#include "platform/uiservices/ui/templatedialog.h"
 #include "text/spelldialogs.h"
 
 class CSpellDocIFace;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 class SPELLDICT;
 
-class SPELLCHECKDLG : public QDialog, public SPELLDIALOG {
+class SPELLCHECKDLG : public TEMPLATEDIALOG, public SPELLDIALOG {
     Q_OBJECT
 public:
     enum : int { kWord = 1356, kSuggestions = 1357, kChange = 1067, kIgnoreAll = 1358, kAdd = 1359, kCount = 1360 };
-    enum : unsigned { kContinue = 32901 };
+    enum : int { kContinue = 32901 };
 
     // directory holds the lexicons and the marker.
     SPELLCHECKDLG(QWidget* parent, std::string directory);
@@ -30,20 +26,18 @@ public:
     bool OpenDictionaries() override;
     void CloseDictionaries();
     void SetDocument(CSpellDocIFace* document) override { m_document = document; }
-    int Run() override { return exec(); }
+    int Run() override { return DoModal(); }
 
     uint32_t Counter() const { return m_counter; }
     bool Closed() const { return m_closed; }
     // Whether a dialog of this process holds the marker.
     static bool HoldsMarker();
 
-    void OnCommand(unsigned id);
-
-    void done(int result) override;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    std::span<const CONTROLTEMPLATE> Template() const override;
+    void OnInitDialog() override;
+    void OnCommand(int id) override;
+    void ShowBody(QWidget* body) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -54,7 +48,7 @@ private:
     void EnableButtons(bool enable);
     void ShowCounter();
     std::string FirstWord(const std::string& text) const;
-    void EndDialog();
+    void EndCheck();
 
     std::string m_directory, m_mainPath, m_userPath, m_markerPath;
     std::unique_ptr<SPELLDICT> m_dict;
@@ -64,14 +58,5 @@ private:
     std::string m_word;
     bool m_hasBuffer = false;
     bool m_closed = false;
-    bool m_initialised = false;
     bool m_holdsMarker = false;
-
-    QLineEdit* m_edit;
-    QListWidget* m_list;
-    QPushButton* m_change;
-    QPushButton* m_ignore;
-    QPushButton* m_add;
-    QPushButton* m_close;
-    QLabel* m_countLabel;
 };

@@ -1,12 +1,8 @@
 #include "text/ui/wordlookupdlg.h"
 
 #include <QEvent>
-#include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 
 #include "document/core/enginestrings.h"
@@ -19,63 +15,30 @@
 
 namespace {
 
-QPushButton* MakeButton(QWidget* parent, int id, const char* text) {
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    return button;
-}
+constexpr CONTROLTEMPLATE kTemplate[] = {
+    {-1, CONTROLKIND::Static, "&Word:", 7, 7, 150, 8},
+    {WORDLOOKUPDLG::kWord, CONTROLKIND::Edit, "", 7, 17, 150, 12},
+    {WORDLOOKUPDLG::kStatus, CONTROLKIND::Static, "", 7, 35, 150, 8},
+    {WORDLOOKUPDLG::kList, CONTROLKIND::ListBox, "", 7, 45, 150, 72},
+    {WORDLOOKUPDLG::kLookUp, CONTROLKIND::DefaultButton, "&Look Up", 165, 17, 56, 14},
+    {WORDLOOKUPDLG::kReplace, CONTROLKIND::Button, "&Replace", 165, 35, 56, 14},
+    {ui::IDOK, CONTROLKIND::Button, "OK", 165, 85, 56, 14},
+    {ui::IDCANCEL, CONTROLKIND::Button, "Cancel", 165, 103, 56, 14},
+};
 
 }  // namespace
 
 WORDLOOKUPDLG::WORDLOOKUPDLG(QWidget* parent, std::string directory)
-    : QDialog(parent),
+    : TEMPLATEDIALOG(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_mainPath(directory + "/171.lex"),
       m_userPath(directory + "/fusrdict.lex"),
       m_thesaurusPath(directory + "/151.lex") {
     setWindowTitle(QStringLiteral("Word Lookup"));
-    setObjectName(QStringLiteral("2106"));
-    m_status = new QLabel(this);
-    m_status->setObjectName(QString::number(kStatus));
-    m_edit = new QLineEdit(this);
-    m_edit->setObjectName(QString::number(kWord));
-    m_lookUp = MakeButton(this, kLookUp, "&Look Up");
-    m_replace = MakeButton(this, kReplace, "&Replace");
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QString::number(kList));
-    QPushButton* ok = MakeButton(this, ui::IDOK, "OK");
-    QPushButton* cancel = MakeButton(this, ui::IDCANCEL, "Cancel");
-
-    auto* wordLabel = new QLabel(QStringLiteral("&Word:"), this);
-    wordLabel->setBuddy(m_edit);
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* b : {m_lookUp, m_replace}) buttons->addWidget(b);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    auto* grid = new QGridLayout(this);
-    grid->addWidget(wordLabel, 0, 0);
-    grid->addWidget(m_edit, 1, 0);
-    grid->addWidget(m_status, 2, 0);
-    grid->addWidget(m_list, 3, 0);
-    grid->addLayout(buttons, 1, 1, 3, 1);
-    m_list->setMinimumHeight(120);
-    resize(380, 260);
-
-    m_edit->installEventFilter(this);
-    m_list->installEventFilter(this);
-    connect(m_lookUp, &QPushButton::clicked, this, [this] { LookUp(); });
-    connect(m_replace, &QPushButton::clicked, this, [this] { Replace(); });
-    connect(ok, &QPushButton::clicked, this, [this] { Finish(ui::IDOK); });
-    connect(cancel, &QPushButton::clicked, this, [this] { Finish(ui::IDCANCEL); });
-    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!m_list->selectedItems().isEmpty()) m_replace->setEnabled(true);
-    });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        m_edit->setText(item->text());
-        LookUp();
-    });
+    setWindowModality(Qt::ApplicationModal);
+    SetDialogSize(228, 124);
 }
+
+std::span<const CONTROLTEMPLATE> WORDLOOKUPDLG::Template() const { return kTemplate; }
 
 WORDLOOKUPDLG::~WORDLOOKUPDLG() { CloseDictionaries(); }
 
@@ -112,59 +75,80 @@ void WORDLOOKUPDLG::CloseDictionaries() {
     m_dict.reset();
 }
 
-void WORDLOOKUPDLG::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (m_initialised) return;
-    m_initialised = true;
-    PlaceSpellDialog(this, parentWidget());
+void WORDLOOKUPDLG::OnInitDialog() {
+    auto* list = ItemAs<QListWidget>(kList);
+    connect(list, &QListWidget::itemSelectionChanged, this, [this, list] {
+        if (!list->selectedItems().isEmpty()) EnableItem(kReplace, true);
+    });
+    connect(list, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        SetItemText(kWord, cp1252::FromQString(item->text()));
+        LookUp();
+    });
     const int limit = m_dict ? m_dict->MaxWordSize() - 1 : 50;
-    std::string word = m_lookupWord.substr(0, static_cast<size_t>(std::max(limit, 0)));
-    m_edit->setMaxLength(std::max(limit, 1));
-    m_edit->setText(cp1252::ToQString(word));
-    m_edit->setFocus();
+    const std::string word = m_lookupWord.substr(0, static_cast<size_t>(std::max(limit, 0)));
+    ItemAs<QLineEdit>(kWord)->setMaxLength(std::max(limit, 1));
+    SetItemText(kWord, word);
+    FocusItem(kWord);
     m_wordBoxFocused = true;
     if (word.empty())
-        m_replace->setEnabled(false);
+        EnableItem(kReplace, false);
     else
         LookUp();
 }
 
+void WORDLOOKUPDLG::ShowBody(QWidget* body) {
+    TEMPLATEDIALOG::ShowBody(body);
+    PlaceSpellDialog(this, parentWidget());
+}
+
+void WORDLOOKUPDLG::OnCommand(int id) {
+    switch (id) {
+    case kLookUp: LookUp(); break;
+    case kReplace: Replace(); break;
+    case ui::IDOK:
+    case ui::IDCANCEL: Finish(id); break;
+    default: break;
+    }
+}
+
 void WORDLOOKUPDLG::LookUp() {
     if (!m_dict) return;
-    const std::string word = cp1252::FromQString(m_edit->text());
+    const std::string word = GetItemText(kWord);
+    auto* list = ItemAs<QListWidget>(kList);
     std::vector<std::string> words;
     unsigned status;
     if (!m_dict->VerifyWord(word)) {
         m_dict->GetSuggestions(10, word, words);
         status = ids::LookupNotFound;
-        m_list->clear();
-        for (const std::string& w : words) m_list->addItem(cp1252::ToQString(w));
-        if (m_list->count() > 0) m_list->setCurrentRow(0);
-        m_replace->setEnabled(m_list->count() > 0);
+        list->clear();
+        for (const std::string& w : words) list->addItem(cp1252::ToQString(w));
+        if (list->count() > 0) list->setCurrentRow(0);
+        EnableItem(kReplace, list->count() > 0);
     } else {
         m_dict->GetAlternatives(m_thesaurus, 10, word, words);
-        m_list->clear();
-        for (const std::string& w : words) m_list->addItem(cp1252::ToQString(w));
-        if (m_list->count() == 0) {
+        list->clear();
+        for (const std::string& w : words) list->addItem(cp1252::ToQString(w));
+        if (list->count() == 0) {
             status = ids::LookupNoAlternatives;
-            m_replace->setEnabled(false);
+            EnableItem(kReplace, false);
         } else {
-            m_list->setCurrentRow(0);
-            m_list->setFocus();
+            list->setCurrentRow(0);
+            FocusItem(kList);
             m_wordBoxFocused = false;
             status = ids::LookupAlternatives;
-            m_replace->setEnabled(true);
+            EnableItem(kReplace, true);
         }
     }
-    m_status->setText(cp1252::ToQString(EngineStrings().Load(status)));
+    SetItemText(kStatus, EngineStrings().Load(status));
 }
 
 void WORDLOOKUPDLG::Replace() {
     std::string text;
-    if (m_wordBoxFocused && !m_edit->text().isEmpty())
-        text = cp1252::FromQString(m_edit->text());
-    else if (!m_list->selectedItems().isEmpty())
-        text = cp1252::FromQString(m_list->selectedItems().front()->text());
+    const QList<QListWidgetItem*> selected = ItemAs<QListWidget>(kList)->selectedItems();
+    if (m_wordBoxFocused && !GetItemText(kWord).empty())
+        text = GetItemText(kWord);
+    else if (!selected.isEmpty())
+        text = cp1252::FromQString(selected.front()->text());
     // Nothing chosen would only delete the word at the caret.
     if (m_document && !text.empty()) m_document->InsertWord(text);
     Finish(ui::IDOK);
@@ -172,13 +156,13 @@ void WORDLOOKUPDLG::Replace() {
 
 void WORDLOOKUPDLG::Finish(int result) {
     CloseDictionaries();
-    done(result);
+    EndDialog(result);
 }
 
 bool WORDLOOKUPDLG::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
-        if (watched == m_edit) m_wordBoxFocused = true;
-        else if (watched == m_list) m_wordBoxFocused = false;
+        if (watched == Item(kWord)) m_wordBoxFocused = true;
+        else if (watched == Item(kList)) m_wordBoxFocused = false;
     }
-    return QDialog::eventFilter(watched, event);
+    return TEMPLATEDIALOG::eventFilter(watched, event);
 }

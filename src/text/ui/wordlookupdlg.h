@@ -2,20 +2,16 @@
 // alternatives for one they do; Replace puts the chosen word in place of the word at the caret.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <string>
 
+#include "platform/uiservices/ui/templatedialog.h"
 #include "text/spelldialogs.h"
 
 class CSpellDocIFace;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
 class SPELLDICT;
 
-class WORDLOOKUPDLG : public QDialog, public SPELLDIALOG {
+class WORDLOOKUPDLG : public TEMPLATEDIALOG, public SPELLDIALOG {
     Q_OBJECT
 public:
     enum : int { kStatus = 1361, kWord = 1362, kLookUp = 1363, kReplace = 1364, kList = 1365 };
@@ -27,12 +23,15 @@ public:
     void CloseDictionaries();
     void SetDocument(CSpellDocIFace* document) override { m_document = document; }
     void SetWord(const std::string& word) override { m_lookupWord = word; }
-    int Run() override { return exec(); }
+    int Run() override { return DoModal(); }
 
     void LookUp();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    std::span<const CONTROLTEMPLATE> Template() const override;
+    void OnInitDialog() override;
+    void OnCommand(int id) override;
+    void ShowBody(QWidget* body) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -45,11 +44,4 @@ private:
     std::string m_lookupWord;
     std::string m_mainPath, m_userPath, m_thesaurusPath;
     bool m_wordBoxFocused = true;
-    bool m_initialised = false;
-
-    QLabel* m_status;
-    QLineEdit* m_edit;
-    QPushButton* m_lookUp;
-    QPushButton* m_replace;
-    QListWidget* m_list;
 };
