@@ -233,6 +233,33 @@ protected:
         return ask(*m_styleSource);
     }
 
+    // An attribute the object keeps a copy of itself: the style source's answer when there is
+    // one to ask, else the own copy (false without one).
+    template <class Own, class A>
+    bool GetOwnAttribute(const Own* own, A& out, bool (FORMOBJ::*get)(A&))
+    {
+        if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return (s.*get)(out); }))
+            return *styled;
+        if (!own)
+            return false;
+        out.CopyFrom(*own);
+        return true;
+    }
+    // Sets such an attribute: the object leaves its style source first. False when nothing was
+    // given or the object keeps no copy.
+    template <class Own, class A>
+    bool SetOwnAttribute(Own* own, const A* value)
+    {
+        if (!value)
+            return false;
+        if (m_styleSource)
+            DetachStyle();
+        if (!own)
+            return false;
+        own->CopyFrom(*value);
+        return true;
+    }
+
     // Whether a point in twips, less the context's origin and in device units, hits the
     // object (HitTest); false without a context.
     bool HitsBody(VIEWDC* dc, int32_t x, int32_t y);

@@ -139,12 +139,7 @@ bool FBARCODE::GetShade(SHADE& out)
 
 void FBARCODE::SetShade(const SHADE* shade)
 {
-    if (!shade)
-        return;
-    if (m_styleSource)
-        DetachStyle();
-    if (m_shade)
-        m_shade->CopyFrom(*shade);
+    SetOwnAttribute(m_shade.get(), shade);
 }
 
 bool FBARCODE::GetCharFormat(FCHARFMT& out)

@@ -277,42 +277,21 @@ FORMOBJ* FORMOLE::Clone()
 
 bool FORMOLE::GetBorder(BORDER& out)
 {
-    if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return s.GetBorder(out); }))
-        return *styled;
-    if (!m_border)
-        return false;
-    out.CopyFrom(*m_border);
-    return true;
+    return GetOwnAttribute(m_border.get(), out, &FORMOBJ::GetBorder);
 }
 
 bool FORMOLE::GetShadow(SHADOW& out)
 {
-    if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return s.GetShadow(out); }))
-        return *styled;
-    if (!m_shadow)
-        return false;
-    out.CopyFrom(*m_shadow);
-    return true;
+    return GetOwnAttribute(m_shadow.get(), out, &FORMOBJ::GetShadow);
 }
 
 void FORMOLE::SetBorder(const BORDER* border)
 {
-    if (!border)
-        return;
-    if (m_styleSource)
-        DetachStyle();
-    if (!m_border)
-        return;
-    m_border->CopyFrom(*border);
-    m_border->SetRounded(false);
+    if (SetOwnAttribute(m_border.get(), border))
+        m_border->SetRounded(false);
 }
 
 void FORMOLE::SetShadow(const SHADOW* shadow)
 {
-    if (!shadow)
-        return;
-    if (m_styleSource)
-        DetachStyle();
-    if (m_shadow)
-        m_shadow->CopyFrom(*shadow);
+    SetOwnAttribute(m_shadow.get(), shadow);
 }

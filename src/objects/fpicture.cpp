@@ -222,64 +222,33 @@ void FPICTURE::SetImageId(uint32_t imageId)
 
 bool FPICTURE::GetBorder(BORDER& out)
 {
-    if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return s.GetBorder(out); }))
-        return *styled;
-    if (!m_border)
-        return false;
-    out.CopyFrom(*m_border);
-    return true;
+    return GetOwnAttribute(m_border.get(), out, &FORMOBJ::GetBorder);
 }
 
 bool FPICTURE::GetShade(SHADE& out)
 {
-    if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return s.GetShade(out); }))
-        return *styled;
-    if (!m_shade)
-        return false;
-    out.CopyFrom(*m_shade);
-    return true;
+    return GetOwnAttribute(m_shade.get(), out, &FORMOBJ::GetShade);
 }
 
 bool FPICTURE::GetShadow(SHADOW& out)
 {
-    if (std::optional<bool> styled = AskStyleSource([&](FORMOBJ& s) { return s.GetShadow(out); }))
-        return *styled;
-    if (!m_shadow)
-        return false;
-    out.CopyFrom(*m_shadow);
-    return true;
+    return GetOwnAttribute(m_shadow.get(), out, &FORMOBJ::GetShadow);
 }
 
 void FPICTURE::SetBorder(const BORDER* border)
 {
-    if (!border)
-        return;
-    if (m_styleSource)
-        DetachStyle();
-    if (!m_border)
-        return;
-    m_border->CopyFrom(*border);
-    m_border->SetRounded(false);
+    if (SetOwnAttribute(m_border.get(), border))
+        m_border->SetRounded(false);
 }
 
 void FPICTURE::SetShade(const SHADE* shade)
 {
-    if (!shade)
-        return;
-    if (m_styleSource)
-        DetachStyle();
-    if (m_shade)
-        m_shade->CopyFrom(*shade);
+    SetOwnAttribute(m_shade.get(), shade);
 }
 
 void FPICTURE::SetShadow(const SHADOW* shadow)
 {
-    if (!shadow)
-        return;
-    if (m_styleSource)
-        DetachStyle();
-    if (m_shadow)
-        m_shadow->CopyFrom(*shadow);
+    SetOwnAttribute(m_shadow.get(), shadow);
 }
 
 bool FPICTURE::Customize(const USERDETAILS* details)

@@ -46,6 +46,18 @@ bool TEXTENGINE::HasText() const
 
 // ---- raw edits and cursor fixing ----
 
+// The cursor an edit was made at, unless it is one of the engine's own (FixPositions fixes
+// those), then every other position after the buffer's last edit.
+void TEXTENGINE::FixAfterEdit(TEXTCURSOR& at, std::initializer_list<TEXTPOS*> extra)
+{
+    TEXTCURSOR* own[] = {&m_caret, &m_anchor, &m_end, &m_wordStart, &m_wordWalker};
+    if (std::find(std::begin(own), std::end(own), &at) == std::end(own)) {
+        Buffer()->FixPosition(at);
+        at.ComputeFormat();
+    }
+    FixPositions(extra);
+}
+
 void TEXTENGINE::FixPositions(std::initializer_list<TEXTPOS*> extra)
 {
     TEXTBUFFER* buffer = Buffer();
@@ -84,12 +96,7 @@ bool TEXTENGINE::InsertRaw(TEXTCURSOR& at, std::string_view bytes, std::initiali
     const bool whole = buffer->Insert(at, bytes.data(), int32_t(bytes.size()));
     if (buffer->GetLastEdit().kind == TEXTBUFFER::kNoEdit)
         return false;
-    TEXTCURSOR* own[] = {&m_caret, &m_anchor, &m_end, &m_wordStart, &m_wordWalker};
-    if (std::find(std::begin(own), std::end(own), &at) == std::end(own)) {
-        buffer->FixPosition(at);
-        at.ComputeFormat();
-    }
-    FixPositions(extra);
+    FixAfterEdit(at, extra);
     return whole;
 }
 
@@ -100,12 +107,7 @@ bool TEXTENGINE::DeleteRaw(TEXTCURSOR& at, int32_t count, std::initializer_list<
     TEXTBUFFER* buffer = Buffer();
     if (!buffer || !buffer->Delete(at, count))
         return false;
-    TEXTCURSOR* own[] = {&m_caret, &m_anchor, &m_end, &m_wordStart, &m_wordWalker};
-    if (std::find(std::begin(own), std::end(own), &at) == std::end(own)) {
-        buffer->FixPosition(at);
-        at.ComputeFormat();
-    }
-    FixPositions(extra);
+    FixAfterEdit(at, extra);
     return true;
 }
 

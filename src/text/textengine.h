@@ -191,6 +191,7 @@ private:
     bool InsertRaw(TEXTCURSOR& at, std::string_view bytes, std::initializer_list<TEXTPOS*> extra = {});
     bool DeleteRaw(TEXTCURSOR& at, int32_t count, std::initializer_list<TEXTPOS*> extra = {});
     void FixPositions(std::initializer_list<TEXTPOS*> extra);
+    void FixAfterEdit(TEXTCURSOR& at, std::initializer_list<TEXTPOS*> extra);
     // Past the codes at the cursor (not past a barrier) and its format computed from the start.
     static void Settle(TEXTCURSOR& cursor);
     void WriteFormatChange(TEXTCURSOR& at, const FCHARFMT& from, const FCHARFMT& to,

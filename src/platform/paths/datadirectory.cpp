@@ -34,7 +34,7 @@ std::string NativeDataDirectory()
         return program;
     std::string base = Environment("XDG_DATA_HOME");
     if (base.empty() || base.front() != '/') {
-        // The base directory specification ignores a relative value.
+        // XDG says a relative value is to be ignored.
         const std::string home = Environment("HOME");
         base = (home.empty() ? std::string("/tmp") : home) + "/.local/share";
     }
