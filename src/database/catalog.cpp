@@ -9,37 +9,9 @@
 #include "database/coldesc.h"
 #include "database/dsnrecord.h"
 #include "database/odbcconnect.h"
+#include "database/odbcstatement.h"
 
 namespace {
-
-// A statement of its own, dropped on every way out.
-class STATEMENT {
-public:
-    explicit STATEMENT(SQLHDBC dbc)
-    {
-        SQLRETURN rc = SQLAllocStmt(dbc, &m_stmt);
-        if (rc == SQL_SUCCESS)
-            return;
-        if (rc != SQL_SUCCESS_WITH_INFO)
-            m_stmt = SQL_NULL_HSTMT;
-        if (!ReportConnectError(dbc, rc, "Statement allocation failed") && m_stmt != SQL_NULL_HSTMT) {
-            SQLFreeStmt(m_stmt, SQL_DROP);
-            m_stmt = SQL_NULL_HSTMT;
-        }
-    }
-    ~STATEMENT()
-    {
-        if (m_stmt != SQL_NULL_HSTMT)
-            SQLFreeStmt(m_stmt, SQL_DROP);
-    }
-    STATEMENT(const STATEMENT&) = delete;
-    STATEMENT& operator=(const STATEMENT&) = delete;
-
-    SQLHSTMT Get() const { return m_stmt; }
-
-private:
-    SQLHSTMT m_stmt = SQL_NULL_HSTMT;
-};
 
 // Where the columns of one catalog row are in its result set.
 struct CATALOGROW {
@@ -119,7 +91,7 @@ bool FetchColumns(SQLHSTMT stmt, const CATALOGROW& row, const std::string& table
 
 void ReadTableStatistics(SQLHDBC dbc, const DBLOCATION* location)
 {
-    STATEMENT stmt(dbc);
+    ODBCSTATEMENT stmt(dbc);
     if (stmt.Get() == SQL_NULL_HSTMT)
         return;
     const std::string& table = location->GetTableName();
@@ -143,7 +115,7 @@ void ReadTableStatistics(SQLHDBC dbc, const DBLOCATION* location)
 
 bool ReadTableColumns(SQLHDBC dbc, const DBLOCATION* location, CATCOLUMNLIST* out)
 {
-    STATEMENT stmt(dbc);
+    ODBCSTATEMENT stmt(dbc);
     if (stmt.Get() == SQL_NULL_HSTMT)
         return false;
     out->RemoveAll();
@@ -159,7 +131,7 @@ bool ReadTableColumns(SQLHDBC dbc, const DBLOCATION* location, CATCOLUMNLIST* ou
 
 bool ReadBestRowId(SQLHDBC dbc, const DBLOCATION* location, CATCOLUMNLIST* out)
 {
-    STATEMENT stmt(dbc);
+    ODBCSTATEMENT stmt(dbc);
     if (stmt.Get() == SQL_NULL_HSTMT)
         return false;
     out->RemoveAll();

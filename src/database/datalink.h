@@ -12,8 +12,14 @@
 
 #include "database/coldesc.h"
 #include "database/dsnrecord.h"
+#include "database/sqltext.h"
 #include "document/core/intrusivelist.h"
 
+#include <sql.h>
+
+class COLDESC;
+class DBCONDITION;
+class DOCFIELDSOURCE;
 class RECORDARCHIVE;
 
 class DATALINK : public IntrusiveLink<DATALINK> {
@@ -71,6 +77,52 @@ public:
     void Save(RECORDARCHIVE& ra, uint8_t tag) const;
     // Reads the group's content after its tag, up to and including the closing 0xFF.
     bool Load(RECORDARCHIVE& ra);
+
+    // ---- Record statements (datalinkrecords.cpp). Names go through AppendSqlName, values
+    // are parameters; an empty text means the statement cannot be built. ----
+    // The record set: the columns in list order, the filter's WHERE clause when its field tag
+    // is not -1, ordered by the column of orderTag or else the first.
+    SQLTEXT GetSelectText(bool readOnly, uint16_t orderTag, DBCONDITION* filter) const;
+    // The changed columns of the current record, then its key (fetched for the shown row).
+    SQLTEXT GetUpdateText(DOCFIELDSOURCE* fields) const;
+    // Every column, key included, one parameter each (bound by the saver).
+    SQLTEXT GetInsertText() const;
+    SQLTEXT GetDeleteText() const;
+    SQLTEXT GetCounterSelectText() const;
+    SQLTEXT GetCounterUpdateText(uint32_t value) const;
+    SQLTEXT GetOwnerSelectText() const;
+    SQLTEXT GetImageFileSelectText() const;
+    SQLTEXT GetImageFileUpdateText(const std::string& path) const;
+
+    // Binds every short column to its value holder.
+    bool BindColumns(SQLHSTMT stmt);
+    // The key for a new record, 0 on failure.
+    uint32_t NextUniqueKey(SQLHDBC dbc);
+    std::string GetOwner(SQLHDBC dbc);
+    bool IsOwner(const std::string& formPath, SQLHDBC dbc);
+    // The link's image store: empty when it has none or the user gives none.
+    std::string GetImageFile(SQLHDBC dbc);
+    bool ResolveImageFile(std::string& path, SQLHDBC dbc);
+    static bool IsImageStore(const std::string& path);
+    static bool ChooseImageFile(std::string& path);
+    bool StoreImageFile(const std::string& path, SQLHDBC dbc);
+
+    // ---- Synchronisation with the form (datalinksync.cpp) ----
+    bool SynchroniseTable(DOCFIELDSOURCE* fields, SQLHDBC dbc);
+    bool MapColumns(DOCFIELDSOURCE* fields, SQLHDBC dbc);
+    bool LookupMapping(int16_t fieldTag, int16_t sqlType, COLDESC* out, SQLHDBC dbc);
+    bool LookupMappingByTag(int16_t fieldTag, COLDESC* out, SQLHDBC dbc);
+    bool UpdateMappingRow(const COLDESC* column, SQLHDBC dbc);
+    bool InsertMappingRow(const COLDESC* column, SQLHDBC dbc);
+    bool CreateIndex(const COLDESC* column, SQLHDBC dbc);
+    SQLTEXT GetAddColumnText(COLDESC* column) const;
+    SQLTEXT GetDropColumnText(const COLDESC* column, bool withCode) const;
+    SQLTEXT GetMappingSelectText(int16_t fieldTag, int16_t sqlType) const;
+    SQLTEXT GetMappingSelectByTagText(int16_t fieldTag) const;
+    SQLTEXT GetMappingUpdateText(const COLDESC* column) const;
+    SQLTEXT GetMappingInsertText(const COLDESC* column) const;
+    bool IsIndexedField(uint16_t tag) const;
+    bool WasIndexedField(uint16_t tag) const;
 
 private:
     friend class DATALINKLIST;

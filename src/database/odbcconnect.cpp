@@ -16,6 +16,7 @@ namespace {
 std::string g_searchPatternEscape;
 std::string g_tableTerm;
 std::string g_identifierQuote = "\"";
+DbmsKind g_dbms = DbmsKind::Other;
 
 constexpr SQLSMALLINT kInfoTextBytes = 254;
 constexpr SQLSMALLINT kConnectOutBytes = 501;
@@ -101,6 +102,15 @@ bool GetInfoNumber(SQLHDBC dbc, SQLUSMALLINT type, T& out)
 }
 
 // The leading number of a version text such as "03.51"; 0 when there is none.
+DbmsKind DbmsFromName(const std::string& name)
+{
+    if (name.starts_with("SQLite"))
+        return DbmsKind::Sqlite;
+    if (name.starts_with("PostgreSQL"))
+        return DbmsKind::Postgres;
+    return DbmsKind::Other;
+}
+
 double VersionNumber(const std::string& text)
 {
     double value = 0;
@@ -160,6 +170,11 @@ const std::string& SearchPatternEscape()
 const std::string& TableTerm()
 {
     return g_tableTerm;
+}
+
+DbmsKind ConnectedDbms()
+{
+    return g_dbms;
 }
 
 const std::string& IdentifierQuote()
@@ -301,9 +316,12 @@ bool CheckDriverCapabilities(SQLHDBC dbc)
         return false;
     }
     std::string text;
-    for (SQLUSMALLINT type : {SQL_DRIVER_NAME, SQL_SERVER_NAME, SQL_DBMS_NAME})
+    for (SQLUSMALLINT type : {SQL_DRIVER_NAME, SQL_SERVER_NAME})
         if (!GetInfoText(dbc, type, text))
             return false;
+    std::string dbmsName;
+    if (!GetInfoText(dbc, SQL_DBMS_NAME, dbmsName))
+        return false;
     SQLUINTEGER mask = 0;
     for (SQLUSMALLINT type : {SQL_ALTER_TABLE, SQL_SCROLL_OPTIONS, SQL_POS_OPERATIONS})
         if (!GetInfoNumber(dbc, type, mask))
@@ -320,6 +338,7 @@ bool CheckDriverCapabilities(SQLHDBC dbc)
     g_searchPatternEscape = escape;
     g_tableTerm = term;
     g_identifierQuote = quote;
+    g_dbms = DbmsFromName(dbmsName);
     return true;
 }
 

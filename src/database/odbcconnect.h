@@ -38,6 +38,10 @@ const std::string& SearchPatternEscape();
 const std::string& TableTerm();
 // The driver's identifier quote of the last accepted connection ('"' until one is made).
 const std::string& IdentifierQuote();
+// The database system of the last accepted connection, from its SQL_DBMS_NAME: column types and
+// name rules differ between them.
+enum class DbmsKind { Other, Sqlite, Postgres };
+DbmsKind ConnectedDbms();
 // Puts the escape before every "_", "%" and the escape itself, so the text matches only itself.
 void EscapeSearchPattern(std::string& text);
 

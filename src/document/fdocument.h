@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/formfields.h"
 #include "document/core/cdocument.h"
 #include "document/fobjlist.h"
 #include "document/fobjrefarray.h"
@@ -46,7 +47,7 @@ class Storage;
 // The form document's template: files of ".qvm".
 const DOCTEMPLATE& FormDocTemplate();
 
-class FDOCUMENT : public CDocument, public FORMULAFIELDS {
+class FDOCUMENT : public CDocument, public FORMULAFIELDS, public FORMFIELDS {
 public:
     FDOCUMENT();
     ~FDOCUMENT() override;
@@ -143,14 +144,16 @@ public:
     FORMOBJ* FindObjectByName(FORMOBJ* object, bool flag, const std::string* name) const;
     // Hands out the next field id.
     uint16_t NextFieldId() { return m_nextFieldId++; }
-    int16_t GetFieldCount() const;
+    int16_t GetFieldCount() const override;
     // 0xFFFF outside the order or for an empty entry.
-    uint16_t GetFieldIdAt(int16_t index) const;
+    uint16_t GetFieldIdAt(int16_t index) const override;
 
     // What the database binding and the formula binding ask of fields by id.
-    bool GetFieldName(int16_t id, std::string& out) const;
-    bool GetFieldValueClass(uint16_t id, uint16_t* out) const;
-    uint32_t GetFieldDbFlag(uint16_t id) const;
+    bool GetFieldName(int16_t id, std::string& out) const override;
+    bool GetFieldValueClass(uint16_t id, uint16_t* out) const override;
+    uint32_t GetFieldDbFlag(uint16_t id) const override;
+    // A form that is not filled in keeps no record: nothing is changed.
+    bool IsFieldModified(uint16_t) override { return false; }
     bool FieldExists(uint16_t id) const override { return FindFieldById(id) != nullptr; }
     bool IsFieldValueSet(uint16_t id) const override;
     bool SetFieldValueSet(uint16_t id, uint32_t set) override;

@@ -58,7 +58,7 @@ public:
     void SetFieldSqlType(uint16_t id, int16_t sqlType, uint32_t precision, int16_t scale);
     void ResetFieldSqlTypes();
     bool IsAnyFieldModified();
-    bool IsFieldModified(uint16_t id);
+    bool IsFieldModified(uint16_t id) override;
     bool IsDatabaseOpening() const;
     bool IsDatabaseTableMissing() const;
     void SetFieldLocked(uint16_t id, bool locked);

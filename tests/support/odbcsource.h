@@ -1,7 +1,9 @@
-// A private ODBC registration for database tests: its own odbcinst.ini and odbc.ini in a
-// temporary folder (ODBCSYSINI and ODBCINI point there for the object's lifetime), never the
-// machine's. Each SQLite source gets a fresh database file. OdbcSeed is a plain connection that
-// runs the test's own statements, past the engine's connect code.
+// A private ODBC registration for database tests, never the machine's: a driver list shared by
+// the test program (ODBCSYSINI) and the object's own odbc.ini in a temporary folder (ODBCINI
+// points there for the object's lifetime). Each SQLite source gets a fresh database file, each PostgreSQL source a fresh
+// database on the test script's own server (PELMO_PG_* in the environment; without them those
+// tests skip). OdbcSeed is a plain connection that runs the test's own statements, past the
+// engine's connect code.
 #pragma once
 
 #include <sql.h>
@@ -12,6 +14,11 @@
 #include "scopedenv.h"
 #include "tempdir.h"
 
+enum class TestDbms { Sqlite, Postgres };
+
+// For parameterised tests: "Sqlite" or "Postgres".
+std::string TestDbmsName(TestDbms dbms);
+
 class OdbcRegistry {
 public:
     OdbcRegistry();
@@ -20,6 +27,12 @@ public:
 
     // Registers a source on a new SQLite file; returns the file's path.
     std::string AddSqliteSource(const std::string& name);
+    // Registers a source on a new database of the test server, as the trusted role or as the
+    // password role (its password not registered: connecting asks for it). Returns the
+    // database's name, empty when no server runs (the test then skips).
+    std::string AddPostgresSource(const std::string& name, bool passwordRole = false);
+    // Either of the above; false when that database system is not available.
+    bool AddSource(TestDbms dbms, const std::string& name);
     // Registers a source with the given driver entry and further lines ("Key=Value").
     void AddSource(const std::string& name, const std::string& driver, const std::vector<std::string>& lines);
     const std::string& Folder() const { return m_dir.Path(); }
@@ -33,7 +46,8 @@ private:
 class OdbcSeed {
 public:
     // Connects to the registered source; the test fails when it cannot.
-    explicit OdbcSeed(const std::string& source);
+    // extra is appended to the connect text ("PWD=..." for the password role).
+    explicit OdbcSeed(const std::string& source, const std::string& extra = "");
     ~OdbcSeed();
     OdbcSeed(const OdbcSeed&) = delete;
     OdbcSeed& operator=(const OdbcSeed&) = delete;
@@ -41,6 +55,9 @@ public:
     // Runs each statement; a failure fails the test with the driver's message.
     void Exec(const std::vector<std::string>& statements);
     bool Connected() const { return m_connected; }
+    // The first column of the first row of a query, as text ("NULL" for a null); the test
+    // fails when there is none.
+    std::string Query(const std::string& sql);
 
 private:
     SQLHENV m_env = SQL_NULL_HENV;
