@@ -5,48 +5,10 @@
 #include <map>
 
 #include "database/coldesc.h"
-#include "database/formfields.h"
+#include "support/fakeformfields.h"
 #include "fields/valueclass.h"
 
 namespace {
-
-// A field order with names, value classes and database flags, no document behind it.
-class FakeFields : public FORMFIELDS {
-public:
-    struct Field {
-        std::string name;
-        uint16_t valueClass;
-        bool db;
-        bool exists = true;
-    };
-    std::vector<Field> fields;
-
-    int16_t GetFieldCount() const override { return int16_t(fields.size()); }
-    uint16_t GetFieldIdAt(int16_t index) const override
-    {
-        if (index < 0 || size_t(index) >= fields.size() || !fields[size_t(index)].exists)
-            return 0xFFFF;
-        return uint16_t(index + 1);
-    }
-    bool GetFieldName(int16_t id, std::string& out) const override
-    {
-        out.clear();
-        if (id < 1 || size_t(id) > fields.size())
-            return false;
-        out = fields[size_t(id - 1)].name;
-        return true;
-    }
-    bool GetFieldValueClass(uint16_t id, uint16_t* out) const override
-    {
-        *out = id >= 1 && id <= fields.size() ? fields[id - 1u].valueClass : 0;
-        return *out != 0;
-    }
-    uint32_t GetFieldDbFlag(uint16_t id) const override
-    {
-        return id >= 1 && id <= fields.size() && fields[id - 1u].db ? 1 : 0;
-    }
-    bool IsFieldModified(uint16_t) override { return false; }
-};
 
 TEST(DocFieldSourceTest, ColumnNamesOfFieldNames)
 {
@@ -59,7 +21,7 @@ TEST(DocFieldSourceTest, ColumnNamesOfFieldNames)
 
 TEST(DocFieldSourceTest, ColumnListTakesDatabaseFieldsInOrder)
 {
-    FakeFields form;
+    FakeFormFields form;
     form.fields = {{"Customer", valueclass::ShortText, true},
                    {"Hidden", valueclass::Number, false},
                    {"Items.Qty", valueclass::Number, true},
@@ -86,7 +48,7 @@ TEST(DocFieldSourceTest, ColumnListTakesDatabaseFieldsInOrder)
 TEST(DocFieldSourceTest, AtMost254Columns)
 {
     for (int flagged : {254, 255}) {
-        FakeFields form;
+        FakeFormFields form;
         for (int i = 0; i < 300; ++i)
             form.fields.push_back({"F" + std::to_string(i), valueclass::Number, i < flagged});
         COLDESCLIST list;
