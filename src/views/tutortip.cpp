@@ -183,6 +183,9 @@ bool TUTORTIP::ReadTip(RECORDARCHIVE& ra, TIPCONTENT& content)
     } catch (const stg::CArchiveException&) {
         return false;
     }
+    // Pages past the count are not part of the tip.
+    for (uint16_t p = tip.pageCount; p < TIPCONTENT::kMaxPages; ++p)
+        tip.pages[p].Clear();
     content = std::move(tip);
     return true;
 }

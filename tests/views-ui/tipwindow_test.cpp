@@ -76,6 +76,19 @@ TEST_F(TipWindow, ClicksOnLinksAndStrips)
     EXPECT_FALSE(window.isVisible());
 }
 
+TEST_F(TipWindow, FindsItsLinksAgainWhenResized)
+{
+    PutTip(*storage, 10, 1,
+           MakeTip({{"A rather long first line of words before " + LinkRun("the link"), 1}}, {{TIPLINK::kAction, 9, 0}}));
+    tip.SetContext(10, 1);
+    const RECT wide = window.Pane().LinkAreas()[0].m_first;
+    window.resize(160, 200);
+    const RECT narrow = window.Pane().LinkAreas()[0].m_first;
+    EXPECT_GT(narrow.top, wide.top);  // wrapped onto a later line
+    Click(Center(narrow));
+    EXPECT_EQ(hook.commands, std::vector<uint32_t>{9});
+}
+
 TEST_F(TipWindow, ShowsTheHandOverWhatCanBeClicked)
 {
     PutTip(*storage, 10, 1, MakeTip({{LinkRun("link"), 1}, {"two", 0}}, {{TIPLINK::kAction, 1, 0}}));

@@ -200,6 +200,19 @@ TEST(TipStream, HoldsCountsAndTextsToWhatIsThere)
     }
 }
 
+TEST(TipStream, PagesPastTheCountAreNotPartOfTheTip)
+{
+    TIPCONTENT tip;
+    ASSERT_TRUE(Read(Tip(Header(1) + PageGroups(3, 0, "text")), tip));
+    EXPECT_EQ(tip.pageCount, 1);
+    EXPECT_EQ(tip.pages[0].m_text, "text");
+    EXPECT_EQ(tip.pages[1], TTPAGE{});
+    EXPECT_EQ(tip.pages[2], TTPAGE{});
+    ASSERT_TRUE(Read(Tip(PageGroups(1, 0, "text")), tip));  // no header: no pages
+    EXPECT_EQ(tip.pageCount, 0);
+    EXPECT_EQ(tip.pages[0], TTPAGE{});
+}
+
 TEST(TipStream, RefusesStreamsItCannotReadWhole)
 {
     struct Case {
