@@ -280,8 +280,6 @@ void TUTORTIP::SetStorage(stg::Storage* storage)
 void TUTORTIP::SetDesigner(TIPDESIGNER* designer)
 {
     m_designer = designer;
-    if (m_designer)
-        m_designer->ShowHelpContext(m_contextId, m_contextKind, m_tip.helpFlags);
 }
 
 void TUTORTIP::SetTipsOfTheDay(const std::vector<uint32_t>& ids)

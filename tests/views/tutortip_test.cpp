@@ -545,6 +545,26 @@ TEST_F(TipDesignTest, AReadOnlyStorageIsNotWritten)
     EXPECT_EQ(tip.Page(0).m_text, "new stored");
 }
 
+TEST_F(TipDesignTest, ANewDefaultFormatReopensTheEditorOnIt)
+{
+    Show(10);
+    tip.EnterDesignMode();
+    editors.Last()->Type("kept");
+    FCHARFMT bold = tip.DefaultFormat();
+    bold.bold = 1;
+    tip.SetDefaultFormat(bold);
+    pane.StoreEditedText();
+    pane.ShowPage(pane.PageText(), tip.Alignment(), tip.DefaultFormat());
+    EXPECT_FALSE(pane.HasEditor());
+    pane.OpenEditor();
+    ASSERT_TRUE(pane.HasEditor());
+    EXPECT_EQ(pane.Editor().GetText(), "kept");
+    EXPECT_EQ(pane.Format().bold, 1);
+    ASSERT_TRUE(tip.SaveDesign());
+    EXPECT_TRUE(tip.Tip().hasFormat);
+    EXPECT_EQ(tip.DefaultFormat().bold, 1);
+}
+
 TEST_F(TipDesignTest, TheTipOfTheDayWaitsWhileDesigning)
 {
     tip.SetTipsOfTheDay({40});
