@@ -1,0 +1,6 @@
+#include "views/tipsites.h"
+
+TIPVIEW::~TIPVIEW() = default;
+TIPDESIGNER::~TIPDESIGNER() = default;
+TIPTIMER::~TIPTIMER() = default;
+TIPCOMMANDHOOK::~TIPCOMMANDHOOK() = default;
