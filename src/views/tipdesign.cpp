@@ -138,3 +138,48 @@ std::string FontSizeText(uint16_t twips)
 }
 
 }  // namespace tipdesign
+
+TIPLINKEDIT::TIPLINKEDIT(TIPLINK* links, uint16_t count) : m_links(links), m_count(links ? count : 0) {}
+
+std::string TIPLINKEDIT::Line(uint16_t index) const
+{
+    if (index >= m_count)
+        return {};
+    const TIPLINK& link = m_links[index];
+    return tipdesign::FormatLinkLine(index, link.kind, link.id, link.contextKind);
+}
+
+std::vector<std::string> TIPLINKEDIT::Lines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(m_count);
+    for (uint16_t i = 0; i < m_count; ++i)
+        lines.push_back(Line(i));
+    return lines;
+}
+
+bool TIPLINKEDIT::Store(std::string_view kindText, std::string_view contextText, std::string_view idText)
+{
+    if (m_edited >= m_count)
+        return false;
+    TIPLINK& link = m_links[m_edited];
+    link.kind = tipdesign::LinkKindFromText(kindText, link.kind);
+    link.contextKind = tipdesign::LinkContextFromText(contextText, link.contextKind);
+    link.id = tipdesign::LinkIdFromText(idText, link.id);
+    return true;
+}
+
+TIPLINKEDIT::SHOWN TIPLINKEDIT::Select(uint16_t index)
+{
+    SHOWN shown;
+    if (index >= m_count) {
+        m_edited = kNone;
+        return shown;
+    }
+    m_edited = index;
+    const TIPLINK& link = m_links[index];
+    shown.kind = tipdesign::LinkKindName(link.kind);
+    shown.context = tipdesign::LinkContextName(link.contextKind);
+    shown.id = tipdesign::Decimal(link.id);
+    return shown;
+}

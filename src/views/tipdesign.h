@@ -8,6 +8,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "views/tiplink.h"
 
 namespace tipdesign {
 
@@ -45,3 +48,37 @@ uint16_t FontSizeFromText(std::string_view text);
 std::string FontSizeText(uint16_t twips);
 
 }  // namespace tipdesign
+
+// The link editor's model over a tip's link entries, edited in place: which entry is being
+// edited, its line in the list, and the edits of the entry left behind stored before another
+// is shown.
+class TIPLINKEDIT {
+public:
+    static constexpr uint16_t kNone = 0xFFFF;
+
+    // What the kind boxes and the id box show for the edited entry: a kind outside a box's
+    // names shows no change (null).
+    struct SHOWN {
+        const char* kind = nullptr;
+        const char* context = nullptr;
+        std::string id;
+    };
+
+    TIPLINKEDIT(TIPLINK* links, uint16_t count);
+
+    uint16_t Count() const { return m_count; }
+    uint16_t Edited() const { return m_edited; }
+    std::vector<std::string> Lines() const;
+    std::string Line(uint16_t index) const;
+
+    // The boxes' texts become the edited entry's (a text that names no kind, or an id that is
+    // not a decimal u32, keeps what it had); false when no entry is being edited.
+    bool Store(std::string_view kindText, std::string_view contextText, std::string_view idText);
+    // The entry becomes the edited one (an index past the entries: none); what to show for it.
+    SHOWN Select(uint16_t index);
+
+private:
+    TIPLINK* m_links;
+    uint16_t m_count;
+    uint16_t m_edited = kNone;
+};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -108,6 +109,98 @@ TEST(TipDesign, SizesRunFromSixToSeventyTwoPoints)
     EXPECT_EQ(tipdesign::FontSizeFromText("ten"), 0);
     EXPECT_EQ(tipdesign::FontSizeText(160), "8");
     EXPECT_EQ(tipdesign::FontSizeText(210), "10");
+}
+
+}  // namespace
+
+namespace {
+
+std::array<TIPLINK, 20> SomeLinks()
+{
+    std::array<TIPLINK, 20> links{};
+    links[0] = {1, 32811, 1};
+    links[1] = {2, 57600, 0};
+    links[2] = {9, 5, 200};  // kinds outside the names, as a damaged tip may hold
+    return links;
+}
+
+TEST(TipLinkEdit, ListsOneLinePerEntry)
+{
+    auto links = SomeLinks();
+    TIPLINKEDIT edit(links.data(), uint16_t(links.size()));
+    const auto lines = edit.Lines();
+    ASSERT_EQ(lines.size(), 20u);
+    EXPECT_EQ(lines[0], "1\tTip link\tCommand\t32811");
+    EXPECT_EQ(lines[1], "2\tAction\tNull link\t57600");
+    EXPECT_EQ(lines[2], "3\t\t\t5");
+    EXPECT_EQ(lines[19], "20\tNull link\tNull link\t0");
+    EXPECT_EQ(edit.Edited(), TIPLINKEDIT::kNone);
+    EXPECT_FALSE(edit.Store("Help", "Dialog", "4"));
+    EXPECT_EQ(links, SomeLinks());
+}
+
+TEST(TipLinkEdit, ChoosingAnotherLinkStoresThePreviousOnesEdits)
+{
+    auto links = SomeLinks();
+    TIPLINKEDIT edit(links.data(), uint16_t(links.size()));
+    auto shown = edit.Select(0);
+    EXPECT_STREQ(shown.kind, "Tip link");
+    EXPECT_STREQ(shown.context, "Command");
+    EXPECT_EQ(shown.id, "32811");
+
+    // The author changes the boxes, then picks link 2: link 1 takes the edits first.
+    ASSERT_TRUE(edit.Store("help", "DIALOG", "4711"));
+    shown = edit.Select(1);
+    EXPECT_EQ(links[0], (TIPLINK{3, 4711, 2}));
+    EXPECT_EQ(edit.Line(0), "1\tHelp\tDialog\t4711");
+    EXPECT_EQ(edit.Edited(), 1);
+    EXPECT_STREQ(shown.kind, "Action");
+    EXPECT_STREQ(shown.context, "Null link");
+    EXPECT_EQ(shown.id, "57600");
+    EXPECT_EQ(links[1], SomeLinks()[1]);
+}
+
+TEST(TipLinkEdit, AnUnnamedKindAndABadIdAreKept)
+{
+    struct Case {
+        const char* kind;
+        const char* context;
+        const char* id;
+        TIPLINK result;
+    };
+    const Case cases[] = {
+        {"", "", "", {9, 5, 200}},          // the boxes show no choice for unnamed kinds
+        {"", "", "abc", {9, 5, 200}},
+        {"", "", "99999999999", {9, 5, 200}},
+        {"Tip link", "", "", {1, 5, 200}},
+        {"", "Frame Ctrl", "0", {9, 0, 3}},
+        {"Null link", "Null link", "12", {0, 12, 0}},
+    };
+    for (const Case& c : cases) {
+        auto links = SomeLinks();
+        TIPLINKEDIT edit(links.data(), uint16_t(links.size()));
+        const auto shown = edit.Select(2);
+        EXPECT_EQ(shown.kind, nullptr);
+        EXPECT_EQ(shown.context, nullptr);
+        EXPECT_EQ(shown.id, "5");
+        ASSERT_TRUE(edit.Store(c.kind, c.context, c.id));
+        EXPECT_EQ(links[2], c.result) << c.kind << "|" << c.context << "|" << c.id;
+    }
+}
+
+TEST(TipLinkEdit, ASelectionPastTheEntriesEditsNone)
+{
+    auto links = SomeLinks();
+    TIPLINKEDIT edit(links.data(), uint16_t(links.size()));
+    edit.Select(0);
+    edit.Select(20);
+    EXPECT_EQ(edit.Edited(), TIPLINKEDIT::kNone);
+    EXPECT_FALSE(edit.Store("Help", "Dialog", "1"));
+    EXPECT_EQ(links, SomeLinks());
+    EXPECT_EQ(edit.Line(20), "");
+    TIPLINKEDIT none(nullptr, 20);
+    EXPECT_TRUE(none.Lines().empty());
+    EXPECT_EQ(none.Select(0).kind, nullptr);
 }
 
 }  // namespace
