@@ -291,6 +291,11 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(1193, "Returned Forms"),
     MakeStringEntry(1194, "Delete the message after reading"),
     MakeStringEntry(1195, "&All forms"),
+    MakeStringEntry(3300, "The tip cannot be saved: the tip file is read-only."),
+    MakeStringEntry(3301, "The tip could not be saved."),
+    MakeStringEntry(3302, "Back"),
+    MakeStringEntry(3303, "Next"),
+    MakeStringEntry(3304, "Close"),
     MakeStringEntry(32791, "A hotkey needs Ctrl or Alt."),
     // Commands: the prompt, then the name.
     MakeStringEntry(32908, "Put a picture from a file into the image field\nImport Picture"),

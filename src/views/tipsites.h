@@ -36,6 +36,8 @@ public:
     virtual void ShowHelpContext(uint32_t id, uint8_t kind, uint16_t helpFlags) = 0;
     // Edit controls enabled (a tip can be designed) or not.
     virtual void EnableEdit(bool enable) = 0;
+    // The format at the editor's caret or of its selection, as the editor reports it.
+    virtual void ShowCharFormat(const FCHARFMT& /*format*/) {}
 };
 
 // A repeating timer: the window's in the program, a manual one in tests.

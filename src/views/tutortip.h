@@ -129,11 +129,14 @@ private:
     void ShowCurrentPage();
     void EnableStrips(bool back, bool next);
     void ClearTip();
+    void MoveInDesign();
+    void EndDesignMode();
 
     uint32_t m_contextId = 0;
     uint8_t m_contextKind = 0;
     uint32_t m_pendingId = 0;
     uint8_t m_pendingKind = 0;
+    bool m_hasPending = false;
     bool m_designMode = false;
     stg::Storage* m_storage = nullptr;
     bool m_loaded = false;

@@ -129,4 +129,10 @@ constexpr unsigned SpellDoneBefore = 365;      // the finishing message: 365, th
 constexpr unsigned SpellDoneAfter = 366;
 constexpr unsigned SpellCheckBusy = 597;       // another spell check holds the marker
 constexpr unsigned SpellMarkerFailed = 1161;   // the marker file cannot be made or opened
+// Tips.
+constexpr unsigned TipStorageReadOnly = 3300;
+constexpr unsigned TipNotSaved = 3301;
+constexpr unsigned TipStripBack = 3302;  // the labels of the tip window's strips
+constexpr unsigned TipStripNext = 3303;
+constexpr unsigned TipStripClose = 3304;
 }  // namespace ids
