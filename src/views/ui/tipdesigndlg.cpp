@@ -172,6 +172,12 @@ void FTIPDESIGNDLG::EnableEdit(bool enable)
     EnableItem(HelpFlag, !enable);
 }
 
+void FTIPDESIGNDLG::ShowCharFormat(const FCHARFMT& format)
+{
+    if (!m_useDefault && Body())
+        ShowStyleButtons(format);
+}
+
 void FTIPDESIGNDLG::Expand(bool grow)
 {
     if (grow != m_grown && Body()) {

@@ -45,6 +45,8 @@ public:
     // TIPDESIGNER.
     void ShowHelpContext(uint32_t id, uint8_t kind, uint16_t helpFlags) override;
     void EnableEdit(bool enable) override;
+    // The buttons follow the format at the editor's caret, unless they show the default format.
+    void ShowCharFormat(const FCHARFMT& format) override;
 
     void ShowStyleButtons(const FCHARFMT& format);
     void ShowFaceAndSize(const FCHARFMT& format);
