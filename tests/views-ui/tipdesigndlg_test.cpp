@@ -5,16 +5,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/drawing/cdc.h"
 #include "platform/storage/compoundstorage.h"
 #include "support/pagescript.h"
 #include "support/recordingeditor.h"
@@ -24,23 +26,17 @@
 #include "views/tippane.h"
 #include "views/tutortip.h"
 #include "views/ui/tiplinkdlg.h"
+#include "views/ui/tipwindow.h"
 
 namespace {
 
 using D = FTIPDESIGNDLG;
 
-// The tip window without its widget: a 300 x 200 client area over an image.
-class FakeSite : public TIPPANESITE {
+// The tip of the day stays where it is: no test waits for a timer.
+class StillTimer : public TIPTIMER {
 public:
-    bool IsShown() const override { return shown; }
-    SIZE ClientSize() const override { return {300, 200}; }
-    std::unique_ptr<CDC> ClientDC() override { return std::make_unique<CDC>(&image, 96, 96); }
-    CWnd* EditorParent() override { return nullptr; }
-    void Invalidate(const RECT*) override {}
-    void Hide() override { shown = false; }
-
-    bool shown = true;
-    QImage image{300, 200, QImage::Format_RGB32};
+    void Start(uint32_t, std::function<void()>) override {}
+    void Stop() override {}
 };
 
 TIPCONTENT OnePageTip(const std::string& text)
@@ -92,7 +88,10 @@ protected:
         PutTip(*storage, 17, kTipContextOfTheDay, OnePageTip("Seventeen"));
         ASSERT_EQ(storage->Commit(), stg::StgResult::Ok);
         tip.SetStorage(storage.get());
-        tip.SetWindow(&pane);
+        window.SetTimer(&timer);
+        window.resize(300, 200);
+        window.show();
+        tip.SetWindow(&window);
         tip.SetTipsOfTheDay({0, 1, 17, 40});
     }
     void TearDown() override
@@ -103,7 +102,7 @@ protected:
     }
     D& OpenDesigner()
     {
-        designer = std::make_unique<D>(nullptr, tip, pane, nullptr);
+        designer = std::make_unique<D>(nullptr, tip, window);
         designer->CreateModeless();
         return *designer;
     }
@@ -124,8 +123,9 @@ protected:
     TempDir dir;
     std::unique_ptr<stg::Storage> storage;
     TUTORTIP tip;
-    FakeSite site;
-    TIPPANE pane{site, &tip, nullptr};
+    StillTimer timer;
+    TIPWINDOW window{&tip};
+    TIPPANE& pane = window.Pane();
     std::unique_ptr<D> designer;
 };
 
@@ -286,7 +286,21 @@ TEST_F(TipDesignerTest, NextGrowsATipToTenPagesAndOkWritesItBack)
     EXPECT_EQ(tip.PageCount(), TIPCONTENT::kMaxPages);
     EXPECT_EQ(tip.PageIndex(), TIPCONTENT::kMaxPages - 1);
     EXPECT_FALSE(tip.NextEnabled());
-    tip.Links()[0] = TIPLINK{1, 17, 4};
+    // The link editor edits the tip's links.
+    PAGESCRIPT script;
+    script.Then([](TEMPLATEDIALOG* links) {
+        auto* kind = links->ItemAs<QComboBox>(TIPLINKDLG::Kind);
+        kind->setCurrentIndex(kind->findText(QStringLiteral("Tip link")));
+        Q_EMIT kind->activated(kind->currentIndex());
+        auto* context = links->ItemAs<QComboBox>(TIPLINKDLG::Context);
+        context->setCurrentIndex(context->findText(QStringLiteral("Non Context")));
+        Q_EMIT context->activated(context->currentIndex());
+        links->SetItemText(TIPLINKDLG::Id, "17");
+        PAGESCRIPT::Click(links, ui::IDOK);
+    });
+    PAGESCRIPT::Click(&dialog, D::Links);
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(tip.Links()[0], (TIPLINK{1, 17, 4}));
     dialog.ItemAs<QCheckBox>(D::HelpFlag)->click();
     PAGESCRIPT::Click(&dialog, 1);
 
@@ -306,6 +320,32 @@ TEST_F(TipDesignerTest, NextGrowsATipToTenPagesAndOkWritesItBack)
     auto reopened = stg::Storage::Open(dir.Path() + "/tips.stg", stg::STGM_READ | stg::STGM_SHARE_EXCLUSIVE);
     ASSERT_TRUE(reopened);
     EXPECT_EQ(StoredTip(*reopened, 32811, kTipContextCommand), stored);
+}
+
+TEST_F(TipDesignerTest, EditShowsTheTipWindowAndItsDock)
+{
+    RecordingEditorFactory editors;
+    QMainWindow frame;
+    auto* dock = new QDockWidget(QStringLiteral("Tips"), &frame);
+    frame.addDockWidget(Qt::RightDockWidgetArea, dock);
+    auto* docked = new TIPWINDOW(&tip);
+    docked->SetTimer(&timer);
+    dock->setWidget(docked);
+    frame.show();
+    tip.SetWindow(docked);
+    tip.SetContext(32811, kTipContextCommand);
+    docked->CloseTip();
+    ASSERT_FALSE(dock->isVisible());
+
+    designer = std::make_unique<D>(nullptr, tip, *docked);
+    designer->CreateModeless();
+    PAGESCRIPT::Click(designer.get(), D::Edit);
+    EXPECT_TRUE(dock->isVisible());
+    EXPECT_TRUE(docked->isVisible());
+    EXPECT_TRUE(tip.IsDesignMode());
+    EXPECT_TRUE(docked->Pane().HasEditor());
+    designer.reset();
+    tip.SetWindow(nullptr);
 }
 
 TEST_F(TipDesignerTest, CancelEndsDesignAndReloadsTheStoredTip)

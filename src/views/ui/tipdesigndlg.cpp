@@ -15,10 +15,10 @@
 #include "text/feditwnd.h"
 #include "text/fonttable.h"
 #include "views/tipdesign.h"
-#include "views/tippane.h"
 #include "views/tutortip.h"
 #include "views/ui/tipboxes.h"
 #include "views/ui/tiplinkdlg.h"
+#include "views/ui/tipwindow.h"
 
 namespace {
 
@@ -63,11 +63,10 @@ std::string Decimal(uint32_t value)
 
 }  // namespace
 
-FTIPDESIGNDLG::FTIPDESIGNDLG(QWidget* parent, TUTORTIP& tip, TIPPANE& pane, QWidget* tipWindow)
+FTIPDESIGNDLG::FTIPDESIGNDLG(QWidget* parent, TUTORTIP& tip, TIPWINDOW& window)
     : TEMPLATEDIALOG(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_tip(tip),
-      m_pane(pane),
-      m_tipWindow(tipWindow)
+      m_window(window)
 {
     setWindowTitle(QStringLiteral("Tip Designer"));
     SetDialogSize(kWidth, kTop);
@@ -229,21 +228,21 @@ void FTIPDESIGNDLG::ShowFaceAndSize(const FCHARFMT& format)
 void FTIPDESIGNDLG::ApplyFormat(const FCHARFMT& change)
 {
     if (!m_useDefault) {
-        m_pane.Editor().ApplyCharFormat(change);
+        m_window.Pane().Editor().ApplyCharFormat(change);
     } else {
         m_default.Merge(&change);
         m_tip.SetDefaultFormat(m_default);
-        m_pane.StoreEditedText();
-        m_pane.CloseEditor();
-        m_pane.ShowPage(m_pane.PageText(), m_tip.Alignment(), m_default);
-        m_pane.OpenEditor();
+        m_window.StoreEditedText();
+        m_window.CloseEditor();
+        m_window.ShowPage(m_window.PageText(), m_tip.Alignment(), m_default);
+        m_window.OpenEditor();
     }
     FocusEditor();
 }
 
 void FTIPDESIGNDLG::FocusEditor()
 {
-    if (FEDITWND* editor = m_pane.Editor().GetWindow())
+    if (FEDITWND* editor = m_window.Pane().Editor().GetWindow())
         editor->Focus();
 }
 
@@ -285,14 +284,12 @@ void FTIPDESIGNDLG::OnEdit()
     if (!CanDesign() || m_tip.ContextId() == 0)
         return;
     Expand(true);
-    if (m_tipWindow) {
-        if (auto* dock = qobject_cast<QDockWidget*>(m_tipWindow->parentWidget()))
-            dock->show();
-        m_tipWindow->showNormal();
-    }
+    if (auto* dock = qobject_cast<QDockWidget*>(m_window.parentWidget()))
+        dock->show();
+    m_window.showNormal();
     m_tip.EnterDesignMode();
     m_default = m_tip.DefaultFormat();
-    ShowStyleButtons(m_useDefault ? m_default : m_pane.Format());
+    ShowStyleButtons(m_useDefault ? m_default : m_window.Pane().Format());
     FocusEditor();
 }
 

@@ -10,7 +10,7 @@
 #include "text/fcharfmt.h"
 #include "views/tipsites.h"
 
-class TIPPANE;
+class TIPWINDOW;
 class TUTORTIP;
 
 class FTIPDESIGNDLG : public TEMPLATEDIALOG, public TIPDESIGNER {
@@ -38,8 +38,8 @@ public:
     // How much the dialog grows at the bottom while a tip is designed, in pixels.
     static constexpr int kGrowPixels = 75;
 
-    // tipWindow: the widget that shows pane (and its dock, if any), shown for designing.
-    FTIPDESIGNDLG(QWidget* parent, TUTORTIP& tip, TIPPANE& pane, QWidget* tipWindow);
+    // window: the tip's window, shown (with its dock) for designing.
+    FTIPDESIGNDLG(QWidget* parent, TUTORTIP& tip, TIPWINDOW& window);
     ~FTIPDESIGNDLG() override;
 
     // TIPDESIGNER.
@@ -82,8 +82,7 @@ private:
     static bool CanDesign();
 
     TUTORTIP& m_tip;
-    TIPPANE& m_pane;
-    QWidget* m_tipWindow;
+    TIPWINDOW& m_window;
     bool m_editAllowed = false;
     bool m_grown = false;
     FCHARFMT m_shown = FCHARFMT::Unchanged();  // what the face and size boxes show
