@@ -113,7 +113,7 @@ protected:
         box->setFocus();
         box->clearEditText();
         QTest::keyClicks(box->lineEdit(), text);
-        designer->Item(D::Links)->setFocus();
+        box->lineEdit()->clearFocus();
         QApplication::processEvents();
     }
 
@@ -363,6 +363,23 @@ TEST_F(TipDesignerTest, CancelEndsDesignAndReloadsTheStoredTip)
     EXPECT_EQ(tip.PageCount(), 1);
     EXPECT_EQ(pane.PageText(), "Command tip");
     EXPECT_EQ(StoredTip(*storage, 32811, kTipContextCommand), OnePageTip("Command tip"));
+}
+
+TEST_F(TipDesignerTest, ClosingTheDesignerDropsTheDesign)
+{
+    RecordingEditorFactory editors;
+    tip.SetContext(32811, kTipContextCommand);
+    D& dialog = OpenDesigner();
+    EXPECT_EQ(tip.GetDesigner(), &dialog);
+    EXPECT_FALSE(Enabled(&dialog, D::Links));
+    PAGESCRIPT::Click(&dialog, D::Edit);
+    EXPECT_TRUE(Enabled(&dialog, D::Links));
+    editors.Window().Type("Lost");
+    dialog.close();
+    EXPECT_FALSE(tip.IsDesignMode());
+    EXPECT_EQ(tip.GetDesigner(), nullptr);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(window.PageText(), "Command tip");
 }
 
 TEST_F(TipDesignerTest, AReadOnlyStorageKeepsTheDesignGoing)

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,7 +40,7 @@ constexpr CONTROLTEMPLATE kTemplate[] = {
     {ui::IDOK, CONTROLKIND::Button, "OK", 202, 7, 53, 14, true},
     {ui::IDCANCEL, CONTROLKIND::Button, "Cancel", 202, 24, 53, 14, true},
     {D::Edit, CONTROLKIND::Button, "&Edit", 202, 41, 53, 14, true},
-    {D::Links, CONTROLKIND::Button, "&Links...", 202, 58, 53, 14},
+    {D::Links, CONTROLKIND::Button, "&Links...", 202, 58, 53, 14, true},
 
     {D::Bold, CONTROLKIND::CheckBox, "&Bold", 7, kTop + 2, 36, 10},
     {D::Italic, CONTROLKIND::CheckBox, "&Italic", 45, kTop + 2, 38, 10},
@@ -188,6 +189,8 @@ void FTIPDESIGNDLG::Expand(bool grow)
     m_grown = grow;
     EnableItem(ui::IDOK, grow);
     EnableItem(ui::IDCANCEL, grow);
+    // Links are edited with the tip they belong to, and written with it by OK.
+    EnableItem(Links, grow);
     if (m_editAllowed) {
         EnableItem(Edit, !grow && CanDesign());
         EnableItem(TipOfTheDay, !grow);
@@ -362,6 +365,8 @@ void FTIPDESIGNDLG::OnSize()
 
 void FTIPDESIGNDLG::OnLinks()
 {
+    if (!m_grown)
+        return;
     TIPLINKDLG links(this, m_tip.Links());
     links.DoModal();
 }
@@ -378,11 +383,20 @@ void FTIPDESIGNDLG::OnOk()
 void FTIPDESIGNDLG::OnCancel()
 {
     if (!m_grown) {
-        // Not designing: Escape or closing leaves the designer.
+        // Not designing: Escape leaves the designer.
         m_tip.SetDesigner(nullptr);
         DestroyWindow();
         return;
     }
     m_tip.CancelDesign();
     Expand(false);
+}
+
+void FTIPDESIGNDLG::closeEvent(QCloseEvent* event)
+{
+    if (m_grown)
+        OnCancel();
+    m_tip.SetDesigner(nullptr);
+    DestroyWindow();
+    event->accept();
 }

@@ -64,6 +64,8 @@ protected:
     void OnInitDialog() override;
     void OnCommand(int id) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing the window drops a design in progress, as Cancel does, and leaves the designer.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void OnEdit();
