@@ -40,6 +40,7 @@
 #include "support/picturefixtures.h"
 #include "text/formatcode.h"
 #include "text/phrase.h"
+#include "views/tutortip.h"
 
 namespace fs = std::filesystem;
 
@@ -491,6 +492,36 @@ void MailMessages(Seeds& s)
     }
 }
 
+void TipStreams(Seeds& s)
+{
+    auto put = [&](const std::string& name, const TIPCONTENT& tip) {
+        stg::MemoryStream out;
+        if (TUTORTIP::WriteTip(out, tip))
+            s.Put(name, out.Bytes());
+        else
+            s.failed = true;
+    };
+    TIPCONTENT tip;
+    put("empty", tip);
+    tip.alignment = 3;
+    tip.pageCount = 1;
+    tip.pages[0].m_text = "Hi";
+    tip.pages[0].m_linkCount = 1;
+    tip.links[0] = {1, 32811, 1};
+    put("one-page", tip);
+    tip.hasFormat = true;
+    tip.format.bold = 1;
+    tip.hasHelpFlags = true;
+    tip.helpFlags = 1;
+    tip.pageCount = 3;
+    tip.pages[1].m_text = "See " + EncodeFormatCode(fmtcode::kUnderline, 4) + "the link" +
+                          EncodeFormatCode(fmtcode::kUnderline, 0) + ".";
+    tip.pages[1].m_linkCount = 1;
+    tip.pages[2].m_text = std::string(700, 'x');
+    tip.links[1] = {2, 57607, 0};
+    put("three-pages", tip);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 4) {
@@ -503,7 +534,7 @@ int main(int argc, char** argv)
     const std::map<std::string, std::function<void(Seeds&)>> writers = {
         {"formfile", FormFiles}, {"contents", ContentsStreams}, {"picture", Pictures},
         {"metafile", Metafiles}, {"richtext", Texts}, {"filldata", FillData}, {"phrases", Phrases},
-        {"olestreams", OleStreams}, {"oleitems", OleItems}, {"mailmessage", MailMessages},
+        {"olestreams", OleStreams}, {"oleitems", OleItems}, {"mailmessage", MailMessages}, {"tipstream", TipStreams},
     };
     Seeds seeds{argv[2], argv[3]};
     fs::create_directories(seeds.out);

@@ -91,6 +91,9 @@ TIPPANE::~TIPPANE()
 
 void TIPPANE::ShowPage(const std::string& text, uint8_t alignment, const FCHARFMT& format)
 {
+    // An editor open on the page before would go on showing it: it closes, and OpenEditor
+    // opens one on this page with this format.
+    CloseEditor();
     m_text = text;
     m_alignment = alignment;
     m_format = format;

@@ -14,7 +14,8 @@ class TIPVIEW {
 public:
     virtual ~TIPVIEW();
     virtual bool IsShown() const = 0;
-    // A page to show: restarts the tip-of-the-day timer.
+    // A page to show: restarts the tip-of-the-day timer. An open editor closes without storing
+    // its text (StoreEditedText first to keep it).
     virtual void ShowPage(const std::string& text, uint8_t alignment, const FCHARFMT& format) = 0;
     virtual void EnableStrips(bool back, bool next) = 0;
     // Opens the in-place editor on the page (nothing when one is open or none can be made).

@@ -183,6 +183,9 @@ bool TUTORTIP::ReadTip(RECORDARCHIVE& ra, TIPCONTENT& content)
     } catch (const stg::CArchiveException&) {
         return false;
     }
+    // Pages past the count are not part of the tip.
+    for (uint16_t p = tip.pageCount; p < TIPCONTENT::kMaxPages; ++p)
+        tip.pages[p].Clear();
     content = std::move(tip);
     return true;
 }
@@ -277,8 +280,6 @@ void TUTORTIP::SetStorage(stg::Storage* storage)
 void TUTORTIP::SetDesigner(TIPDESIGNER* designer)
 {
     m_designer = designer;
-    if (m_designer)
-        m_designer->ShowHelpContext(m_contextId, m_contextKind, m_tip.helpFlags);
 }
 
 void TUTORTIP::SetTipsOfTheDay(const std::vector<uint32_t>& ids)

@@ -70,6 +70,7 @@ public:
     stg::Storage* GetStorage() const { return m_storage; }
     void SetWindow(TIPVIEW* window) { m_window = window; }
     TIPVIEW* GetWindow() const { return m_window; }
+    // The designer is told of later changes; it reads the current context itself.
     void SetDesigner(TIPDESIGNER* designer);
     TIPDESIGNER* GetDesigner() const { return m_designer; }
     void SetCommandHook(TIPCOMMANDHOOK* hook) { m_commandHook = hook; }

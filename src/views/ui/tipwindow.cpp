@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 #include "platform/drawing/cdc.h"
 
@@ -109,6 +110,13 @@ void TIPWINDOW::mouseMoveEvent(QMouseEvent* event)
 {
     UpdateCursor(ToPoint(event));
     CWnd::mouseMoveEvent(event);
+}
+
+void TIPWINDOW::resizeEvent(QResizeEvent* event)
+{
+    // The page wraps anew: its links lie elsewhere.
+    m_pane.CountLinks();
+    CWnd::resizeEvent(event);
 }
 
 void TIPWINDOW::UpdateCursor(POINT point)
