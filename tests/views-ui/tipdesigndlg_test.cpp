@@ -12,7 +12,6 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "support/recordingeditor.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
+#include "support/tipfixtures.h"
 #include "text/fonttable.h"
 #include "views/tippane.h"
 #include "views/tutortip.h"
@@ -32,28 +32,9 @@ namespace {
 
 using D = FTIPDESIGNDLG;
 
-// The tip of the day stays where it is: no test waits for a timer.
-class StillTimer : public TIPTIMER {
-public:
-    void Start(uint32_t, std::function<void()>) override {}
-    void Stop() override {}
-};
-
 TIPCONTENT OnePageTip(const std::string& text)
 {
-    TIPCONTENT tip;
-    tip.pageCount = 1;
-    tip.pages[0].m_text = text;
-    tip.alignment = 0;
-    return tip;
-}
-
-void PutTip(stg::Storage& storage, uint32_t id, uint8_t kind, const TIPCONTENT& tip)
-{
-    auto stream = storage.CreateStream(TUTORTIP::MakeTipStreamName(id, kind),
-                                       stg::STGM_READWRITE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_CREATE);
-    ASSERT_TRUE(stream);
-    ASSERT_TRUE(TUTORTIP::WriteTip(*stream, tip));
+    return MakeTip({{text, 0}});
 }
 
 TIPCONTENT StoredTip(stg::Storage& storage, uint32_t id, uint8_t kind)
@@ -123,7 +104,7 @@ protected:
     TempDir dir;
     std::unique_ptr<stg::Storage> storage;
     TUTORTIP tip;
-    StillTimer timer;
+    ManualTipTimer timer;
     TIPWINDOW window{&tip};
     TIPPANE& pane = window.Pane();
     std::unique_ptr<D> designer;
