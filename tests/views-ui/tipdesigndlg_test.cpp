@@ -399,6 +399,12 @@ TEST_F(TipDesignerTest, FormatButtonsActOnTheDefaultFormatWhenAsked)
     sizes->setCurrentIndex(fourteen);
     Q_EMIT sizes->activated(fourteen);
 
+    auto* faces = dialog.ItemAs<QComboBox>(D::Face);
+    const int lastFace = faces->count() - 1;
+    faces->setCurrentIndex(lastFace);
+    Q_EMIT faces->activated(lastFace);
+    EXPECT_EQ(tip.DefaultFormat().face, lastFace);
+
     EXPECT_EQ(tip.DefaultFormat().bold, 1);
     EXPECT_EQ(tip.DefaultFormat().underline, FCHARFMT::kUnderlineDouble);
     EXPECT_EQ(tip.DefaultFormat().size, 280);
@@ -434,6 +440,20 @@ TEST_F(TipDesignerTest, FormatButtonsActOnTheSelectedText)
     EXPECT_EQ(tip.DefaultFormat(), FCHARFMT{});
     pane.StoreEditedText();
     EXPECT_EQ(pane.CountLinks(), 1);
+
+    // The buttons follow the format the editor reports at its caret.
+    FCHARFMT atCaret;
+    atCaret.bold = 1;
+    atCaret.underline = FCHARFMT::kUnderlineWords;
+    dialog.ShowCharFormat(atCaret);
+    EXPECT_TRUE(dialog.IsChecked(D::Bold));
+    EXPECT_TRUE(ButtonChecked(&dialog, D::WordUnderline));
+    EXPECT_FALSE(ButtonChecked(&dialog, D::LinkUnderline));
+    // While they show the default format, the caret's does not replace it.
+    dialog.ItemAs<QCheckBox>(D::DefaultFormat)->click();
+    EXPECT_FALSE(dialog.IsChecked(D::Bold));
+    dialog.ShowCharFormat(atCaret);
+    EXPECT_FALSE(dialog.IsChecked(D::Bold));
 }
 
 // ---- the link editor
