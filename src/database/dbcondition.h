@@ -38,15 +38,21 @@ public:
     uint32_t op = kEqual;
 
     // " WHERE " and the comparison, with its parameters; empty when the field has no column,
-    // the operator is unknown or a value cannot be read in the column's class. A negated
-    // comparison is turned into its opposite here, and stays so.
+    // the operator is unknown or a value cannot be read in the column's class (the caller
+    // then has no filter). A negated comparison is turned into its opposite here, and stays
+    // so. The LIKE forms, on text columns only, end in " ESCAPE '\'".
     SQLTEXT GetWhereText(const COLDESCLIST& columns);
     // Appends the placeholder of the value (which == 1) or of the upper value (any other) to
-    // out, and its parameter in the form of the value class; for text in a LIKE form the
-    // parameter carries the wildcards. False, out unchanged, when the value cannot be read.
+    // out, and its parameter in the form of the value class: text as typed, numbers read by
+    // the number type as doubles, a bit, dates read in the default date picture as
+    // timestamps. For text in a LIKE form the typed "\", "%" and "_" are escaped with "\"
+    // and only the added wildcards remain. False, out unchanged, when the value cannot be
+    // read (nothing or no number typed, no date).
     bool GetLiteral(int16_t which, int16_t valueClass, SQLTEXT& out) const;
 
-    // Local evaluation on a fetched value.
+    // Local evaluation on a fetched value, by the data types' comparison (texts ignore case).
+    // A value that cannot be read matches nothing; a NULL candidate counts as the type's
+    // empty value.
     bool MatchesText(const std::string& candidate) const;
     bool MatchesSqlValue(const SQLVALUE* candidate) const;
     bool Evaluate(DATATYPE* candidate, DATATYPE* value, DATATYPE* upper) const;
