@@ -21,13 +21,16 @@ class CounterSource {
 public:
     CounterSource()
     {
-        m_registry.AddSqliteSource("Bench");
-        OdbcSeed("Bench").Exec({R"(CREATE TABLE "QVCOLNAMES" ("FieldTag" INTEGER, "ColumnName" VARCHAR(128),
+        // A new name each time: the driver manager may still hold an earlier registration.
+        static int sources = 0;
+        const std::string name = "Bench" + std::to_string(++sources);
+        m_registry.AddSqliteSource(name);
+        OdbcSeed(name).Exec({R"(CREATE TABLE "QVCOLNAMES" ("FieldTag" INTEGER, "ColumnName" VARCHAR(128),
                                    "FieldType" SMALLINT, "NextUnique" INTEGER, "Owner" VARCHAR(255),
                                    "ImageFile" VARCHAR(255)))",
                                 R"(INSERT INTO "QVCOLNAMES" ("FieldTag", "NextUnique") VALUES (-1, 1))"});
         DSNRECORD source;
-        source.SetName("Bench");
+        source.SetName(name);
         m_connected = OdbcAllocate(&m_env, &m_dbc) && OdbcConnect(m_dbc, &source, false);
     }
     ~CounterSource()

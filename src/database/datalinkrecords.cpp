@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "database/dbcondition.h"
 #include "database/docfieldsource.h"
 #include "database/odbcconnect.h"
 #include "database/odbcstatement.h"
@@ -256,7 +257,6 @@ uint32_t RaiseCounter(const DATALINK& link, SQLHDBC dbc)
 
 SQLTEXT DATALINK::GetSelectText(bool /*readOnly*/, uint16_t orderTag, DBCONDITION* filter) const
 {
-    (void)filter;
     const COLDESC* first = m_columns.GetFirst();
     if (!first)
         return {};
@@ -266,6 +266,9 @@ SQLTEXT DATALINK::GetSelectText(bool /*readOnly*/, uint16_t orderTag, DBCONDITIO
     text.Append(Word(kFrom));
     if (!text.AppendName(m_location.GetTableName()))
         return {};
+    // A condition that cannot be put as a clause leaves the record set unfiltered.
+    if (filter && filter->fieldTag != -1)
+        text.Append(filter->GetWhereText(m_columns));
     const COLDESC* order = m_columns.FindByTag(orderTag);
     text.Append(Word(kOrderBy));
     if (!text.AppendName((order ? order : first)->GetName()))

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "database/datalink.h"
+#include "database/dbcondition.h"
 #include "database/docfieldsource.h"
 #include "database/dsnrecord.h"
 #include "database/odbcconnect.h"
@@ -107,6 +108,51 @@ TEST(DatalinkRecordTexts, SelectListsTheColumnsAndOrdersByTheTaggedOrFirstColumn
         EXPECT_EQ(text.Text(), c.expected) << c.table;
         EXPECT_TRUE(text.Params().empty());
         EXPECT_EQ(link.GetSelectText(false, c.orderTag, nullptr).Text(), c.expected) << "read-only changes nothing";
+    }
+}
+
+DBCONDITION Condition(int16_t tag, uint32_t op, const std::string& value, bool negated = false)
+{
+    DBCONDITION c;
+    c.fieldTag = tag;
+    c.op = op;
+    c.value = value;
+    c.negated = negated;
+    return c;
+}
+
+TEST(DatalinkRecordTexts, AFilterPutsItsClauseBeforeTheOrder)
+{
+    const std::string head = R"(SELECT "CustomerST", "AmountN" FROM "Orders")";
+    const std::string order = R"( ORDER BY "CustomerST")";
+    struct Case {
+        DBCONDITION filter;
+        std::string where;
+        std::vector<std::string> params;
+    };
+    const std::vector<Case> cases = {
+        {Condition(1, DBCONDITION::kEqual, "O'Brien"), R"( WHERE "CustomerST" LIKE ? ESCAPE '\')", {"O'Brien%"}},
+        {Condition(1, DBCONDITION::kContains, "50%_"), R"( WHERE "CustomerST" LIKE ? ESCAPE '\')", {"%50\\%\\_%"}},
+        {Condition(2, DBCONDITION::kGreater, "1", true), R"( WHERE "AmountN" <= ?)", {}},
+        // No condition, a field without a column, a value that is no number: no clause.
+        {Condition(-1, DBCONDITION::kEqual, "x"), "", {}},
+        {Condition(9, DBCONDITION::kEqual, "x"), "", {}},
+        {Condition(2, DBCONDITION::kEqual, "many"), "", {}},
+    };
+    for (const Case& c : cases) {
+        DATALINK link;
+        link.GetLocation().SetTableName("Orders");
+        AddColumn(link, "CustomerST", 1, kVarChar);
+        AddColumn(link, "AmountN", 2, kDouble);
+        DBCONDITION filter = c.filter;
+        SQLTEXT text = link.GetSelectText(false, 0xFFFF, &filter);
+        EXPECT_EQ(text.Text(), head + c.where + order) << c.filter.value;
+        if (c.filter.op != DBCONDITION::kGreater) {
+            EXPECT_EQ(ParamTexts(text), c.params) << c.filter.value;
+        } else {
+            ASSERT_EQ(text.Params().size(), 1u);
+            EXPECT_EQ(text.Params()[0].cType, SQL_C_DOUBLE);
+        }
     }
 }
 
@@ -286,9 +332,13 @@ class DatalinkRecordsTest : public ::testing::TestWithParam<TestDbms> {
 protected:
     void SetUp() override
     {
-        if (!registry.AddSource(GetParam(), "Forms"))
+        // A source name never used before in the program: the driver manager may still hold
+        // what an earlier registration of a name said.
+        static int sources = 0;
+        sourceName = "Records" + TestDbmsName(GetParam()) + std::to_string(++sources);
+        if (!registry.AddSource(GetParam(), sourceName))
             GTEST_SKIP() << "no PostgreSQL server";
-        seed = std::make_unique<OdbcSeed>("Forms");
+        seed = std::make_unique<OdbcSeed>(sourceName);
         seed->Exec({
             R"(CREATE TABLE "QVCOLNAMES" ("FieldTag" INTEGER, "ColumnName" VARCHAR(128), "FieldType" SMALLINT,
                  "NextUnique" INTEGER, "Owner" VARCHAR(400), "ImageFile" VARCHAR(400)))",
@@ -300,6 +350,7 @@ protected:
         });
         dbc = Connect();
         ASSERT_TRUE(dbc != SQL_NULL_HDBC);
+        ASSERT_EQ(ConnectedDbms(), GetParam() == TestDbms::Postgres ? DbmsKind::Postgres : DbmsKind::Sqlite);
     }
     void TearDown() override
     {
@@ -316,7 +367,7 @@ protected:
         if (!OdbcAllocate(&env, &c))
             return SQL_NULL_HDBC;
         DSNRECORD source;
-        source.SetName("Forms");
+        source.SetName(sourceName);
         if (!OdbcConnect(c, &source, false)) {
             OdbcFree(&env, &c);
             return SQL_NULL_HDBC;
@@ -354,6 +405,7 @@ protected:
     }
 
     OdbcRegistry registry;
+    std::string sourceName;
     RecordingUi ui;
     RecordingOdbcDialogs dialogs;
     std::unique_ptr<OdbcSeed> seed;
@@ -453,7 +505,7 @@ TEST_P(DatalinkRecordsTest, ALockedDatabaseIsReportedAndLeavesTheCounter)
 {
     if (GetParam() != TestDbms::Sqlite)
         GTEST_SKIP() << "a file lock is SQLite's";
-    OdbcSeed holder("Forms");
+    OdbcSeed holder(sourceName);
     holder.Exec({"BEGIN EXCLUSIVE"});
     DATALINK link;
     EXPECT_EQ(link.NextUniqueKey(dbc), 0u);
@@ -613,6 +665,49 @@ TEST_P(DatalinkRecordsTest, BoundColumnsReceiveTheFetchedRow)
     ODBCSTATEMENT again(dbc);
     ASSERT_TRUE(ExecuteDirect(again.Get(), select));
     EXPECT_FALSE(link.BindColumns(again.Get()));
+}
+
+TEST_P(DatalinkRecordsTest, AFilteredRecordSetHoldsExactlyTheMatchingRowsInOrder)
+{
+    seed->Exec({R"(INSERT INTO "QVDATATABLE" ("QVUNIQUEKEY", "CustomerST", "AmountN") VALUES (1, 'o''brien', 0))",
+                R"(INSERT INTO "QVDATATABLE" ("QVUNIQUEKEY", "CustomerST", "AmountN") VALUES (2, 'O''Brien', 1))",
+                R"(INSERT INTO "QVDATATABLE" ("QVUNIQUEKEY", "CustomerST", "AmountN") VALUES (3, '50%_x', 1000))",
+                R"(INSERT INTO "QVDATATABLE" ("QVUNIQUEKEY", "CustomerST", "AmountN") VALUES (4, '50%ax', 1))",
+                R"(INSERT INTO "QVDATATABLE" ("QVUNIQUEKEY", "CustomerST", "AmountN") VALUES (5, 'a\b', 0))"});
+    const bool pg = GetParam() == TestDbms::Postgres;
+    struct Case {
+        DBCONDITION filter;
+        uint16_t orderTag;
+        std::vector<double> keys;  // in the order fetched
+    };
+    const std::vector<Case> cases = {
+        // LIKE ignores case on SQLite only.
+        {Condition(1, DBCONDITION::kEqual, "O'Brien"), 2, pg ? std::vector<double>{2} : std::vector<double>{1, 2}},
+        {Condition(1, DBCONDITION::kEqual, "50%_"), 99, {3}},
+        {Condition(1, DBCONDITION::kContains, "\\"), 99, {5}},
+        {Condition(2, DBCONDITION::kGreater, "1", true), 99, {1, 2, 4, 5}},
+        {Condition(2, DBCONDITION::kEqual, "1,000"), 99, {3}},
+        {Condition(-1, DBCONDITION::kEqual, ""), 99, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        DATALINK link;
+        link.GetLocation().SetTableName("QVDATATABLE");
+        AddColumn(link, "QVUNIQUEKEY", -1, kInteger, true);
+        AddColumn(link, "CustomerST", 1, kVarChar);
+        AddColumn(link, "AmountN", 2, kDouble);
+        for (COLDESC* col = link.GetColumns().GetFirst(); col; col = col->GetNext())
+            col->SetValue(std::make_unique<SQLVALUE>(uint16_t(col->GetSqlType())));
+        DBCONDITION filter = c.filter;
+        SQLTEXT select = link.GetSelectText(true, c.orderTag, &filter);
+        ODBCSTATEMENT stmt(dbc);
+        ASSERT_TRUE(ExecuteDirect(stmt.Get(), select)) << select.Text();
+        ASSERT_TRUE(link.BindColumns(stmt.Get()));
+        std::vector<double> keys;
+        while (SQLFetch(stmt.Get()) == SQL_SUCCESS)
+            keys.push_back(link.GetColumns().GetFirst()->GetValue()->Double());
+        EXPECT_EQ(keys, c.keys) << select.Text();
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_P(DatalinkRecordsTest, UpdateAndDeleteTouchOnlyTheCurrentRecord)
