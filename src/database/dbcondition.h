@@ -38,9 +38,10 @@ public:
     uint32_t op = kEqual;
 
     // " WHERE " and the comparison, with its parameters; empty when the field has no column,
-    // the operator is unknown or a value cannot be read in the column's class (the caller
-    // then has no filter). A negated comparison is turned into its opposite here, and stays
-    // so. The LIKE forms, on text columns only, end in " ESCAPE '\'".
+    // the operator is unknown or a value cannot be read in the column's class: the record set
+    // then has no filter, which is why the dialogs check typed values through CreateDataType
+    // first. A negated comparison is turned into its opposite here, and stays so. The LIKE
+    // forms, on text columns only, end in " ESCAPE '\'".
     SQLTEXT GetWhereText(const COLDESCLIST& columns);
     // Appends the placeholder of the value (which == 1) or of the upper value (any other) to
     // out, and its parameter in the form of the value class: text as typed, numbers read by

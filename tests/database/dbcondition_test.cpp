@@ -414,17 +414,21 @@ class DbConditionQueryTest : public ::testing::TestWithParam<TestDbms> {
 protected:
     void SetUp() override
     {
-        if (!registry.AddSource(GetParam(), "Forms"))
+        // A name of its own per database system: the driver manager may still hold what an
+        // earlier registration of a name said, and would open the other system's driver.
+        const std::string name = "Conditions" + TestDbmsName(GetParam());
+        if (!registry.AddSource(GetParam(), name))
             GTEST_SKIP() << "no PostgreSQL server";
         const bool pg = GetParam() == TestDbms::Postgres;
-        OdbcSeed("Forms").Exec({std::string("CREATE TABLE \"Orders\" (\"CustomerST\" VARCHAR(255), \"NotesLT\" TEXT, "
+        OdbcSeed(name).Exec({std::string("CREATE TABLE \"Orders\" (\"CustomerST\" VARCHAR(255), \"NotesLT\" TEXT, "
                                             "\"AmountN\" ") +
                                 (pg ? "DOUBLE PRECISION" : "DOUBLE") + ", \"DueD\" TIMESTAMP, \"PaidB\" " +
                                 (pg ? "BOOLEAN" : "BIT") + ")"});
         ASSERT_TRUE(OdbcAllocate(&env, &dbc));
         DSNRECORD source;
-        source.SetName("Forms");
+        source.SetName(name);
         ASSERT_TRUE(OdbcConnect(dbc, &source, false));
+        ASSERT_EQ(ConnectedDbms(), pg ? DbmsKind::Postgres : DbmsKind::Sqlite);
         // Seeded through bound values, as the engine writes them.
         for (const SeedRow& row : kRows) {
             SQLTEXT insert("INSERT INTO \"Orders\" (\"CustomerST\", \"NotesLT\", \"AmountN\", \"DueD\", \"PaidB\") "
@@ -504,6 +508,9 @@ TEST_P(DbConditionQueryTest, ClausesSelectExactlyTheExpectedRows)
         {MakeCondition(kCustomer, 0, false, "a\\b"), {"a\\b"}, {"a\\b"}},
         {MakeCondition(kNotes, 5, false, "%a"), {"50%ax"}, {"50%ax"}},
         {MakeCondition(kCustomer, 7, false, "5", "6"), {"50%_x", "50%ax"}, {"50%_x", "50%ax"}},
+        // Longer than the column, or SQL of its own: only values.
+        {MakeCondition(kCustomer, 0, false, std::string(300, 'x')), {}, {}},
+        {MakeCondition(kCustomer, 2, false, "'; DROP TABLE \"Orders\"; --"), {}, {}},
         // Numbers are read, then bound.
         {MakeCondition(kAmount, 1, true, "1"), {"O'Brien", "o'brien", "50%ax", "a\\b"},
          {"O'Brien", "o'brien", "50%ax", "a\\b"}},
