@@ -223,14 +223,14 @@ private:
 uint32_t RaiseCounter(const DATALINK& link, SQLHDBC dbc)
 {
     SQLTEXT update = link.GetCounterUpdateText(1);
-    {
-        ODBCSTATEMENT stmt(dbc);
-        if (!stmt || !ExecuteOneRowUpdate(stmt.Get(), update))
-            return 0;
-    }
-    SQLTEXT select = link.GetCounterSelectText();
     ODBCSTATEMENT stmt(dbc);
-    if (!stmt || !ExecuteDirect(stmt.Get(), select))
+    if (!stmt || !ExecuteOneRowUpdate(stmt.Get(), update))
+        return 0;
+    // The same statement reads the row back: a key costs one allocation.
+    SQLFreeStmt(stmt.Get(), SQL_CLOSE);
+    SQLFreeStmt(stmt.Get(), SQL_RESET_PARAMS);
+    SQLTEXT select = link.GetCounterSelectText();
+    if (!ExecuteDirect(stmt.Get(), select))
         return 0;
     // Wide enough that a counter past the key column's range is seen, not wrapped.
     SQLBIGINT raised = 0;
