@@ -747,6 +747,44 @@ TEST_P(DatalinkRecordsTest, UpdateAndDeleteTouchOnlyTheCurrentRecord)
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
+// Quotes, blanks, wildcards and a backslash in the names reach the table as they are.
+TEST_P(DatalinkRecordsTest, NamesNeedingQuotesReachTheirTable)
+{
+    seed->Exec({R"(CREATE TABLE "My ""Orders"" 50%_a\b" ("QVUNIQUEKEY" INTEGER, "O'Brien ""x""" VARCHAR(40)))"});
+    FakeFormFields form;
+    form.fields = {{"Customer", 2, true, true, true}};
+    DOCFIELDSOURCE fields(&form);
+    DATALINK link;
+    link.GetLocation().SetTableName("My \"Orders\" 50%_a\\b");
+    AddColumn(link, "QVUNIQUEKEY", -1, kInteger, true);
+    AddColumn(link, "O'Brien \"x\"", 1, kVarChar);
+
+    SQLTEXT insert = link.GetInsertText();
+    SQLTEXT values;
+    values.AddLong(5);
+    values.AddText("first");
+    ODBCSTATEMENT stmt(dbc);
+    ASSERT_TRUE(BindParameters(stmt.Get(), values));
+    ASSERT_EQ(SQLExecDirect(stmt.Get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(insert.Text().c_str())), SQL_NTS),
+              SQL_SUCCESS);
+
+    SetKeyValue(link, 5);
+    SQLTEXT update = link.GetUpdateText(&fields);
+    ASSERT_TRUE(Run(dbc, update, {"second"}));
+    const std::string table = R"("My ""Orders"" 50%_a\b")";
+    EXPECT_EQ(seed->Query(R"(SELECT "O'Brien ""x""" FROM )" + table), "second");
+
+    SQLTEXT select = link.GetSelectText(false, 1, nullptr);
+    ODBCSTATEMENT reader(dbc);
+    ASSERT_TRUE(ExecuteDirect(reader.Get(), select)) << select.Text();
+    EXPECT_EQ(SQLFetch(reader.Get()), SQL_SUCCESS);
+
+    SQLTEXT del = link.GetDeleteText();
+    ASSERT_TRUE(Run(dbc, del));
+    EXPECT_EQ(seed->Query("SELECT COUNT(*) FROM " + table), "0");
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Dbms, DatalinkRecordsTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
                          [](const auto& info) { return TestDbmsName(info.param); });
 
