@@ -104,7 +104,8 @@ public:
     // Binds every short column to its value holder.
     bool BindColumns(SQLHSTMT stmt);
     // The key for a new record, 0 on failure. One transaction: the counter is raised, found
-    // in exactly one row and read back; anything else rolls back.
+    // in exactly one row and read back; anything else rolls back. Autocommit is off for the
+    // call and put back after; a connection already without it has its open work ended too.
     uint32_t NextUniqueKey(SQLHDBC dbc);
     // The form path recorded as the table's owner; empty when none is recorded or it cannot
     // be read (then reported).
