@@ -174,6 +174,8 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(460, ".qvx"),
     MakeStringEntry(474, "FaxRecipient"),
     MakeStringEntry(475, "MailRecipient"),
+    // The image store's filter is 486, the extension, then 553.
+    MakeStringEntry(486, "Image stores (*."),
     // Applications whose objects keep their own width-to-height ratio in their frames.
     MakeStringEntry(494, "Paintbrush Picture"),
     MakeStringEntry(495, "Bitmap Image"),
@@ -224,6 +226,9 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(540, "Illustration"),
     MakeStringEntry(541, "Artwork"),
     MakeStringEntry(542, "Emblem"),
+    MakeStringEntry(552, "The image store of this data source cannot be found, or the file is not an image store. "
+                         "Do you want to look for it?"),
+    MakeStringEntry(553, ");;All files (*)"),
     MakeStringEntry(554, "No Database"),
     MakeStringEntry(568, "No picture"),
     MakeStringEntry(569, "The picture cannot be shown."),

@@ -83,12 +83,19 @@ public:
     // The record set: the columns in list order, the filter's WHERE clause when its field tag
     // is not -1, ordered by the column of orderTag or else the first.
     SQLTEXT GetSelectText(bool readOnly, uint16_t orderTag, DBCONDITION* filter) const;
-    // The changed columns of the current record, then its key (fetched for the shown row).
+    // The changed columns of the current record (one "?" each, bound by the saver from 1 in
+    // list order), then the record's key, the text's own parameter, taken from the key
+    // column's value holder: bind it after the columns. Empty when no column changed, when
+    // the link has no key column or when its holder holds no whole number.
     SQLTEXT GetUpdateText(DOCFIELDSOURCE* fields) const;
-    // Every column, key included, one parameter each (bound by the saver).
+    // Every column, key included, one "?" each (bound by the saver); no parameters of its own.
     SQLTEXT GetInsertText() const;
+    // The current record by its key (the text's one parameter); empty as for the update.
     SQLTEXT GetDeleteText() const;
+    // The counter row's "NextUnique" and "FieldTag".
     SQLTEXT GetCounterSelectText() const;
+    // Raises the counter row's "NextUnique" by value in the database itself, so that two
+    // clients never read the same number.
     SQLTEXT GetCounterUpdateText(uint32_t value) const;
     SQLTEXT GetOwnerSelectText() const;
     SQLTEXT GetImageFileSelectText() const;
@@ -96,9 +103,15 @@ public:
 
     // Binds every short column to its value holder.
     bool BindColumns(SQLHSTMT stmt);
-    // The key for a new record, 0 on failure.
+    // The key for a new record, 0 on failure. One transaction: the counter is raised, found
+    // in exactly one row and read back; anything else rolls back. Autocommit is off for the
+    // call and put back after; a connection already without it has its open work ended too.
     uint32_t NextUniqueKey(SQLHDBC dbc);
+    // The form path recorded as the table's owner; empty when none is recorded or it cannot
+    // be read (then reported).
     std::string GetOwner(SQLHDBC dbc);
+    // True for the form recorded as owner, or when no owner is recorded; false when the owner
+    // cannot be read.
     bool IsOwner(const std::string& formPath, SQLHDBC dbc);
     // The link's image store: empty when it has none or the user gives none.
     std::string GetImageFile(SQLHDBC dbc);

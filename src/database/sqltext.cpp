@@ -87,12 +87,11 @@ void SQLTEXT::AddNull(SQLSMALLINT cType, SQLSMALLINT sqlType)
     p.indicator = SQL_NULL_DATA;
 }
 
-bool BindParameters(SQLHSTMT stmt, SQLTEXT& text)
+bool BindParameters(SQLHSTMT stmt, SQLTEXT& text, SQLUSMALLINT first)
 {
     std::vector<SQLPARAM>& params = text.Params();
-    SQLUSMALLINT number = 0;
+    SQLUSMALLINT number = first;
     for (SQLPARAM& p : params) {
-        ++number;
         // Fixed-size C types ignore the buffer length; an empty text still needs a buffer.
         static char empty = 0;
         SQLPOINTER data = p.bytes.empty() ? SQLPOINTER(&empty) : SQLPOINTER(p.bytes.data());
@@ -100,6 +99,7 @@ bool BindParameters(SQLHSTMT stmt, SQLTEXT& text)
                                         data, SQLLEN(p.bytes.size()), &p.indicator);
         if (rc != SQL_SUCCESS && !ReportStmtError(stmt, rc, text.Text()))
             return false;
+        ++number;
     }
     return true;
 }

@@ -57,9 +57,10 @@ private:
     std::vector<SQLPARAM> m_params;
 };
 
-// Binds every parameter of the text to the statement (the text must outlive the execution).
-// Failures are reported with the text as context; false then.
-bool BindParameters(SQLHSTMT stmt, SQLTEXT& text);
+// Binds every parameter of the text to the statement (the text must outlive the execution),
+// numbered from first: a caller that binds values of its own before the text's passes the
+// number after them. Failures are reported with the text as context; false then.
+bool BindParameters(SQLHSTMT stmt, SQLTEXT& text, SQLUSMALLINT first = 1);
 // Binds and runs the text with SQLExecDirect; false after the report of a failure. Answers
 // other than SQL_SUCCESS count as done only when the report finds nothing wrong.
 bool ExecuteDirect(SQLHSTMT stmt, SQLTEXT& text);
