@@ -429,7 +429,6 @@ bool OdbcConnect(SQLHDBC dbc, const DSNRECORD* source, bool offerHelp)
     return true;
 }
 
-
 bool CheckDriverCapabilities(SQLHDBC dbc)
 {
     SQLUSMALLINT conformance = 0;

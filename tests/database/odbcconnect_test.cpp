@@ -371,8 +371,9 @@ TEST_F(OdbcConnectTest, ARefusedChoiceFailsTheConnectWithTheUnknownSourceOffered
 TEST_F(OdbcConnectTest, ALockedFileFailsTheStatementWithTheDriversLockError)
 {
     OdbcSeed seed("Forms");
-    seed.Exec({"CREATE TABLE \"Orders\" (\"A\" INTEGER)", "BEGIN EXCLUSIVE", "INSERT INTO \"Orders\" VALUES (1)"});
+    seed.Exec({"CREATE TABLE \"Orders\" (\"A\" INTEGER)"});
     ASSERT_TRUE(Connect("Forms"));
+    seed.Exec({"BEGIN EXCLUSIVE", "INSERT INTO \"Orders\" VALUES (1)"});
     ODBCSTATEMENT stmt(dbc);
     SQLTEXT select("SELECT \"A\" FROM \"Orders\"");
     EXPECT_FALSE(ExecuteDirect(stmt.Get(), select));
