@@ -434,6 +434,7 @@ protected:
         name = "Connect" + TestDbmsName(GetParam());
         if (!registry.AddSource(GetParam(), name))
             GTEST_SKIP() << "no PostgreSQL server";
+        ASSERT_TRUE(SourceReaches(name, GetParam()));
         ASSERT_TRUE(OdbcAllocate(&env, &dbc));
     }
     DbmsKind Expected() const { return GetParam() == TestDbms::Sqlite ? DbmsKind::Sqlite : DbmsKind::Postgres; }
