@@ -2,10 +2,14 @@
 
 #include <odbcinst.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <vector>
 
 #include "database/dsnrecord.h"
+#include "database/odbcstatement.h"
+#include "database/sqltext.h"
 #include "database/sqlerrordlg.h"
 #include "document/core/enginestrings.h"
 #include "platform/strings/stringtable.h"
@@ -17,6 +21,7 @@ std::string g_searchPatternEscape;
 std::string g_tableTerm;
 std::string g_identifierQuote = "\"";
 DbmsKind g_dbms = DbmsKind::Other;
+size_t g_maxNameBytes = 0;
 
 constexpr SQLSMALLINT kInfoTextBytes = 254;
 constexpr SQLSMALLINT kConnectOutBytes = 501;
@@ -49,7 +54,7 @@ bool ShowDiagnostic(const Diagnostic& d, SQLRETURN rc, const std::string& contex
 {
     FSQLERRORDLG dialog;
     if (!d.state.empty()) {
-        dialog.SetError(d.state, d.message, context);
+        dialog.SetError(d.state, d.message, context, long(d.native));
     } else if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE) {
         // A failure stays a failure, even when the driver kept its reason to itself.
         dialog.SetError("", EngineStrings().Load(ids::OdbcNoDiagnostic), context);
@@ -160,6 +165,119 @@ void Wipe(std::string& secret)
     secret.clear();
 }
 
+// What a registered driver needs beyond the source: a lock timeout for SQLite (else a locked
+// file stalls every statement for 100 s); for PostgreSQL, booleans as bits and byte strings
+// as binaries, not as text and long data.
+std::string OptionsForDriver(const std::string& driver)
+{
+    if (driver.empty())
+        return "";
+    std::string library = ProfileText(driver, "Driver", "odbcinst.ini");
+    if (ContainsNoCase(driver, "sqlite") || ContainsNoCase(library, "sqlite"))
+        return ";Timeout=5000";
+    if (ContainsNoCase(driver, "postgres") || ContainsNoCase(driver, "psqlodbc") || ContainsNoCase(library, "psqlodbc"))
+        return ";BoolsAsChar=0;ByteaAsLongVarBinary=0";
+    return "";
+}
+
+// The PostgreSQL driver takes a braced user name literally and the SQLite driver a braced
+// file name, so braces only where the text could not be read without them.
+void AppendAttribute(std::string& text, const std::string& value)
+{
+    bool plain = !value.empty() && value.front() != ' ' && value.back() != ' ' &&
+                 value.find_first_of(";{}=") == std::string::npos;
+    if (plain)
+        text += value;
+    else
+        AppendBraced(text, value);
+}
+
+// The engine's texts are Windows-1252 bytes; the server would read them as its own encoding
+// and refuse (22021) or change them.
+bool SetSessionOptions(SQLHDBC dbc)
+{
+    if (g_dbms != DbmsKind::Postgres)
+        return true;
+    ODBCSTATEMENT stmt(dbc);
+    if (!stmt)
+        return false;
+    SQLTEXT set("SET client_encoding TO 'WIN1252'");
+    return ExecuteDirect(stmt.Get(), set);
+}
+
+std::vector<std::string> RegisteredSources()
+{
+    std::vector<std::string> names;
+    SQLHENV env = SQL_NULL_HENV;
+    if (SQLAllocEnv(&env) != SQL_SUCCESS) {
+        if (env != SQL_NULL_HENV)
+            SQLFreeEnv(env);
+        return names;
+    }
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLCHAR name[SQL_MAX_DSN_LENGTH + 1] = {};
+        SQLCHAR description[256] = {};
+        SQLSMALLINT nameLength = 0;
+        SQLSMALLINT descriptionLength = 0;
+        SQLRETURN rc = SQLDataSources(env, direction, name, sizeof name, &nameLength, description,
+                                      sizeof description, &descriptionLength);
+        if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO)
+            break;
+        direction = SQL_FETCH_NEXT;
+        // A name cut by the buffer would name another source.
+        if (rc == SQL_SUCCESS && nameLength > 0)
+            names.emplace_back(reinterpret_cast<char*>(name), strnlen(reinterpret_cast<char*>(name), sizeof name));
+    }
+    SQLFreeEnv(env);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+std::string SqliteDriverName()
+{
+    // The list is "name\0name\0...\0\0".
+    char buffer[4096] = {};
+    WORD used = 0;
+    if (!SQLGetInstalledDrivers(buffer, sizeof buffer - 1, &used))
+        return "";
+    const char* end = buffer + sizeof buffer - 1;
+    for (const char* p = buffer; p < end && *p; p += strlen(p) + 1) {
+        std::string name(p);
+        if (ContainsNoCase(name, "sqlite") || ContainsNoCase(ProfileText(name, "Driver", "odbcinst.ini"), "sqlite"))
+            return name;
+    }
+    return "";
+}
+
+// The user's choice for an unknown source becomes the connect text of this connect only.
+bool ChooseOtherSource(ODBCDIALOGS& dialogs, std::string& name, std::string& text)
+{
+    std::string source;
+    std::string file;
+    if (!dialogs.RunChooseSource(name, RegisteredSources(), source, file))
+        return false;
+    if (!source.empty()) {
+        DSNRECORD chosen;
+        chosen.SetName(source);
+        chosen.GetConnectString(text);
+        text += DriverConnectOptions(chosen.GetName());
+        name = chosen.GetName();
+        return true;
+    }
+    std::string driver = SqliteDriverName();
+    if (file.empty() || driver.empty())
+        return false;
+    text = "DRIVER=";
+    AppendBraced(text, driver);
+    text += ";Database=";
+    AppendAttribute(text, file);
+    text += OptionsForDriver(driver);
+    name = file;
+    return true;
+}
+
 }  // namespace
 
 const std::string& SearchPatternEscape()
@@ -175,6 +293,11 @@ const std::string& TableTerm()
 DbmsKind ConnectedDbms()
 {
     return g_dbms;
+}
+
+size_t MaxNameBytes()
+{
+    return g_maxNameBytes;
 }
 
 const std::string& IdentifierQuote()
@@ -239,12 +362,7 @@ void OdbcFree(SQLHENV* env, SQLHDBC* dbc)
 
 std::string DriverConnectOptions(const std::string& sourceName)
 {
-    // The source names a registered driver or a library file; either may tell the kind.
-    std::string driver = ProfileText(sourceName, "Driver", "odbc.ini");
-    std::string library = driver.empty() ? "" : ProfileText(driver, "Driver", "odbcinst.ini");
-    if (ContainsNoCase(driver, "sqlite") || ContainsNoCase(library, "sqlite"))
-        return ";Timeout=5000";
-    return "";
+    return OptionsForDriver(ProfileText(sourceName, "Driver", "odbc.ini"));
 }
 
 bool OdbcConnect(SQLHDBC dbc, const DSNRECORD* source, bool offerHelp)
@@ -252,16 +370,18 @@ bool OdbcConnect(SQLHDBC dbc, const DSNRECORD* source, bool offerHelp)
     std::string base;
     source->GetConnectString(base);
     base += DriverConnectOptions(source->GetName());
+    std::string name = source->GetName();
 
     std::string user;
     std::string password;
+    bool chooserOffered = false;
     SQLRETURN rc;
     Diagnostic d;
     for (;;) {
         std::string text = base;
         if (!user.empty() || !password.empty()) {
             text += ";UID=";
-            AppendBraced(text, user);
+            AppendAttribute(text, user);
             text += ";PWD=";
             AppendBraced(text, password);
         }
@@ -271,28 +391,38 @@ bool OdbcConnect(SQLHDBC dbc, const DSNRECORD* source, bool offerHelp)
                               kConnectOutBytes, &outLength, SQL_DRIVER_NOPROMPT);
         Wipe(text);
         std::memset(out, 0, sizeof out);
-        if (rc == SQL_SUCCESS)
+        if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
             break;
         d = ReadDiagnostic(SQL_NULL_HENV, dbc, SQL_NULL_HSTMT);
         ODBCDIALOGS* dialogs = OdbcDialogs();
-        if (rc == SQL_ERROR && IsPasswordRefusal(d) && dialogs &&
-            dialogs->RunLogin(source->GetName(), user, password))
+        if (rc != SQL_ERROR || !dialogs)
+            break;
+        if (IsPasswordRefusal(d) && dialogs->RunLogin(name, user, password))
             continue;
+        // Once per connect, so a chosen file whose driver is missing ends here too.
+        if (d.state == "IM002" && !chooserOffered) {
+            chooserOffered = true;
+            if (ChooseOtherSource(*dialogs, name, base)) {
+                Wipe(user);
+                Wipe(password);
+                continue;
+            }
+        }
         break;
     }
     Wipe(user);
     Wipe(password);
 
-    if (rc != SQL_SUCCESS && !ShowDiagnostic(d, rc, "")) {
-        // The driver may have taken the connection and only warned: let it go again, so the
-        // handle can connect anew or be freed.
-        if (rc == SQL_SUCCESS_WITH_INFO)
-            SQLDisconnect(dbc);
+    if (rc == SQL_SUCCESS_WITH_INFO) {
+        // The driver took the connection and only told something: shown, and the connection kept.
+        ShowDiagnostic(ReadDiagnostic(SQL_NULL_HENV, dbc, SQL_NULL_HSTMT), rc, "");
+    } else if (rc != SQL_SUCCESS) {
+        ShowDiagnostic(d, rc, "");
         if (offerHelp && ui::AfxMessageBox(ids::ConnectHelpOffer, ui::MB_YESNO) == ui::IDYES)
             ui::Services().ShowHelp(ids::ConnectHelpOffer);
         return false;
     }
-    if (!CheckDriverCapabilities(dbc)) {
+    if (!CheckDriverCapabilities(dbc) || !SetSessionOptions(dbc)) {
         SQLDisconnect(dbc);
         return false;
     }
@@ -335,10 +465,17 @@ bool CheckDriverCapabilities(SQLHDBC dbc)
     std::string quote;
     if (!GetInfoText(dbc, SQL_IDENTIFIER_QUOTE_CHAR, quote))
         return false;
+    // What the database keeps of a longer name is another name; 0 means no stated limit.
+    SQLUSMALLINT maxColumn = 0;
+    SQLUSMALLINT maxTable = 0;
+    if (!GetInfoNumber(dbc, SQL_MAX_COLUMN_NAME_LEN, maxColumn) || !GetInfoNumber(dbc, SQL_MAX_TABLE_NAME_LEN, maxTable))
+        return false;
+    size_t maxName = maxColumn == 0 ? maxTable : maxTable == 0 ? maxColumn : std::min(maxColumn, maxTable);
     g_searchPatternEscape = escape;
     g_tableTerm = term;
     g_identifierQuote = quote;
     g_dbms = DbmsFromName(dbmsName);
+    g_maxNameBytes = maxName;
     return true;
 }
 

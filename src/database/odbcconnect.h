@@ -27,8 +27,11 @@ bool OdbcAllocate(SQLHENV* env, SQLHDBC* dbc);
 // Frees whichever is not null, reporting failures; both end null.
 void OdbcFree(SQLHENV* env, SQLHDBC* dbc);
 // Connects to the source without letting the driver prompt and checks the driver. A password
-// refused with 08001 asks for the login and tries again with it (never kept). On any failure
-// the connection is left disconnected, so the handle can connect again or be freed.
+// refused with 08001 asks for the login and tries again with it (never kept); an unknown source
+// (IM002) offers the registered ones or a SQLite file for this connect (the record unchanged).
+// A connect the driver took with a warning is kept (the warning shown). PostgreSQL sessions
+// then exchange Windows-1252 texts. On any failure the connection is left disconnected, so the
+// handle can connect again or be freed.
 bool OdbcConnect(SQLHDBC dbc, const DSNRECORD* source, bool offerHelp);
 // The driver checks after a connect (messages 379 and 378 for a driver too weak).
 bool CheckDriverCapabilities(SQLHDBC dbc);
@@ -42,6 +45,9 @@ const std::string& IdentifierQuote();
 // name rules differ between them.
 enum class DbmsKind { Other, Sqlite, Postgres };
 DbmsKind ConnectedDbms();
+// The longest table or column name, in the database's bytes, that the last accepted connection's
+// database keeps whole (0: no stated limit).
+size_t MaxNameBytes();
 // Puts the escape before every "_", "%" and the escape itself, so the text matches only itself.
 void EscapeSearchPattern(std::string& text);
 
@@ -53,5 +59,6 @@ bool ReportConnectError(SQLHDBC dbc, SQLRETURN rc, const std::string& context);
 bool ReportStmtError(SQLHSTMT stmt, SQLRETURN rc, const std::string& context);
 
 // The connection text options that the source's driver needs beyond "DSN=": a lock timeout for
-// SQLite (else a locked file stalls the connect for minutes). Read through odbcinst.
+// SQLite (else a locked file stalls statements for minutes), booleans and byte strings as such
+// for PostgreSQL. Read through odbcinst.
 std::string DriverConnectOptions(const std::string& sourceName);

@@ -2,8 +2,10 @@
 
 #include "platform/uiservices/uiservices.h"
 
-void FSQLERRORDLG::SetError(const std::string& state, const std::string& message, const std::string& context)
+void FSQLERRORDLG::SetError(const std::string& state, const std::string& message, const std::string& context,
+                            long native)
 {
+    m_native = native;
     m_state = state;
     m_message = message;
     m_context = context;

@@ -1,6 +1,7 @@
 #include "database/sqlkeywords.h"
 
 #include "database/odbcconnect.h"
+#include "platform/codepage/cp1252.h"
 
 namespace {
 
@@ -12,13 +13,24 @@ bool IsPlainName(std::string_view name)
     return !(name.front() >= '0' && name.front() <= '9');
 }
 
+// PostgreSQL cuts a longer name to its limit, so it would name another table or column. Its
+// limit counts bytes of the server's encoding (UTF-8 here: up to three per character).
+bool FitsTheDatabase(std::string_view name)
+{
+    size_t limit = MaxNameBytes();
+    if (limit == 0 || name.size() <= limit / 3)
+        return true;
+    size_t bytes = ConnectedDbms() == DbmsKind::Postgres ? cp1252::ToUtf8(name).size() : name.size();
+    return bytes <= limit;
+}
+
 }  // namespace
 
 bool AppendSqlName(std::string& text, std::string_view name)
 {
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
         name = name.substr(1, name.size() - 2);
-    if (name.empty() || name.size() > kMaxSqlNameChars)
+    if (name.empty() || name.size() > kMaxSqlNameChars || !FitsTheDatabase(name))
         return false;
     for (unsigned char c : name)
         if (c < 0x20 || c == 0x7F)

@@ -20,6 +20,7 @@ inline constexpr size_t kMaxSqlNameChars = 128;
 
 // Appends the name quoted with the driver's identifier quote (the quote doubled inside). A
 // name written in square brackets, as older forms store names with blanks, loses them. False
-// and text unchanged for an empty or over-long name or one holding a control character, and
+// and text unchanged for an empty or over-long name (over 128 characters, or more bytes than
+// the connected database keeps), one holding a control character, and
 // for a name that needs quoting when the driver quotes nothing.
 bool AppendSqlName(std::string& text, std::string_view name);

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <variant>
 
 #include "database/dsnrecord.h"
+#include "database/odbcstatement.h"
+#include "database/sqltext.h"
 #include "document/core/enginestrings.h"
+#include "platform/codepage/cp1252.h"
 #include "platform/strings/stringtable.h"
 #include "support/odbcsource.h"
 #include "support/recordingodbcdialogs.h"
@@ -277,6 +284,301 @@ TEST_F(OdbcConnectTest, SqliteSourcesGetALockTimeoutThroughTheirDriver)
     EXPECT_EQ(DriverConnectOptions("ByFile"), ";Timeout=5000");
     EXPECT_EQ(DriverConnectOptions("Other"), "");
     EXPECT_EQ(DriverConnectOptions("Nowhere"), "");
+}
+
+TEST_F(OdbcConnectTest, EachDriverGetsItsConnectOptions)
+{
+    registry.AddSource("Server", "PostgreSQL", {"Servername=127.0.0.1"});
+    registry.AddSource("ServerByFile", PELMO_PG_ODBC_DRIVER, {});
+    struct Case {
+        const char* source;
+        const char* options;
+    };
+    const Case cases[] = {
+        {"Forms", ";Timeout=5000"},
+        {"Server", ";BoolsAsChar=0;ByteaAsLongVarBinary=0"},
+        {"ServerByFile", ";BoolsAsChar=0;ByteaAsLongVarBinary=0"},
+        {"Nowhere", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DriverConnectOptions(c.source), c.options) << c.source;
+}
+
+TEST_F(OdbcConnectTest, AnUnknownSourceOffersTheRegisteredOnesForThisConnectOnly)
+{
+    registry.AddSqliteSource("Other");
+    OdbcSeed("Other").Exec({"CREATE TABLE \"OnlyInOther\" (\"A\" INTEGER)"});
+    dialogs.AnswerChoice(RecordingOdbcDialogs::Choice{"Other", ""});
+    DSNRECORD source = Source("Nowhere");
+    connected = OdbcConnect(dbc, &source, true);
+    ASSERT_TRUE(connected) << Errors();
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(ui.shown.empty());
+    ASSERT_EQ(dialogs.choosers.size(), 1u);
+    EXPECT_EQ(dialogs.choosers[0].unknown, "Nowhere");
+    EXPECT_EQ(dialogs.choosers[0].sources, (std::vector<std::string>{"Forms", "Other"}));
+    // Connected to the chosen source; the record still names its own.
+    ODBCSTATEMENT stmt(dbc);
+    SQLTEXT select("SELECT COUNT(*) FROM \"OnlyInOther\"");
+    EXPECT_TRUE(ExecuteDirect(stmt.Get(), select));
+    EXPECT_EQ(source.GetName(), "Nowhere");
+    EXPECT_EQ(source.GetConnection(), "");
+}
+
+TEST_F(OdbcConnectTest, AnUnknownSourceCanConnectToASqliteFile)
+{
+    const std::string file = registry.Folder() + "/chosen it's.db";
+    dialogs.AnswerChoice(RecordingOdbcDialogs::Choice{"", file});
+    ASSERT_TRUE(Connect("Nowhere")) << Errors();
+    EXPECT_EQ(ConnectedDbms(), DbmsKind::Sqlite);
+    {
+        ODBCSTATEMENT stmt(dbc);
+        SQLTEXT create("CREATE TABLE \"Made\" (\"A\" INTEGER)");
+        ASSERT_TRUE(ExecuteDirect(stmt.Get(), create));
+    }
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(dialogs.errors.empty()) << Errors();
+}
+
+TEST_F(OdbcConnectTest, ARefusedChoiceFailsTheConnectWithTheUnknownSourceOfferedOnce)
+{
+    struct Case {
+        const char* name;
+        std::optional<RecordingOdbcDialogs::Choice> choice;
+        const char* state;
+    };
+    const Case cases[] = {
+        {"cancelled", std::nullopt, "IM002"},
+        {"a file that cannot be made", RecordingOdbcDialogs::Choice{"", "/nonexistent-folder/x.db"}, "S1000"},
+        {"a source gone meanwhile", RecordingOdbcDialogs::Choice{"Gone", ""}, "IM002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.errors.clear();
+        dialogs.choosers.clear();
+        ui.shown.clear();
+        dialogs.AnswerChoice(c.choice);
+        ui.Answer(ui::IDNO);
+        EXPECT_FALSE(Connect("Nowhere", true));
+        EXPECT_EQ(dialogs.choosers.size(), 1u);
+        ASSERT_EQ(dialogs.errors.size(), 1u);
+        EXPECT_EQ(dialogs.errors[0].state, c.state);
+        EXPECT_EQ(ui.Ids(), std::vector<unsigned>{ids::ConnectHelpOffer});
+    }
+    EXPECT_TRUE(Connect("Forms")) << Errors();
+}
+
+TEST_F(OdbcConnectTest, ALockedFileFailsTheStatementWithTheDriversLockError)
+{
+    OdbcSeed seed("Forms");
+    seed.Exec({"CREATE TABLE \"Orders\" (\"A\" INTEGER)"});
+    ASSERT_TRUE(Connect("Forms"));
+    seed.Exec({"BEGIN EXCLUSIVE", "INSERT INTO \"Orders\" VALUES (1)"});
+    ODBCSTATEMENT stmt(dbc);
+    SQLTEXT select("SELECT \"A\" FROM \"Orders\"");
+    EXPECT_FALSE(ExecuteDirect(stmt.Get(), select));
+    ASSERT_EQ(dialogs.errors.size(), 1u) << Errors();
+    EXPECT_EQ(dialogs.errors[0].state, "S1000");
+    EXPECT_EQ(dialogs.errors[0].native, 5);
+    EXPECT_EQ(dialogs.errors[0].context, select.Text());
+    seed.Exec({"COMMIT"});
+}
+
+// The first column of the first row through the engine's connection; nullopt when the statement
+// failed (reported).
+std::optional<std::string> EngineQuery(SQLHDBC dbc, const std::string& sql)
+{
+    ODBCSTATEMENT stmt(dbc);
+    if (!stmt)
+        return std::nullopt;
+    SQLTEXT text(sql);
+    if (!ExecuteDirect(stmt.Get(), text) || SQLFetch(stmt.Get()) != SQL_SUCCESS)
+        return std::nullopt;
+    char buffer[256] = {};
+    SQLLEN length = 0;
+    if (SQLGetData(stmt.Get(), 1, SQL_C_CHAR, buffer, sizeof buffer, &length) != SQL_SUCCESS)
+        return std::nullopt;
+    return length == SQL_NULL_DATA ? std::string("NULL") : std::string(buffer, size_t(length));
+}
+
+// A connection through the engine's connect to a source the test registers.
+class OdbcConnection : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (connected)
+            SQLDisconnect(dbc);
+        OdbcFree(&env, &dbc);
+    }
+    bool Connect(const std::string& name)
+    {
+        DSNRECORD source = Source(name);
+        connected = OdbcConnect(dbc, &source, false);
+        return connected;
+    }
+
+    RecordingUi ui;
+    RecordingOdbcDialogs dialogs;
+    OdbcRegistry registry;
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    bool connected = false;
+};
+
+// The driver manager keeps a source name's driver for a while whatever the registration says
+// later, so each database system's sources get names of their own.
+class OdbcDbmsTest : public OdbcConnection, public ::testing::WithParamInterface<TestDbms> {
+protected:
+    void SetUp() override
+    {
+        name = "Connect" + TestDbmsName(GetParam());
+        if (!registry.AddSource(GetParam(), name))
+            GTEST_SKIP() << "no PostgreSQL server";
+        ASSERT_TRUE(SourceReaches(name, GetParam()));
+        ASSERT_TRUE(OdbcAllocate(&env, &dbc));
+    }
+    DbmsKind Expected() const { return GetParam() == TestDbms::Sqlite ? DbmsKind::Sqlite : DbmsKind::Postgres; }
+
+    std::string name;
+};
+
+TEST_P(OdbcDbmsTest, ConnectsWithTheChecksPassing)
+{
+    ASSERT_TRUE(Connect(name));
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(ConnectedDbms(), Expected());
+    EXPECT_EQ(IdentifierQuote(), "\"");
+    EXPECT_EQ(SearchPatternEscape(), "\\");
+    EXPECT_EQ(MaxNameBytes(), GetParam() == TestDbms::Postgres ? 63u : 255u);
+    if (GetParam() == TestDbms::Postgres) {
+        EXPECT_EQ(EngineQuery(dbc, "SHOW client_encoding"), "WIN1252");
+    }
+}
+
+TEST_P(OdbcDbmsTest, WindowsTextsRoundTripByteForByte)
+{
+    OdbcSeed seed(name);
+    seed.Exec({"CREATE TABLE \"Texts\" (\"Id\" INTEGER, \"Body\" VARCHAR(80))"});
+    ASSERT_TRUE(Connect(name));
+    const std::string texts[] = {"caf\xE9", "\x80 5", "\xC0\xFF\xA0\x9F", "plain"};
+    int id = 0;
+    for (const std::string& text : texts) {
+        ODBCSTATEMENT stmt(dbc);
+        SQLTEXT insert("INSERT INTO \"Texts\" (\"Id\", \"Body\") VALUES (?, ?)");
+        insert.AddLong(++id);
+        insert.AddText(text);
+        ASSERT_TRUE(ExecuteDirect(stmt.Get(), insert)) << text;
+    }
+    id = 0;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        std::string where = " WHERE \"Id\" = " + std::to_string(++id);
+        EXPECT_EQ(EngineQuery(dbc, "SELECT \"Body\" FROM \"Texts\"" + where), text);
+        // Stored as those characters: the server's own encoding for PostgreSQL, the bytes for SQLite.
+        EXPECT_EQ(seed.Query("SELECT \"Body\" FROM \"Texts\"" + where),
+                  GetParam() == TestDbms::Postgres ? cp1252::ToUtf8(text) : text);
+    }
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbms, OdbcDbmsTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
+                         [](const auto& info) { return TestDbmsName(info.param); });
+
+class OdbcServerTest : public OdbcConnection {
+protected:
+    void SetUp() override
+    {
+        if (AddPostgres().empty())
+            GTEST_SKIP() << "no PostgreSQL server";
+        ASSERT_TRUE(OdbcAllocate(&env, &dbc));
+    }
+    virtual std::string AddPostgres() { return registry.AddPostgresSource("PgServer"); }
+};
+
+TEST_F(OdbcServerTest, AConnectTheDriverTookWithAWarningIsKept)
+{
+    // The driver runs the source's own settings and only warns about one it does not know.
+    registry.AddSource("PgServer", "PostgreSQL", {"ConnSettings=SET no_such_setting TO 1"});
+    ASSERT_TRUE(Connect("PgServer"));
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].state, "01S02");
+    EXPECT_NE(dialogs.errors[0].message.find("no_such_setting"), std::string::npos);
+    EXPECT_EQ(EngineQuery(dbc, "SHOW client_encoding"), "WIN1252");
+    EXPECT_EQ(EngineQuery(dbc, "SELECT 6 * 7"), "42");
+}
+
+TEST_F(OdbcServerTest, AServerConnectionEndedBetweenStatementsFailsEachLaterStatement)
+{
+    ASSERT_TRUE(Connect("PgServer"));
+    std::optional<std::string> pid = EngineQuery(dbc, "SELECT pg_backend_pid()");
+    ASSERT_TRUE(pid);
+    OdbcSeed seed("PgServer");
+    EXPECT_EQ(seed.Query("SELECT pg_terminate_backend(" + *pid + ")"), "1");
+    EXPECT_EQ(EngineQuery(dbc, "SELECT 1"), std::nullopt);
+    EXPECT_EQ(EngineQuery(dbc, "SELECT 2"), std::nullopt);
+    ASSERT_EQ(dialogs.errors.size(), 2u) << dialogs.errors.size();
+    EXPECT_EQ(dialogs.errors[0].state, "57P01") << dialogs.errors[0].message;
+    EXPECT_EQ(dialogs.errors[1].state, "08S01") << dialogs.errors[1].message;
+    EXPECT_EQ(dialogs.errors[1].context, "SELECT 2");
+}
+
+class OdbcPasswordTest : public OdbcServerTest {
+protected:
+    std::string AddPostgres() override { return registry.AddPostgresSource("Secure", true); }
+    static std::string Env(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value ? value : "";
+    }
+    DSNRECORD source = Source("Secure");
+};
+
+TEST_F(OdbcPasswordTest, TheLoginDialogConnectsThePasswordRoleWithoutKeepingThePassword)
+{
+    const std::string user = Env("PELMO_PG_PASSWORD_USER");
+    const std::string password = Env("PELMO_PG_PASSWORD");
+    ASSERT_FALSE(password.empty());
+    dialogs.AnswerLogin(user, password);
+    connected = OdbcConnect(dbc, &source, false);
+    ASSERT_TRUE(connected) << (dialogs.errors.empty() ? "" : dialogs.errors[0].message);
+    EXPECT_EQ(dialogs.loginSources, std::vector<std::string>{"Secure"});
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(EngineQuery(dbc, "SELECT current_user"), user);
+
+    // Kept nowhere: not in the record, not in the registration, and the next connect asks again.
+    std::string text;
+    source.GetConnectString(text);
+    EXPECT_EQ(text.find(password), std::string::npos);
+    EXPECT_EQ(source.GetConnection().find(password), std::string::npos);
+    std::ifstream ini(registry.Folder() + "/odbc.ini");
+    std::string registered((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(registered.find("Secure"), std::string::npos);
+    EXPECT_EQ(registered.find(password), std::string::npos);
+    SQLDisconnect(dbc);
+    connected = false;
+    dialogs.AnswerLogin(user, password);
+    connected = OdbcConnect(dbc, &source, false);
+    EXPECT_TRUE(connected);
+    EXPECT_EQ(dialogs.loginSources.size(), 2u);
+}
+
+TEST_F(OdbcPasswordTest, AWrongPasswordThenCancelFailsCleanly)
+{
+    dialogs.AnswerLogin(Env("PELMO_PG_PASSWORD_USER"), "wrong}; pass");
+    ui.Answer(ui::IDNO);
+    connected = OdbcConnect(dbc, &source, true);
+    EXPECT_FALSE(connected);
+    // Asked for the missing password, then again for the wrong one, which was cancelled.
+    EXPECT_EQ(dialogs.loginSources, (std::vector<std::string>{"Secure", "Secure"}));
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(dialogs.errors[0].state, "08001");
+    EXPECT_NE(dialogs.errors[0].message.find("password"), std::string::npos);
+    EXPECT_EQ(ui.Ids(), std::vector<unsigned>{ids::ConnectHelpOffer});
+    // Nothing was left half made: the handle connects again.
+    dialogs.AnswerLogin(Env("PELMO_PG_PASSWORD_USER"), Env("PELMO_PG_PASSWORD"));
+    connected = OdbcConnect(dbc, &source, false);
+    EXPECT_TRUE(connected);
 }
 
 TEST(OdbcAllocateTest, FreeingTwiceIsHarmless)

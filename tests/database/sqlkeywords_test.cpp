@@ -102,4 +102,73 @@ TEST_F(SqlNameTest, AQuotedNameNamesExactlyThatTable)
     EXPECT_TRUE(dialogs.errors.empty());
 }
 
+class SqlNameLengthTest : public ::testing::TestWithParam<TestDbms> {
+protected:
+    void SetUp() override
+    {
+        // A name of its own per database system: the driver manager keeps a name's driver a while.
+        name = "Names" + TestDbmsName(GetParam());
+        if (!registry.AddSource(GetParam(), name))
+            GTEST_SKIP() << "no PostgreSQL server";
+        ASSERT_TRUE(OdbcAllocate(&env, &dbc));
+        DSNRECORD source;
+        source.SetName(name);
+        ASSERT_TRUE(OdbcConnect(dbc, &source, false));
+    }
+    void TearDown() override
+    {
+        if (dbc != SQL_NULL_HDBC)
+            SQLDisconnect(dbc);
+        OdbcFree(&env, &dbc);
+    }
+
+    RecordingUi ui;
+    RecordingOdbcDialogs dialogs;
+    OdbcRegistry registry;
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    std::string name;
+};
+
+// PostgreSQL keeps 63 bytes of a name (of its UTF-8): a longer one would name another column.
+TEST_P(SqlNameLengthTest, NamesLongerThanTheDatabaseKeepsAreRefused)
+{
+    const bool postgres = GetParam() == TestDbms::Postgres;
+    struct Case {
+        std::string name;
+        bool onSqlite;
+        bool onPostgres;
+    };
+    const Case cases[] = {
+        {std::string(63, 'n'), true, true},
+        {std::string(64, 'n'), true, false},
+        {std::string(62, 'n') + "\xE9", true, false},  // two bytes in UTF-8
+        {std::string(61, 'n') + "\xE9", true, true},
+        {std::string(61, 'n') + "\x80", true, false},  // the euro sign: three
+        {std::string(60, 'n') + "\x80", true, true},
+        {"[" + std::string(63, 'n') + "]", true, true},
+        {std::string(kMaxSqlNameChars, 'n'), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.size());
+        std::string text;
+        EXPECT_EQ(AppendSqlName(text, c.name), postgres ? c.onPostgres : c.onSqlite);
+    }
+    // A name at the limit makes a column that the catalog gives back whole.
+    const std::string longest = std::string(postgres ? 63 : kMaxSqlNameChars, 'c');
+    std::string create = "CREATE TABLE \"Names\" (";
+    ASSERT_TRUE(AppendSqlName(create, longest));
+    create += " INTEGER)";
+    OdbcSeed(name).Exec({create});
+    DBLOCATION location;
+    location.SetTableName("Names");
+    CATCOLUMNLIST columns;
+    ASSERT_TRUE(ReadTableColumns(dbc, &location, &columns));
+    ASSERT_EQ(columns.GetCount(), 1u);
+    EXPECT_EQ(columns.GetFirst()->GetName(), longest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbms, SqlNameLengthTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
+                         [](const auto& info) { return TestDbmsName(info.param); });
+
 }  // namespace

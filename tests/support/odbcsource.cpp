@@ -45,6 +45,29 @@ std::string TestDbmsName(TestDbms dbms)
     return dbms == TestDbms::Sqlite ? "Sqlite" : "Postgres";
 }
 
+bool SourceReaches(const std::string& source, TestDbms dbms)
+{
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    bool reached = false;
+    if (SQLAllocEnv(&env) == SQL_SUCCESS && SQLAllocConnect(env, &dbc) == SQL_SUCCESS) {
+        std::string text = "DSN=" + source;
+        if (SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, nullptr, 0,
+                                           nullptr, SQL_DRIVER_NOPROMPT))) {
+            char name[64] = {};
+            SQLSMALLINT length = 0;
+            if (SQL_SUCCEEDED(SQLGetInfo(dbc, SQL_DBMS_NAME, name, sizeof name, &length)))
+                reached = std::string(name).starts_with(dbms == TestDbms::Sqlite ? "SQLite" : "PostgreSQL");
+            SQLDisconnect(dbc);
+        }
+    }
+    if (dbc != SQL_NULL_HDBC)
+        SQLFreeConnect(dbc);
+    if (env != SQL_NULL_HENV)
+        SQLFreeEnv(env);
+    return reached;
+}
+
 // odbcinst keeps the first driver list's folder for the whole process, so every registry of a
 // test program shares one, made on first use.
 const std::string& DriverFolder()

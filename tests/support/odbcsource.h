@@ -19,6 +19,13 @@ enum class TestDbms { Sqlite, Postgres };
 // For parameterised tests: "Sqlite" or "Postgres".
 std::string TestDbmsName(TestDbms dbms);
 
+// True when connecting to the registered source reaches that database system. The driver
+// manager keeps the driver it found for a source name for about 20 seconds, whatever the name
+// is registered as meanwhile, so a name used for SQLite and then for PostgreSQL in one test
+// program reaches SQLite (which makes a file named after the database in the working folder):
+// each database system's sources need names of their own.
+bool SourceReaches(const std::string& source, TestDbms dbms);
+
 class OdbcRegistry {
 public:
     OdbcRegistry();

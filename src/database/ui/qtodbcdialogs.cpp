@@ -1,5 +1,6 @@
 #include "database/ui/qtodbcdialogs.h"
 
+#include "database/ui/choosesourcewnd.h"
 #include "database/ui/sqlerrorwnd.h"
 #include "platform/uiservices/uiservices.h"
 
@@ -16,5 +17,16 @@ bool QTODBCDIALOGS::RunLogin(const std::string& source, std::string& user, std::
         return false;
     user = window.GetUser();
     password = window.GetPassword();
+    return true;
+}
+
+bool QTODBCDIALOGS::RunChooseSource(const std::string& unknown, const std::vector<std::string>& sources,
+                                    std::string& source, std::string& file)
+{
+    CHOOSESOURCEWND window(m_owner, unknown, sources);
+    if (window.DoModal() != ui::IDOK)
+        return false;
+    source = window.GetSource();
+    file = window.GetFile();
     return true;
 }

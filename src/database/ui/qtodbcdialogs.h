@@ -12,6 +12,8 @@ public:
     explicit QTODBCDIALOGS(QWidget* owner = nullptr) : m_owner(owner) {}
     void RunError(const FSQLERRORDLG& dialog) override;
     bool RunLogin(const std::string& source, std::string& user, std::string& password) override;
+    bool RunChooseSource(const std::string& unknown, const std::vector<std::string>& sources, std::string& source,
+                         std::string& file) override;
 
 private:
     QPointer<QWidget> m_owner;

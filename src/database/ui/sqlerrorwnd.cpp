@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <charconv>
+
 #include "database/sqlerrordlg.h"
 #include "platform/uiservices/uiservices.h"
 
@@ -14,6 +16,8 @@ constexpr Qt::WindowFlags kDialogFlags =
 constexpr CONTROLTEMPLATE kErrorTemplate[] = {
     {-1, CONTROLKIND::Static, "State:", 7, 7, 40, 8},
     {FSQLERRORDLG::kStateControl, CONTROLKIND::Static, "", 50, 7, 60, 8},
+    {-1, CONTROLKIND::Static, "Native error:", 120, 7, 50, 8},
+    {FSQLERRORDLG::kNativeControl, CONTROLKIND::Static, "", 172, 7, 58, 8},
     {-1, CONTROLKIND::Static, "Message:", 7, 20, 40, 8},
     {FSQLERRORDLG::kMessageControl, CONTROLKIND::Static, "", 50, 20, 180, 24},
     {-1, CONTROLKIND::Static, "While:", 7, 48, 40, 8},
@@ -52,10 +56,25 @@ void SQLERRORWND::OnInitDialog()
 {
     SetItemText(FSQLERRORDLG::kStateControl, m_error.GetState());
     SetItemText(FSQLERRORDLG::kMessageControl, m_error.GetMessage());
+    std::string native;
+    if (m_error.GetNative() != 0) {
+        char digits[24];
+        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, m_error.GetNative());
+        native.assign(digits, ec == std::errc() ? end : digits);
+    }
+    SetItemText(FSQLERRORDLG::kNativeControl, native);
     auto* context = ItemAs<QPlainTextEdit>(FSQLERRORDLG::kContextControl);
     context->setReadOnly(true);
     context->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     SetItemText(FSQLERRORDLG::kContextControl, m_error.GetContext());
+}
+
+void SQLERRORWND::OnCommand(int id)
+{
+    // OK and Cancel both close it.
+    if (id == ui::IDOK)
+        EndDialog(ui::IDOK);
+    TEMPLATEDIALOG::OnCommand(id);
 }
 
 ODBCLOGINWND::ODBCLOGINWND(QWidget* parent, const std::string& source)
@@ -83,6 +102,8 @@ void ODBCLOGINWND::OnCommand(int id)
     if (id == ui::IDOK) {
         m_user = GetItemText(User);
         m_password = GetItemText(Password);
+        EndDialog(ui::IDOK);
+        return;
     }
     TEMPLATEDIALOG::OnCommand(id);
 }

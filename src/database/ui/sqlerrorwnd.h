@@ -1,5 +1,5 @@
-// The SQL error dialog's window: the state, the driver's message and, in a multi-line box
-// that wraps, the statement or step that failed. OK and Cancel close it.
+// The SQL error dialog's window: the state, the driver's native error number, its message
+// and, in a multi-line box that wraps, the statement or step that failed. OK and Cancel close it.
 #pragma once
 
 #include "platform/uiservices/ui/templatedialog.h"
@@ -14,6 +14,7 @@ public:
 protected:
     std::span<const CONTROLTEMPLATE> Template() const override;
     void OnInitDialog() override;
+    void OnCommand(int id) override;
 
 private:
     const FSQLERRORDLG& m_error;

@@ -11,6 +11,9 @@ constexpr unsigned ImageNotWritten = 206;
 // Database connections.
 constexpr unsigned DriverVersionTooLow = 378;  // the driver's ODBC version is below 2.0
 constexpr unsigned DriverApiTooLow = 379;      // the driver's API conformance is below level 1
+constexpr unsigned ChooseSourcePrompt = 3340;  // "%1": the unknown source; offers others or a file
+constexpr unsigned ChooseSourceTitle = 3341;
+constexpr unsigned ChooseSourceFileTitle = 3342;  // the file dialog's title
 // Applications whose embedded objects keep their aspect: 49 names from 494.
 constexpr unsigned FirstKeepAspectApp = 494;
 constexpr unsigned KeepAspectAppCount = 49;
