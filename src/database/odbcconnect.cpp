@@ -414,9 +414,15 @@ bool OdbcConnect(SQLHDBC dbc, const DSNRECORD* source, bool offerHelp)
     Wipe(password);
 
     if (rc == SQL_SUCCESS_WITH_INFO) {
-        // The driver took the connection and only told something: shown, and the connection kept.
-        ShowDiagnostic(ReadDiagnostic(SQL_NULL_HENV, dbc, SQL_NULL_HSTMT), rc, "");
-    } else if (rc != SQL_SUCCESS) {
+        // A warning fails the connect like an error; without one pending the connection stands.
+        d = ReadDiagnostic(SQL_NULL_HENV, dbc, SQL_NULL_HSTMT);
+        if (!d.state.empty()) {
+            // The driver took the connection: let it go, so the handle can connect again.
+            SQLDisconnect(dbc);
+            rc = SQL_ERROR;
+        }
+    }
+    if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
         ShowDiagnostic(d, rc, "");
         if (offerHelp && ui::AfxMessageBox(ids::ConnectHelpOffer, ui::MB_YESNO) == ui::IDYES)
             ui::Services().ShowHelp(ids::ConnectHelpOffer);

@@ -496,15 +496,17 @@ protected:
     virtual std::string AddPostgres() { return registry.AddPostgresSource("PgServer"); }
 };
 
-TEST_F(OdbcServerTest, AConnectTheDriverTookWithAWarningIsKept)
+TEST_F(OdbcServerTest, AConnectTheDriverTookWithAWarningFailsAndIsLetGo)
 {
     // The driver runs the source's own settings and only warns about one it does not know.
     registry.AddSource("PgServer", "PostgreSQL", {"ConnSettings=SET no_such_setting TO 1"});
-    ASSERT_TRUE(Connect("PgServer"));
+    ASSERT_FALSE(Connect("PgServer"));
     ASSERT_EQ(dialogs.errors.size(), 1u);
     EXPECT_EQ(dialogs.errors[0].state, "01S02");
     EXPECT_NE(dialogs.errors[0].message.find("no_such_setting"), std::string::npos);
-    EXPECT_EQ(EngineQuery(dbc, "SHOW client_encoding"), "WIN1252");
+    // Disconnected, not left open: the same handle connects again once the source is sound.
+    registry.AddSource("PgServer", "PostgreSQL", {"ConnSettings="});
+    ASSERT_TRUE(Connect("PgServer"));
     EXPECT_EQ(EngineQuery(dbc, "SELECT 6 * 7"), "42");
 }
 

@@ -15,14 +15,15 @@ class SqlTextTest : public ::testing::TestWithParam<TestDbms> {
 protected:
     void SetUp() override
     {
-        if (!registry.AddSource(GetParam(), "Forms"))
+        source = "Text" + TestDbmsName(GetParam());
+        if (!registry.AddSource(GetParam(), source))
             GTEST_SKIP() << "no PostgreSQL server";
-        OdbcSeed("Forms").Exec({"CREATE TABLE \"Values\" (\"Name\" VARCHAR(40), \"Amount\" DOUBLE PRECISION, "
+        OdbcSeed(source).Exec({"CREATE TABLE \"Values\" (\"Name\" VARCHAR(40), \"Amount\" DOUBLE PRECISION, "
                                 "\"Count\" INTEGER)"});
         ASSERT_TRUE(OdbcAllocate(&env, &dbc));
-        DSNRECORD source;
-        source.SetName("Forms");
-        ASSERT_TRUE(OdbcConnect(dbc, &source, false));
+        DSNRECORD record;
+        record.SetName(source);
+        ASSERT_TRUE(OdbcConnect(dbc, &record, false));
     }
     void TearDown() override
     {
@@ -31,6 +32,7 @@ protected:
         OdbcFree(&env, &dbc);
     }
 
+    std::string source;
     OdbcRegistry registry;
     RecordingUi ui;
     RecordingOdbcDialogs dialogs;
@@ -53,7 +55,7 @@ TEST_P(SqlTextTest, BoundValuesArriveUnchanged)
         ASSERT_TRUE(stmt);
         ASSERT_TRUE(ExecuteDirect(stmt.Get(), insert)) << name;
     }
-    OdbcSeed seed("Forms");
+    OdbcSeed seed(source);
     EXPECT_EQ(seed.Query("SELECT COUNT(*) FROM \"Values\""), "5");
     for (const std::string& name : names) {
         std::string quoted;

@@ -127,11 +127,15 @@ std::string OdbcRegistry::AddPostgresSource(const std::string& name, bool passwo
 
 bool OdbcRegistry::AddSource(TestDbms dbms, const std::string& name)
 {
-    if (dbms == TestDbms::Sqlite) {
+    if (dbms == TestDbms::Sqlite)
         AddSqliteSource(name);
-        return true;
-    }
-    return !AddPostgresSource(name).empty();
+    else if (AddPostgresSource(name).empty())
+        return false;
+    // The driver manager keeps a name's driver for a while, whatever the files say later.
+    if (!SourceReaches(name, dbms))
+        ADD_FAILURE() << name << " does not reach " << TestDbmsName(dbms)
+                      << ": a name used for another database system in this program keeps its driver";
+    return true;
 }
 
 void OdbcRegistry::AddSource(const std::string& name, const std::string& driver,

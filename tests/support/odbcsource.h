@@ -38,7 +38,9 @@ public:
     // password role (its password not registered: connecting asks for it). Returns the
     // database's name, empty when no server runs (the test then skips).
     std::string AddPostgresSource(const std::string& name, bool passwordRole = false);
-    // Either of the above; false when that database system is not available.
+    // Either of the above; false when that database system is not available. The test fails
+    // when the name does not reach that system: the driver manager keeps the driver it first
+    // found for a name, so each system needs names of its own within a test program.
     bool AddSource(TestDbms dbms, const std::string& name);
     // Registers a source with the given driver entry and further lines ("Key=Value").
     void AddSource(const std::string& name, const std::string& driver, const std::vector<std::string>& lines);
