@@ -124,6 +124,18 @@ bool RunStatement(SQLHDBC dbc, SQLTEXT text)
     return ExecuteDirect(stmt.Get(), text);
 }
 
+// SQLite refuses to drop an indexed column: the index this program made for it goes first (in
+// the same transaction). Other systems drop a column's indexes with it.
+bool DropOwnIndexOf(SQLHDBC dbc, const std::string& column)
+{
+    if (ConnectedDbms() != DbmsKind::Sqlite)
+        return true;
+    SQLTEXT text("DROP INDEX IF EXISTS ");
+    if (!text.AppendName(column + std::string(kIndexSuffix)))
+        return true;  // no such index can exist
+    return RunStatement(dbc, std::move(text));
+}
+
 // Whether the table already has a unique index on exactly the key column.
 bool HasUniqueIndexOn(SQLHDBC dbc, const DBLOCATION& location, const std::string& key, bool& found)
 {
@@ -489,7 +501,7 @@ bool DATALINK::SynchroniseTable(DOCFIELDSOURCE* fields, SQLHDBC dbc)
         if (hasRow) {
             // The field changed its class: its old column goes (when the table still has it).
             if (!catalogRead || catalog.FindByName(mapped.GetName())) {
-                if (!RunStatement(dbc, GetDropColumnText(&mapped, false)))
+                if (!DropOwnIndexOf(dbc, mapped.GetName()) || !RunStatement(dbc, GetDropColumnText(&mapped, false)))
                     return false;
             }
             if (!RunStatement(dbc, GetAddColumnText(c)) || !UpdateMappingRow(c, dbc))
@@ -504,7 +516,7 @@ bool DATALINK::SynchroniseTable(DOCFIELDSOURCE* fields, SQLHDBC dbc)
                 if (stale) {
                     COLDESC old;
                     old.SetFromCatalog(*stale);
-                    if (!RunStatement(dbc, GetDropColumnText(&old, false)))
+                    if (!DropOwnIndexOf(dbc, old.GetName()) || !RunStatement(dbc, GetDropColumnText(&old, false)))
                         return false;
                 }
                 if (!RunStatement(dbc, GetAddColumnText(c)))

@@ -50,18 +50,20 @@ class DataLinkSyncTest : public ::testing::TestWithParam<TestDbms> {
 protected:
     void SetUp() override
     {
-        if (!registry.AddSource(GetParam(), "Forms"))
+        // A name of each system's own: the driver manager keeps what it read of a source.
+        source = "Forms" + TestDbmsName(GetParam());
+        if (!registry.AddSource(GetParam(), source))
             GTEST_SKIP() << "no PostgreSQL server";
         Seed({"CREATE TABLE \"QVDATATABLE\" (\"QVUNIQUEKEY\" INTEGER)",
               "CREATE TABLE \"QVCOLNAMES\" (\"FieldTag\" INTEGER, \"ColumnName\" VARCHAR(255), \"FieldType\" SMALLINT, "
               "\"NextUnique\" INTEGER, \"Owner\" VARCHAR(255), \"ImageFile\" VARCHAR(255))",
               "INSERT INTO \"QVCOLNAMES\" (\"FieldTag\", \"NextUnique\") VALUES (-1, 1)"});
         ASSERT_TRUE(OdbcAllocate(&env, &dbc));
-        DSNRECORD source;
-        source.SetName("Forms");
-        ASSERT_TRUE(OdbcConnect(dbc, &source, false));
+        DSNRECORD record;
+        record.SetName(source);
+        ASSERT_TRUE(OdbcConnect(dbc, &record, false));
         link.SetOwnTable(true);
-        link.GetSource().SetName("Forms");
+        link.GetSource().SetName(source);
         link.GetLocation().SetTableName("QVDATATABLE");
         form.fields = {{"Customer", valueclass::ShortText, true},
                        {"Notes", valueclass::LongText, true},
@@ -75,8 +77,8 @@ protected:
     }
 
     bool Postgres() const { return GetParam() == TestDbms::Postgres; }
-    void Seed(const std::vector<std::string>& statements) { OdbcSeed("Forms").Exec(statements); }
-    std::string Query(const std::string& sql) { return OdbcSeed("Forms").Query(sql); }
+    void Seed(const std::vector<std::string>& statements) { OdbcSeed(source).Exec(statements); }
+    std::string Query(const std::string& sql) { return OdbcSeed(source).Query(sql); }
 
     bool Synchronise()
     {
@@ -129,6 +131,7 @@ protected:
     }
 
     OdbcRegistry registry;
+    std::string source;
     RecordingUi ui;
     RecordingOdbcDialogs dialogs;
     SQLHENV env = SQL_NULL_HENV;
@@ -181,7 +184,7 @@ TEST_P(DataLinkSyncTest, EachValueClassGetsAColumnOfItsClass)
         ++tag;
         EXPECT_EQ(ColumnCount(column), 1) << column;
         EXPECT_EQ(MappingRow(tag), std::string(column) + "/" + std::to_string(ValueClassToSqlType(valueClass)));
-        // Booleans read back as text from a server whose driver keeps them as characters.
+        // The PostgreSQL driver reads booleans as characters unless the connection asks it not to.
         if (!(Postgres() && valueClass == valueclass::Boolean)) {
             EXPECT_EQ(CatalogClass(column), valueClass) << column;
         }
@@ -261,35 +264,42 @@ TEST_P(DataLinkSyncTest, ANewFieldWhoseRowIsRefusedGetsNoColumn)
 }
 
 // An unmapped column already named for the field is kept when it holds the field's class of
-// values, and replaced only when it holds another.
+// values, and replaced only when it holds another. Types compare by class: a PostgreSQL
+// DOUBLE PRECISION reads back as SQL_FLOAT, yet it holds numbers.
 TEST_P(DataLinkSyncTest, AnUnmappedColumnNamedForTheField)
 {
     struct Case {
+        int tag;
+        const char* column;  // the stale column, in lower case
         const char* type;
         const char* value;
+        const char* readBack;
         bool kept;
+        const char* fullName;  // what the field's column is called otherwise
+        int sqlType;
     };
-    const Case cases[] = {{"VARCHAR(40)", "'Smith'", true}, {"DOUBLE PRECISION", "7.5", false}};
+    const Case cases[] = {
+        {1, "customerst", "VARCHAR(40)", "'Smith'", "Smith", true, "CustomerST", SQL_VARCHAR},
+        {1, "customerst", "DOUBLE PRECISION", "7.5", "", false, "CustomerST", SQL_VARCHAR},
+        {1, "customerst", "TEXT", "'Long'", "", false, "CustomerST", SQL_VARCHAR},
+        {3, "amountn", "DOUBLE PRECISION", "7.5", "7.5", true, "AmountN", SQL_DOUBLE},
+        {3, "amountn", "VARCHAR(40)", "'7.5'", "", false, "AmountN", SQL_DOUBLE},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(std::string(c.column) + " " + c.type);
         Seed({"DROP TABLE \"QVDATATABLE\"", "DELETE FROM \"QVCOLNAMES\" WHERE \"FieldTag\" <> -1",
-              std::string("CREATE TABLE \"QVDATATABLE\" (\"QVUNIQUEKEY\" INTEGER, \"customerst\" ") + c.type + ")",
+              std::string("CREATE TABLE \"QVDATATABLE\" (\"QVUNIQUEKEY\" INTEGER, \"") + c.column + "\" " + c.type + ")",
               std::string("INSERT INTO \"QVDATATABLE\" VALUES (1, ") + c.value + ")"});
         dialogs.errors.clear();
         ASSERT_TRUE(Synchronise());
         EXPECT_TRUE(dialogs.errors.empty());
-        if (c.kept) {
-            EXPECT_EQ(ColumnCount("customerst"), 1);
-            EXPECT_EQ(Query("SELECT \"customerst\" FROM \"QVDATATABLE\""), "Smith");
-            EXPECT_EQ(MappingRow(1), "customerst/12");
-            EXPECT_EQ(link.GetColumns().FindByTag(1)->GetName(), "customerst");
-        } else {
-            EXPECT_EQ(ColumnCount("customerst"), 0);
-            EXPECT_EQ(ColumnCount("CustomerST"), 1);
-            EXPECT_EQ(Query("SELECT \"CustomerST\" FROM \"QVDATATABLE\""), "NULL");
-            EXPECT_EQ(MappingRow(1), "CustomerST/12");
-            EXPECT_EQ(CatalogClass("CustomerST"), valueclass::ShortText);
-        }
+        const std::string name = c.kept ? c.column : c.fullName;
+        EXPECT_EQ(ColumnCount(c.column), c.kept ? 1 : 0);
+        EXPECT_EQ(ColumnCount(name), 1);
+        EXPECT_EQ(Query("SELECT \"" + name + "\" FROM \"QVDATATABLE\""), c.kept ? c.readBack : "NULL");
+        EXPECT_EQ(MappingRow(c.tag), name + "/" + std::to_string(c.sqlType));
+        EXPECT_EQ(link.GetColumns().FindByTag(uint16_t(c.tag))->GetName(), name);
+        EXPECT_EQ(TableColumnCount(), 4);
     }
 }
 
@@ -489,6 +499,21 @@ TEST_P(DataLinkSyncTest, NewlyIndexedFieldsGetAnIndex)
     EXPECT_FALSE(link.WasIndexedField(1));
     EXPECT_FALSE(link.IsIndexedField(DATALINK::kEmptyIndexSlot));
     EXPECT_FALSE(link.WasIndexedField(DATALINK::kEmptyIndexSlot));
+}
+
+// An indexed column can still change its type; its index goes with it.
+TEST_P(DataLinkSyncTest, AnIndexedColumnChangesItsType)
+{
+    link.SetIndexSlots({3, DATALINK::kEmptyIndexSlot, DATALINK::kEmptyIndexSlot, DATALINK::kEmptyIndexSlot});
+    ASSERT_TRUE(Synchronise());
+    EXPECT_EQ(IndexCount("AmountNUnique"), 1);
+    form.fields[2].valueClass = valueclass::ShortText;
+    ASSERT_TRUE(Synchronise());
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(ColumnCount("AmountN"), 0);
+    EXPECT_EQ(ColumnCount("AmountST"), 1);
+    EXPECT_EQ(IndexCount("AmountNUnique"), 0);
+    EXPECT_EQ(MappingRow(3), "AmountST/12");
 }
 
 // The counter's keys stay unique only with a unique index on the key column: one is made when
