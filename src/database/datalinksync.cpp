@@ -230,9 +230,8 @@ bool IsUsableMapping(SQLLEN tagInd, SQLLEN nameInd, SQLLEN typeInd, const char* 
 {
     if (tagInd == SQL_NULL_DATA || nameInd == SQL_NULL_DATA || typeInd == SQL_NULL_DATA)
         return false;
-    if (nameInd < 0 && nameInd != SQL_NTS)
-        return false;
-    if (nameInd > SQLLEN(COLDESC::kNameChars))
+    // A name cut to the buffer would name another column.
+    if (nameInd < 0 || nameInd > SQLLEN(COLDESC::kNameChars))
         return false;
     return name[0] != 0 && IsUsableName(name);
 }

@@ -174,8 +174,14 @@ TEST_P(DataLinkSyncTest, EachValueClassGetsAColumnOfItsClass)
 {
     form.fields = {{"Name", valueclass::ShortText, true}, {"Memo", valueclass::LongText, true},
                    {"Total", valueclass::Number, true},   {"Paid", valueclass::Boolean, true},
-                   {"Due", valueclass::DateTime, true},   {"Logo", valueclass::Binary, true}};
+                   {"Due", valueclass::DateTime, true},   {"Logo", valueclass::Binary, true},
+                   {"Broken", valueclass::None, true}};
     ASSERT_TRUE(Synchronise());
+    // A field without a data type has nothing to keep: no column, no row.
+    EXPECT_EQ(link.GetColumns().FindByTag(7), nullptr);
+    EXPECT_EQ(link.GetColumns().GetCount(), 7);
+    EXPECT_EQ(TableColumnCount(), 7);
+    EXPECT_EQ(MappingRowCount(), 6);
     const std::pair<const char*, int16_t> expected[] = {
         {"NameST", valueclass::ShortText}, {"MemoLT", valueclass::LongText}, {"TotalN", valueclass::Number},
         {"PaidB", valueclass::Boolean},    {"DueD", valueclass::DateTime},   {"LogoBin", valueclass::Binary}};
@@ -339,6 +345,25 @@ TEST_P(DataLinkSyncTest, MappingOnlyNeedsARowForEveryField)
     }
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_TRUE(ui.Ids().empty());
+}
+
+// A row written with another SQL type of the field's class still maps the field.
+TEST_P(DataLinkSyncTest, ARowOfAnotherTypeOfTheSameClassMaps)
+{
+    Seed({"ALTER TABLE \"QVDATATABLE\" ADD \"Total\" DOUBLE PRECISION",
+          "INSERT INTO \"QVDATATABLE\" VALUES (1, 3.25)",
+          "INSERT INTO \"QVCOLNAMES\" (\"FieldTag\", \"ColumnName\", \"FieldType\") VALUES (1, 'Total', 6)"});
+    form.fields = {{"Amount", valueclass::Number, true}};
+    DATALINK other;
+    other.GetLocation().SetTableName("QVDATATABLE");
+    ASSERT_TRUE(Map(other));
+    EXPECT_EQ(Names(other.GetColumns()), (std::vector<std::string>{"QVUNIQUEKEY", "Total"}));
+    ASSERT_TRUE(Synchronise());
+    EXPECT_EQ(Names(link.GetColumns()), (std::vector<std::string>{"QVUNIQUEKEY", "Total"}));
+    EXPECT_EQ(MappingRow(1), "Total/6");
+    EXPECT_EQ(Query("SELECT \"Total\" FROM \"QVDATATABLE\""), "3.25");
+    EXPECT_EQ(TableColumnCount(), 2);
+    EXPECT_TRUE(dialogs.errors.empty());
 }
 
 TEST_P(DataLinkSyncTest, WithoutTheKeyColumnNothingIsDone)
