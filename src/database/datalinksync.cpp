@@ -124,6 +124,23 @@ bool RunStatement(SQLHDBC dbc, SQLTEXT text)
     return ExecuteDirect(stmt.Get(), text);
 }
 
+// The index this program makes for a column: named by the column and "Unique"; empty when a
+// name cannot be written.
+SQLTEXT IndexText(bool unique, const std::string& table, const std::string& column)
+{
+    SQLTEXT text(unique ? "CREATE UNIQUE INDEX " : "CREATE INDEX ");
+    if (!text.AppendName(column + std::string(kIndexSuffix)))
+        return {};
+    text.Append(" ON ");
+    if (!text.AppendName(table))
+        return {};
+    text.Append(" (");
+    if (!text.AppendName(column))
+        return {};
+    text.Append(" )");
+    return text;
+}
+
 // SQLite refuses to drop an indexed column: the index this program made for it goes first (in
 // the same transaction). Other systems drop a column's indexes with it.
 bool DropOwnIndexOf(SQLHDBC dbc, const std::string& column)
@@ -211,17 +228,7 @@ bool EnsureUniqueKeyIndex(SQLHDBC dbc, const DBLOCATION& location, const std::st
         return false;
     if (found)
         return true;
-    SQLTEXT text("CREATE UNIQUE INDEX ");
-    if (!text.AppendName(key + std::string(kIndexSuffix)))
-        return false;
-    text.Append(" ON ");
-    if (!text.AppendName(location.GetTableName()))
-        return false;
-    text.Append(" (");
-    if (!text.AppendName(key))
-        return false;
-    text.Append(" )");
-    return RunStatement(dbc, std::move(text));
+    return RunStatement(dbc, IndexText(true, location.GetTableName(), key));
 }
 
 // The mapping row's column must be a name this program can use again; anything else counts as
@@ -420,17 +427,7 @@ bool DATALINK::InsertMappingRow(const COLDESC* column, SQLHDBC dbc)
 
 bool DATALINK::CreateIndex(const COLDESC* column, SQLHDBC dbc)
 {
-    SQLTEXT text("CREATE INDEX ");
-    if (!text.AppendName(column->GetName() + std::string(kIndexSuffix)))
-        return false;
-    text.Append(" ON ");
-    if (!text.AppendName(m_location.GetTableName()))
-        return false;
-    text.Append(" (");
-    if (!text.AppendName(column->GetName()))
-        return false;
-    text.Append(" )");
-    return RunStatement(dbc, std::move(text));
+    return RunStatement(dbc, IndexText(false, m_location.GetTableName(), column->GetName()));
 }
 
 bool DATALINK::IsIndexedField(uint16_t tag) const
