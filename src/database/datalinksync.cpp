@@ -471,6 +471,9 @@ bool DATALINK::SynchroniseTable(DOCFIELDSOURCE* fields, SQLHDBC dbc)
     if (!catalogRead)
         catalog.RemoveAll();
 
+    // Where the driver cannot take back a schema change, each statement stands on its own.
+    const bool atomic = ODBCTRANSACTION::CoversSchemaChanges(dbc);
+
     // A name the database cannot take stops the whole operation before anything changes.
     for (const COLDESC* c = form.GetFirst(); c; c = c->GetNext())
         if (!c->IsKey() && !IsUsableName(FullName(*c)))
@@ -491,7 +494,7 @@ bool DATALINK::SynchroniseTable(DOCFIELDSOURCE* fields, SQLHDBC dbc)
         }
         // Each field's changes take effect together or not at all: a failure keeps the old
         // column, its values and its mapping row.
-        ODBCTRANSACTION transaction(dbc);
+        ODBCTRANSACTION transaction(dbc, atomic);
         if (!transaction.Started())
             return false;
         if (hasRow) {

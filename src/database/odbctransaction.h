@@ -7,12 +7,16 @@
 
 class ODBCTRANSACTION {
 public:
-    // Turns autocommit off; a failure is reported and leaves the object not started.
-    explicit ODBCTRANSACTION(SQLHDBC dbc);
+    // Turns autocommit off; a failure is reported and leaves the object not started. An
+    // inactive transaction changes nothing: each statement then takes effect on its own.
+    explicit ODBCTRANSACTION(SQLHDBC dbc, bool active = true);
     // Rolls back what was not committed.
     ~ODBCTRANSACTION();
     ODBCTRANSACTION(const ODBCTRANSACTION&) = delete;
     ODBCTRANSACTION& operator=(const ODBCTRANSACTION&) = delete;
+
+    // Whether the driver can take back schema changes (ALTER TABLE) with the rest.
+    static bool CoversSchemaChanges(SQLHDBC dbc);
 
     bool Started() const { return m_started; }
     // False after the report of a failed commit (the statements are then rolled back).
@@ -22,6 +26,7 @@ private:
     void End(SQLUSMALLINT completion);
 
     SQLHDBC m_dbc;
+    bool m_active;
     bool m_started = false;
     bool m_ended = false;
 };

@@ -15,6 +15,7 @@
 #include "database/docfieldsource.h"
 #include "database/dsnrecord.h"
 #include "database/odbcconnect.h"
+#include "database/odbctransaction.h"
 #include "document/core/enginestrings.h"
 #include "fields/valueclass.h"
 #include "support/fakeformfields.h"
@@ -229,6 +230,8 @@ TEST_P(DataLinkSyncTest, AFailedTypeChangeKeepsTheOldColumn)
           "INSERT INTO \"QVCOLNAMES\" SELECT * FROM \"OldNames\"", "DROP TABLE \"OldNames\""},
          0},
     };
+    // Both systems take back schema changes with the rest.
+    ASSERT_TRUE(ODBCTRANSACTION::CoversSchemaChanges(dbc));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Seed({"DROP TABLE \"QVDATATABLE\"", "DELETE FROM \"QVCOLNAMES\" WHERE \"FieldTag\" <> -1",
