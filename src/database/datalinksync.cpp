@@ -243,16 +243,17 @@ bool IsUsableMapping(SQLLEN tagInd, SQLLEN nameInd, SQLLEN typeInd, const char* 
     return name[0] != 0 && IsUsableName(name);
 }
 
+// A lookup finds a row, finds none, or fails (reported).
+enum class MAPPING { Found, Missing, Failed };
+
 // Reads the first usable mapping row of the field that the text selects into out.
-bool ReadMapping(SQLHDBC dbc, SQLTEXT text, int16_t fieldTag, COLDESC* out)
+MAPPING ReadMapping(SQLHDBC dbc, SQLTEXT text, int16_t fieldTag, COLDESC* out)
 {
     if (text.Empty())
-        return false;
+        return MAPPING::Failed;
     ODBCSTATEMENT stmt(dbc);
-    if (!stmt)
-        return false;
-    if (!ExecuteDirect(stmt.Get(), text))
-        return false;
+    if (!stmt || !ExecuteDirect(stmt.Get(), text))
+        return MAPPING::Failed;
     SQLSMALLINT tag = 0, type = 0;
     char name[COLDESC::kNameChars + 1] = {};
     SQLLEN tagInd = 0, nameInd = 0, typeInd = 0;
@@ -262,23 +263,23 @@ bool ReadMapping(SQLHDBC dbc, SQLTEXT text, int16_t fieldTag, COLDESC* out)
     if (rc == SQL_SUCCESS)
         rc = SQLBindCol(stmt.Get(), 3, SQL_C_SSHORT, &type, 0, &typeInd);
     if (rc != SQL_SUCCESS && !ReportStmtError(stmt.Get(), rc, text.Text()))
-        return false;
+        return MAPPING::Failed;
     for (;;) {
         tag = type = 0;
         name[0] = 0;
         rc = SQLFetch(stmt.Get());
         if (rc == SQL_NO_DATA_FOUND)
-            return false;
+            return MAPPING::Missing;
         if (rc != SQL_SUCCESS && rc != SQL_SUCCESS_WITH_INFO) {
             ReportStmtError(stmt.Get(), rc, text.Text());
-            return false;
+            return MAPPING::Failed;
         }
         if (tag != fieldTag || !IsUsableMapping(tagInd, nameInd, typeInd, name))
             continue;
         out->SetFieldTag(tag);
         out->SetName(std::string_view(name, strnlen(name, sizeof name)));
         out->SetSqlType(type);
-        return true;
+        return MAPPING::Found;
     }
 }
 
@@ -405,14 +406,14 @@ bool DATALINK::LookupMapping(int16_t fieldTag, int16_t sqlType, COLDESC* out, SQ
 {
     if (fieldTag == -1)
         return false;
-    return ReadMapping(dbc, GetMappingSelectText(fieldTag, sqlType), fieldTag, out);
+    return ReadMapping(dbc, GetMappingSelectText(fieldTag, sqlType), fieldTag, out) == MAPPING::Found;
 }
 
 bool DATALINK::LookupMappingByTag(int16_t fieldTag, COLDESC* out, SQLHDBC dbc)
 {
     if (fieldTag == -1)
         return false;
-    return ReadMapping(dbc, GetMappingSelectByTagText(fieldTag), fieldTag, out);
+    return ReadMapping(dbc, GetMappingSelectByTagText(fieldTag), fieldTag, out) == MAPPING::Found;
 }
 
 bool DATALINK::UpdateMappingRow(const COLDESC* column, SQLHDBC dbc)
@@ -484,8 +485,14 @@ bool DATALINK::SynchroniseTable(DOCFIELDSOURCE* fields, SQLHDBC dbc)
             continue;
         const int16_t valueClass = ValueClassOf(*c);
         COLDESC mapped;
-        const bool hasRow = LookupMapping(c->GetFieldTag(), c->GetSqlType(), &mapped, dbc) ||
-                            LookupMappingByTag(c->GetFieldTag(), &mapped, dbc);
+        // A mapping table that cannot be read stops the operation: the field may well have a row.
+        MAPPING row = ReadMapping(dbc, GetMappingSelectText(c->GetFieldTag(), c->GetSqlType()), c->GetFieldTag(),
+                                  &mapped);
+        if (row == MAPPING::Missing)
+            row = ReadMapping(dbc, GetMappingSelectByTagText(c->GetFieldTag()), c->GetFieldTag(), &mapped);
+        if (row == MAPPING::Failed)
+            return false;
+        const bool hasRow = row == MAPPING::Found;
         // Rows are compared by value class: a column read back under another code of the same
         // class still holds the field's values.
         if (hasRow && ValueClassOf(mapped) == valueClass) {

@@ -272,6 +272,20 @@ TEST_P(DataLinkSyncTest, ANewFieldWhoseRowIsRefusedGetsNoColumn)
     EXPECT_EQ(link.GetColumns().GetCount(), 0);
 }
 
+// A mapping table that cannot be read stops the operation before the table changes.
+TEST_P(DataLinkSyncTest, AnUnreadableMappingTableChangesNothing)
+{
+    Seed({"DROP TABLE \"QVCOLNAMES\""});
+    EXPECT_FALSE(Synchronise());
+    EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(TableColumnCount(), 1);
+    EXPECT_EQ(link.GetColumns().GetCount(), 0);
+    DATALINK other;
+    other.GetLocation().SetTableName("QVDATATABLE");
+    EXPECT_FALSE(Map(other));
+    EXPECT_EQ(other.GetColumns().GetCount(), 0);
+}
+
 // An unmapped column already named for the field is kept when it holds the field's class of
 // values, and replaced only when it holds another. Types compare by class: a PostgreSQL
 // DOUBLE PRECISION reads back as SQL_FLOAT, yet it holds numbers.
