@@ -290,6 +290,21 @@ void TakeColumns(COLDESCLIST& linkColumns, COLDESCLIST& form)
     linkColumns.Reorder();
 }
 
+// A short text column the table already had keeps its own length, so that a value too long
+// for it is known before it is sent.
+void TakeTextLengths(COLDESCLIST& form, const CATCOLUMNLIST& catalog)
+{
+    for (COLDESC* c = form.GetFirst(); c; c = c->GetNext()) {
+        const CATCOLUMN* column = catalog.FindByName(c->GetName());
+        // The precision counts characters; the length may count the bytes of a wider encoding.
+        if (c->IsKey() || !column || ValueClassOf(*c) != valueclass::ShortText || column->GetPrecision() <= 0 ||
+            (column->GetSqlType() != SQL_CHAR && column->GetSqlType() != SQL_VARCHAR))
+            continue;
+        c->SetCharLength(column->GetPrecision());
+        c->SetPrecision(uint32_t(column->GetPrecision()));
+    }
+}
+
 // Columns of fields without a value class cannot be stored: they get no column.
 void DropClasslessColumns(COLDESCLIST& form)
 {
@@ -535,6 +550,7 @@ bool DATALINK::SynchroniseTable(DOCFIELDSOURCE* fields, SQLHDBC dbc)
             return false;
     }
 
+    TakeTextLengths(form, catalog);
     TakeColumns(m_columns, form);
 
     for (size_t i = 0; i < kIndexSlotCount; ++i) {

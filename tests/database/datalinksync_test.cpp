@@ -321,7 +321,13 @@ TEST_P(DataLinkSyncTest, AnUnmappedColumnNamedForTheField)
         EXPECT_EQ(ColumnCount(name), 1);
         EXPECT_EQ(Query("SELECT \"" + name + "\" FROM \"QVDATATABLE\""), c.kept ? c.readBack : "NULL");
         EXPECT_EQ(MappingRow(c.tag), name + "/" + std::to_string(c.sqlType));
-        EXPECT_EQ(link.GetColumns().FindByTag(uint16_t(c.tag))->GetName(), name);
+        const COLDESC* column = link.GetColumns().FindByTag(uint16_t(c.tag));
+        ASSERT_NE(column, nullptr);
+        EXPECT_EQ(column->GetName(), name);
+        // A kept text column keeps its length; a new one has the full 255 characters.
+        if (c.sqlType == SQL_VARCHAR) {
+            EXPECT_EQ(column->GetCharLength(), c.kept ? 40 : 255);
+        }
         EXPECT_EQ(TableColumnCount(), 4);
     }
 }
