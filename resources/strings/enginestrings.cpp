@@ -309,6 +309,8 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(32908, "Put a picture from a file into the image field\nImport Picture"),
     MakeStringEntry(32932, "Please type the recipient's fax number."),
     MakeStringEntry(32936, "Could not connect to the data source. Do you want to open help on connecting to data sources?"),
+    MakeStringEntry(32937, "The form has more than 254 fields kept in the database. Only the first 254 get a column in its table."),
+    MakeStringEntry(32938, "A field's column name cannot be used in this database: it is too long or holds a control character. Rename the field."),
     MakeStringEntry(61441, "Save As"),
     MakeStringEntry(61696, "Invalid filename."),
     MakeStringEntry(61699, "Save changes to %1?"),
