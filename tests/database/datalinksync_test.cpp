@@ -191,10 +191,7 @@ TEST_P(DataLinkSyncTest, EachValueClassGetsAColumnOfItsClass)
         ++tag;
         EXPECT_EQ(ColumnCount(column), 1) << column;
         EXPECT_EQ(MappingRow(tag), std::string(column) + "/" + std::to_string(ValueClassToSqlType(valueClass)));
-        // The PostgreSQL driver reads booleans as characters unless the connection asks it not to.
-        if (!(Postgres() && valueClass == valueclass::Boolean)) {
-            EXPECT_EQ(CatalogClass(column), valueClass) << column;
-        }
+        EXPECT_EQ(CatalogClass(column), valueClass) << column;
     }
     EXPECT_TRUE(dialogs.errors.empty());
 }
