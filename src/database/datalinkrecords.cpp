@@ -22,33 +22,6 @@
 
 namespace {
 
-enum Keyword : size_t {
-    kSelect = 2,
-    kDelete = 3,
-    kFrom = 4,
-    kOrderBy = 6,
-    kUpdate = 9,
-    kSet = 10,
-    kWhere = 11,
-    kInsertInto = 20,
-    kValues = 21,
-    kEqualsParam = 32,
-    kParam = 33,
-    kMappingTable = 36,
-    kUniqueKey = 38,
-    kNextUnique = 39,
-    kFieldTag = 40,
-    kOwner = 43,
-    kImageFile = 44,
-    kImageExtension = 45,
-    kImageIdStream = 47,
-};
-
-const char* Word(Keyword k)
-{
-    return SQLKEYWORDS[k];
-}
-
 // Strings of the image-store question and of its file dialog's filter.
 constexpr unsigned kImageFilterStart = 486;
 constexpr unsigned kImageStoreMissing = 552;
@@ -81,26 +54,26 @@ bool AppendKeyCondition(SQLTEXT& text, const COLDESCLIST& columns)
     const double number = std::trunc(holder->Double());
     if (!std::isfinite(number) || number < double(INT32_MIN) || number > double(INT32_MAX))
         return false;
-    text.Append(Word(kWhere));
+    text.Append(SQLKEYWORDS[kw::Where]);
     // The key column by its own name: QVUNIQUEKEY wherever the table carries the program's key.
     if (!text.AppendName(key->GetName()))
         return false;
-    text.Append(Word(kEqualsParam));
+    text.Append(SQLKEYWORDS[kw::EqualsParam]);
     text.AddLong(int32_t(number));
     return true;
 }
 
 // "FROM "QVCOLNAMES" WHERE "FieldTag" = -1" after the select list of the special row.
-SQLTEXT SpecialRowSelect(Keyword column)
+SQLTEXT SpecialRowSelect(size_t column)
 {
-    SQLTEXT text(Word(kSelect));
-    text.AppendName(Word(column));
+    SQLTEXT text(SQLKEYWORDS[kw::Select]);
+    text.AppendName(SQLKEYWORDS[column]);
     text.Append(", ");
-    text.AppendName(Word(kFieldTag));
-    text.Append(Word(kFrom));
-    text.AppendName(Word(kMappingTable));
-    text.Append(Word(kWhere));
-    text.AppendName(Word(kFieldTag));
+    text.AppendName(SQLKEYWORDS[kw::FieldTag]);
+    text.Append(SQLKEYWORDS[kw::From]);
+    text.AppendName(SQLKEYWORDS[kw::MappingTable]);
+    text.Append(SQLKEYWORDS[kw::Where]);
+    text.AppendName(SQLKEYWORDS[kw::FieldTag]);
     text.Append(" = -1");
     return text;
 }
@@ -108,16 +81,16 @@ SQLTEXT SpecialRowSelect(Keyword column)
 // "UPDATE "QVCOLNAMES" SET " for a statement on the special row.
 SQLTEXT SpecialRowUpdate()
 {
-    SQLTEXT text(Word(kUpdate));
-    text.AppendName(Word(kMappingTable));
-    text.Append(Word(kSet));
+    SQLTEXT text(SQLKEYWORDS[kw::Update]);
+    text.AppendName(SQLKEYWORDS[kw::MappingTable]);
+    text.Append(SQLKEYWORDS[kw::Set]);
     return text;
 }
 
 void AppendSpecialRowCondition(SQLTEXT& text)
 {
-    text.Append(Word(kWhere));
-    text.AppendName(Word(kFieldTag));
+    text.Append(SQLKEYWORDS[kw::Where]);
+    text.AppendName(SQLKEYWORDS[kw::FieldTag]);
     text.Append(" = -1");
 }
 
@@ -260,17 +233,17 @@ SQLTEXT DATALINK::GetSelectText(bool /*readOnly*/, uint16_t orderTag, DBCONDITIO
     const COLDESC* first = m_columns.GetFirst();
     if (!first)
         return {};
-    SQLTEXT text(Word(kSelect));
+    SQLTEXT text(SQLKEYWORDS[kw::Select]);
     if (!AppendColumnNames(text, m_columns))
         return {};
-    text.Append(Word(kFrom));
+    text.Append(SQLKEYWORDS[kw::From]);
     if (!text.AppendName(m_location.GetTableName()))
         return {};
     // A condition that cannot be put as a clause leaves the record set unfiltered.
     if (filter && filter->fieldTag != -1)
         text.Append(filter->GetWhereText(m_columns));
     const COLDESC* order = m_columns.FindByTag(orderTag);
-    text.Append(Word(kOrderBy));
+    text.Append(SQLKEYWORDS[kw::OrderBy]);
     if (!text.AppendName((order ? order : first)->GetName()))
         return {};
     return text;
@@ -280,10 +253,10 @@ SQLTEXT DATALINK::GetUpdateText(DOCFIELDSOURCE* fields) const
 {
     if (!fields)
         return {};
-    SQLTEXT text(Word(kUpdate));
+    SQLTEXT text(SQLKEYWORDS[kw::Update]);
     if (!text.AppendName(m_location.GetTableName()))
         return {};
-    text.Append(Word(kSet));
+    text.Append(SQLKEYWORDS[kw::Set]);
     bool any = false;
     for (const COLDESC* c = m_columns.GetFirst(); c; c = c->GetNext()) {
         // The key serves no field; a column without a field has nothing to change.
@@ -293,7 +266,7 @@ SQLTEXT DATALINK::GetUpdateText(DOCFIELDSOURCE* fields) const
             text.Append(",");
         if (!text.AppendName(c->GetName()))
             return {};
-        text.Append(Word(kEqualsParam));
+        text.Append(SQLKEYWORDS[kw::EqualsParam]);
         any = true;
     }
     // Nothing changed: no statement, rather than one with an empty SET list.
@@ -306,17 +279,17 @@ SQLTEXT DATALINK::GetInsertText() const
 {
     if (!m_columns.GetFirst())
         return {};
-    SQLTEXT text(Word(kInsertInto));
+    SQLTEXT text(SQLKEYWORDS[kw::InsertInto]);
     if (!text.AppendName(m_location.GetTableName()))
         return {};
     text.Append("( ");
     if (!AppendColumnNames(text, m_columns))
         return {};
-    text.Append(" )").Append(Word(kValues)).Append("( ");
+    text.Append(" )").Append(SQLKEYWORDS[kw::Values]).Append("( ");
     for (const COLDESC* c = m_columns.GetFirst(); c; c = c->GetNext()) {
         if (c != m_columns.GetFirst())
             text.Append(", ");
-        text.Append(Word(kParam));
+        text.Append(SQLKEYWORDS[kw::Parameter]);
     }
     text.Append(" )");
     return text;
@@ -324,8 +297,8 @@ SQLTEXT DATALINK::GetInsertText() const
 
 SQLTEXT DATALINK::GetDeleteText() const
 {
-    SQLTEXT text(Word(kDelete));
-    text.Append(Word(kFrom));
+    SQLTEXT text(SQLKEYWORDS[kw::Delete]);
+    text.Append(SQLKEYWORDS[kw::From]);
     if (!text.AppendName(m_location.GetTableName()) || !AppendKeyCondition(text, m_columns))
         return {};
     return text;
@@ -333,15 +306,15 @@ SQLTEXT DATALINK::GetDeleteText() const
 
 SQLTEXT DATALINK::GetCounterSelectText() const
 {
-    return SpecialRowSelect(kNextUnique);
+    return SpecialRowSelect(kw::NextUnique);
 }
 
 SQLTEXT DATALINK::GetCounterUpdateText(uint32_t value) const
 {
     SQLTEXT text = SpecialRowUpdate();
-    text.AppendName(Word(kNextUnique));
+    text.AppendName(SQLKEYWORDS[kw::NextUnique]);
     text.Append(" = ");
-    text.AppendName(Word(kNextUnique));
+    text.AppendName(SQLKEYWORDS[kw::NextUnique]);
     text.Append(" + ?");
     text.AddLong(int32_t(value > uint32_t(INT32_MAX) ? uint32_t(INT32_MAX) : value));
     AppendSpecialRowCondition(text);
@@ -350,19 +323,19 @@ SQLTEXT DATALINK::GetCounterUpdateText(uint32_t value) const
 
 SQLTEXT DATALINK::GetOwnerSelectText() const
 {
-    return SpecialRowSelect(kOwner);
+    return SpecialRowSelect(kw::Owner);
 }
 
 SQLTEXT DATALINK::GetImageFileSelectText() const
 {
-    return SpecialRowSelect(kImageFile);
+    return SpecialRowSelect(kw::ImageFile);
 }
 
 SQLTEXT DATALINK::GetImageFileUpdateText(const std::string& path) const
 {
     SQLTEXT text = SpecialRowUpdate();
-    text.AppendName(Word(kImageFile));
-    text.Append(Word(kEqualsParam));
+    text.AppendName(SQLKEYWORDS[kw::ImageFile]);
+    text.Append(SQLKEYWORDS[kw::EqualsParam]);
     text.AddText(path);
     AppendSpecialRowCondition(text);
     return text;
@@ -454,7 +427,7 @@ bool DATALINK::IsImageStore(const std::string& path)
     std::unique_ptr<stg::Storage> storage = stg::Storage::Open(path, mode);
     if (!storage)
         return false;
-    std::unique_ptr<stg::Stream> stream = storage->OpenStream(SQLKEYWORDS[kImageIdStream], mode);
+    std::unique_ptr<stg::Stream> stream = storage->OpenStream(SQLKEYWORDS[kw::ImageIdStream], mode);
     if (!stream)
         return false;
     uint8_t bytes[4] = {};
@@ -468,7 +441,7 @@ bool DATALINK::IsImageStore(const std::string& path)
 bool DATALINK::ChooseImageFile(std::string& path)
 {
     const std::string filter =
-        EngineStrings().Load(kImageFilterStart) + SQLKEYWORDS[kImageExtension] + EngineStrings().Load(kImageFilterEnd);
+        EngineStrings().Load(kImageFilterStart) + SQLKEYWORDS[kw::ImageExtension] + EngineStrings().Load(kImageFilterEnd);
     std::string chosen;
     if (!ui::Services().GetOpenFileName("", "", filter, chosen) || chosen.empty())
         return false;

@@ -26,33 +26,6 @@
 
 namespace {
 
-// Entries of SQLKEYWORDS used here.
-enum KW : size_t {
-    kSelect = 2,
-    kFrom = 4,
-    kUpdate = 9,
-    kSet = 10,
-    kWhere = 11,
-    kAnd = 12,
-    kInsertInto = 20,
-    kValues = 21,
-    kAlterTable = 22,
-    kAdd = 23,
-    kDropColumn = 24,
-    kEqualsParam = 32,
-    kParam = 33,
-    kMappingTable = 36,
-    kDataTable = 37,
-    kFieldTag = 40,
-    kColumnName = 41,
-    kFieldType = 42,
-};
-
-const char* Kw(KW entry)
-{
-    return SQLKEYWORDS[entry];
-}
-
 constexpr std::string_view kIndexSuffix = "Unique";
 
 int16_t ValueClassOf(const COLDESC& column)
@@ -72,7 +45,7 @@ const char* ColumnTypeText(int16_t valueClass)
                                                 " TIMESTAMP ", " BYTEA "};
     // Everything else gets the keyword table's types, in the order of the classes but for
     // the date, which the table keeps before the number.
-    static constexpr KW kOther[] = {KW(26), KW(27), KW(29), KW(30), KW(28), KW(31)};
+    static constexpr size_t kOther[] = {kw::Text, kw::LongText, kw::Double, kw::Bit, kw::Timestamp, kw::VarBinary};
     switch (ConnectedDbms()) {
     case DbmsKind::Sqlite:
         return kSqlite[i];
@@ -81,7 +54,7 @@ const char* ColumnTypeText(int16_t valueClass)
     case DbmsKind::Other:
         break;
     }
-    return Kw(kOther[i]);
+    return SQLKEYWORDS[kOther[i]];
 }
 
 std::string CodeOf(const COLDESC& column)
@@ -327,9 +300,9 @@ SQLTEXT DATALINK::GetAddColumnText(COLDESC* column) const
     if (!type || !IsUsableName(name))
         return {};
     column->SetName(name);
-    SQLTEXT text(Kw(kAlterTable));
-    text.AppendName(Kw(kDataTable));
-    text.Append(Kw(kAdd));
+    SQLTEXT text(SQLKEYWORDS[kw::AlterTable]);
+    text.AppendName(SQLKEYWORDS[kw::DataTable]);
+    text.Append(SQLKEYWORDS[kw::Add]);
     text.AppendName(name);
     text.Append(type);
     return text;
@@ -338,9 +311,9 @@ SQLTEXT DATALINK::GetAddColumnText(COLDESC* column) const
 SQLTEXT DATALINK::GetDropColumnText(const COLDESC* column, bool withCode) const
 {
     const std::string name = withCode ? FullName(*column) : column->GetName();
-    SQLTEXT text(Kw(kAlterTable));
-    text.AppendName(Kw(kDataTable));
-    text.Append(Kw(kDropColumn));
+    SQLTEXT text(SQLKEYWORDS[kw::AlterTable]);
+    text.AppendName(SQLKEYWORDS[kw::DataTable]);
+    text.Append(SQLKEYWORDS[kw::DropColumn]);
     if (!text.AppendName(name))
         return {};
     return text;
@@ -348,17 +321,17 @@ SQLTEXT DATALINK::GetDropColumnText(const COLDESC* column, bool withCode) const
 
 SQLTEXT DATALINK::GetMappingSelectByTagText(int16_t fieldTag) const
 {
-    SQLTEXT text(Kw(kSelect));
-    text.AppendName(Kw(kFieldTag));
+    SQLTEXT text(SQLKEYWORDS[kw::Select]);
+    text.AppendName(SQLKEYWORDS[kw::FieldTag]);
     text.Append(", ");
-    text.AppendName(Kw(kColumnName));
+    text.AppendName(SQLKEYWORDS[kw::ColumnName]);
     text.Append(", ");
-    text.AppendName(Kw(kFieldType));
-    text.Append(Kw(kFrom));
-    text.AppendName(Kw(kMappingTable));
-    text.Append(Kw(kWhere));
-    text.AppendName(Kw(kFieldTag));
-    text.Append(Kw(kEqualsParam));
+    text.AppendName(SQLKEYWORDS[kw::FieldType]);
+    text.Append(SQLKEYWORDS[kw::From]);
+    text.AppendName(SQLKEYWORDS[kw::MappingTable]);
+    text.Append(SQLKEYWORDS[kw::Where]);
+    text.AppendName(SQLKEYWORDS[kw::FieldTag]);
+    text.Append(SQLKEYWORDS[kw::EqualsParam]);
     text.AddLong(fieldTag);
     return text;
 }
@@ -366,9 +339,9 @@ SQLTEXT DATALINK::GetMappingSelectByTagText(int16_t fieldTag) const
 SQLTEXT DATALINK::GetMappingSelectText(int16_t fieldTag, int16_t sqlType) const
 {
     SQLTEXT text = GetMappingSelectByTagText(fieldTag);
-    text.Append(Kw(kAnd));
-    text.AppendName(Kw(kFieldType));
-    text.Append(Kw(kEqualsParam));
+    text.Append(SQLKEYWORDS[kw::And]);
+    text.AppendName(SQLKEYWORDS[kw::FieldType]);
+    text.Append(SQLKEYWORDS[kw::EqualsParam]);
     text.AddShort(sqlType);
     return text;
 }
@@ -377,19 +350,19 @@ SQLTEXT DATALINK::GetMappingUpdateText(const COLDESC* column) const
 {
     if (!IsUsableName(column->GetName()))
         return {};
-    SQLTEXT text(Kw(kUpdate));
-    text.AppendName(Kw(kMappingTable));
-    text.Append(Kw(kSet));
-    text.AppendName(Kw(kColumnName));
-    text.Append(Kw(kEqualsParam));
+    SQLTEXT text(SQLKEYWORDS[kw::Update]);
+    text.AppendName(SQLKEYWORDS[kw::MappingTable]);
+    text.Append(SQLKEYWORDS[kw::Set]);
+    text.AppendName(SQLKEYWORDS[kw::ColumnName]);
+    text.Append(SQLKEYWORDS[kw::EqualsParam]);
     text.AddText(column->GetName());
     text.Append(", ");
-    text.AppendName(Kw(kFieldType));
-    text.Append(Kw(kEqualsParam));
+    text.AppendName(SQLKEYWORDS[kw::FieldType]);
+    text.Append(SQLKEYWORDS[kw::EqualsParam]);
     text.AddShort(column->GetSqlType());
-    text.Append(Kw(kWhere));
-    text.AppendName(Kw(kFieldTag));
-    text.Append(Kw(kEqualsParam));
+    text.Append(SQLKEYWORDS[kw::Where]);
+    text.AppendName(SQLKEYWORDS[kw::FieldTag]);
+    text.Append(SQLKEYWORDS[kw::EqualsParam]);
     text.AddLong(column->GetFieldTag());
     return text;
 }
@@ -398,17 +371,17 @@ SQLTEXT DATALINK::GetMappingInsertText(const COLDESC* column) const
 {
     if (!IsUsableName(column->GetName()))
         return {};
-    SQLTEXT text(Kw(kInsertInto));
-    text.AppendName(Kw(kMappingTable));
+    SQLTEXT text(SQLKEYWORDS[kw::InsertInto]);
+    text.AppendName(SQLKEYWORDS[kw::MappingTable]);
     text.Append(" (");
-    text.AppendName(Kw(kFieldTag));
+    text.AppendName(SQLKEYWORDS[kw::FieldTag]);
     text.Append(", ");
-    text.AppendName(Kw(kFieldType));
+    text.AppendName(SQLKEYWORDS[kw::FieldType]);
     text.Append(", ");
-    text.AppendName(Kw(kColumnName));
+    text.AppendName(SQLKEYWORDS[kw::ColumnName]);
     text.Append(")");
-    text.Append(Kw(kValues));
-    text.Append("(").Append(Kw(kParam)).Append(", ").Append(Kw(kParam)).Append(", ").Append(Kw(kParam)).Append(")");
+    text.Append(SQLKEYWORDS[kw::Values]);
+    text.Append("(").Append(SQLKEYWORDS[kw::Parameter]).Append(", ").Append(SQLKEYWORDS[kw::Parameter]).Append(", ").Append(SQLKEYWORDS[kw::Parameter]).Append(")");
     text.AddLong(column->GetFieldTag());
     text.AddShort(column->GetSqlType());
     text.AddText(column->GetName());

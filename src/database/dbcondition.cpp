@@ -16,17 +16,6 @@
 namespace {
 
 // Indexes into SQLKEYWORDS.
-namespace kw {
-constexpr size_t Where = 11;
-constexpr size_t Like = 13;
-constexpr size_t In = 14;
-constexpr size_t IsNull = 15;
-constexpr size_t Between = 16;
-constexpr size_t And = 17;
-constexpr size_t Not = 18;
-constexpr size_t Parameter = 33;
-}  // namespace kw
-
 constexpr const char* kIsNotNull = " IS NOT NULL ";
 // The user's text is escaped with this character, so what is typed is matched literally and
 // only the wildcards the condition adds are wildcards.
@@ -189,7 +178,7 @@ SQLTEXT DBCONDITION::GetWhereText(const COLDESCLIST& columns)
         } else if (op == kBetween) {
             where.Append(SQLKEYWORDS[kw::Between]);
             read = GetLiteral(1, valueClass, where);
-            where.Append(SQLKEYWORDS[kw::And]);
+            where.Append(SQLKEYWORDS[kw::BetweenAnd]);
             read = read && GetLiteral(2, valueClass, where);
         } else if (IsTextClass(valueClass)) {
             where.Append(SQLKEYWORDS[kw::Like]);

@@ -15,6 +15,62 @@ inline constexpr std::array<const char*, 48> SQLKEYWORDS = {
     "Owner", "ImageFile", "qvi", "00000", "QVImageID",
 };
 
+// Entries of SQLKEYWORDS by name.
+namespace kw {
+enum : size_t {
+    CursorName,  // 0
+    SpecialRowCursor,  // 1
+    Select,
+    Delete,
+    From,
+    As,
+    OrderBy,
+    For,
+    UpdateOf,
+    Update,
+    Set,
+    Where,
+    And,
+    Like,
+    In,
+    IsNull,
+    Between,
+    BetweenAnd,  // 17
+    Not,
+    CurrentOf,
+    InsertInto,
+    Values,
+    AlterTable,
+    Add,
+    DropColumn,
+    Cascade,
+    Text,
+    LongText,
+    Timestamp,
+    Double,
+    Bit,
+    VarBinary,
+    EqualsParam,
+    Parameter,  // 33
+    BlankDatabase,
+    DatabasePattern,
+    MappingTable,
+    DataTable,
+    UniqueKey,
+    NextUnique,
+    FieldTag,
+    ColumnName,
+    FieldType,
+    Owner,
+    ImageFile,
+    ImageExtension,
+    NoErrorState,  // 46
+    ImageIdStream,
+    Count
+};
+}  // namespace kw
+static_assert(kw::Count == SQLKEYWORDS.size());
+
 // Names longer than this are refused: no descriptor or location could hold them.
 inline constexpr size_t kMaxSqlNameChars = 128;
 
