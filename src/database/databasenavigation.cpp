@@ -101,9 +101,10 @@ void DATABASECONTROL::OnNewRecord(uint32_t bookmark)
     if (!m_form)
         return;
     if (!IsNoAccess() && !IsNewRecord() && m_stmt != SQL_NULL_HSTMT) {
-        // A failed fetch is told; the row is shown all the same.
-        if (bookmark != 0)
-            FetchBookmark(bookmark, "Fetching row in OnNewRecord");
+        // A failed fetch is told, and the form keeps what it shows: the holders may hold
+        // part of a row or nothing.
+        if (bookmark != 0 && !FetchBookmark(bookmark, "Fetching row in OnNewRecord"))
+            return;
         m_form->ResetFormDefaults();
         SetRowData();
     } else {

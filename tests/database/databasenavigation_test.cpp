@@ -253,6 +253,44 @@ TEST_P(DatabaseNavigationTest, FindInALongTextAndOnAFieldWithoutColumn)
     EXPECT_EQ(dialogs.findQuestions, 1);
 }
 
+TEST_P(DatabaseNavigationTest, AServerGoneMidFetchIsToldAndTheFormerRecordStays)
+{
+    if (GetParam() != TestDbms::Postgres)
+        GTEST_SKIP() << "only a server can go away";
+    DatabaseForm f(GetParam(), Name("Gone"));
+    NEED_SERVER(f);
+    // Rows fetched one at a time from the server, not all at execution.
+    f.SetSourceOption("UseDeclareFetch=1");
+    f.SetSourceOption("Fetch=1");
+    ASSERT_TRUE(Open(f, {"A", "B", "C"}));
+    ASSERT_EQ(Shown(f), "A");
+    f.TerminateOtherConnections();
+    EXPECT_FALSE(f.Control().MoveNext(false));
+    EXPECT_FALSE(odbcDialogs.errors.empty());
+    EXPECT_EQ(Shown(f), "A");
+    EXPECT_FALSE(f.Control().IsModified());
+}
+
+TEST_P(DatabaseNavigationTest, ANumberColumnHoldingTextShowsTheRestOfTheRecord)
+{
+    if (GetParam() != TestDbms::Sqlite)
+        GTEST_SKIP() << "only SQLite keeps text in a number column";
+    DatabaseForm f(GetParam(), Name("Abc"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    f.InsertRow(41, "A", "n", "1");
+    f.InsertRow(42, "B", "m", "2");
+    f.Exec({"UPDATE \"QVDATATABLE\" SET \"" + f.ColumnOf(DatabaseForm::kAmount) + "\" = 'abc' WHERE \"QVUNIQUEKEY\" = 42"});
+    f.Control().OpenQuery();
+    ASSERT_TRUE(f.Control().MoveNext(false));
+    EXPECT_EQ(Shown(f), "B");
+    EXPECT_EQ(f.Text(DatabaseForm::kNotes), "m");
+    // The driver hands a text it cannot read as a number over as NULL: the field keeps its
+    // default, and nothing of the record before stays.
+    EXPECT_EQ(f.Text(DatabaseForm::kAmount), "");
+    EXPECT_TRUE(odbcDialogs.errors.empty());
+}
+
 TEST(DatabaseFindHistory, KeepsTheLatestTwentyEitherWay)
 {
     DATABASECONTROL c;

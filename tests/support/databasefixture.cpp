@@ -115,6 +115,17 @@ void DatabaseForm::Exec(const std::vector<std::string>& statements)
     OdbcSeed(m_source).Exec(statements);
 }
 
+void DatabaseForm::SetSourceOption(const std::string& line)
+{
+    m_registry.AddSource(m_source, Postgres() ? "PostgreSQL" : "SQLite3", {line});
+}
+
+void DatabaseForm::TerminateOtherConnections()
+{
+    Query("SELECT COUNT(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = current_database() "
+          "AND pid <> pg_backend_pid()");
+}
+
 std::string DatabaseForm::Query(const std::string& sql)
 {
     return OdbcSeed(m_source).Query(sql);

@@ -86,6 +86,10 @@ public:
     // where a value is empty).
     void InsertRow(int key, const std::string& customer, const std::string& notes = "", const std::string& amount = "");
     void Exec(const std::vector<std::string>& statements);
+    // One more line of the source's registration ("Key=Value"), for PostgreSQL's options.
+    void SetSourceOption(const std::string& line);
+    // Ends every other connection to the PostgreSQL database, as a server going away would.
+    void TerminateOtherConnections();
     std::string Query(const std::string& sql);
     // The data table's column of the field, as the link names it.
     std::string ColumnOf(int16_t field) const;
