@@ -320,6 +320,9 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(3340, "The data source \"%1\" is not registered. Connect this time to a registered source or to a SQLite file:"),
     MakeStringEntry(3341, "Choose a Data Source"),
     MakeStringEntry(3342, "Open a SQLite File"),
+    MakeStringEntry(3360, "Find Prior"),
+    MakeStringEntry(3361, "Find Next"),
+    MakeStringEntry(3362, "End Find"),
     MakeStringEntry(32791, "A hotkey needs Ctrl or Alt."),
     // Commands: the prompt, then the name.
     MakeStringEntry(32908, "Put a picture from a file into the image field\nImport Picture"),
