@@ -271,6 +271,32 @@ TEST_P(DatabaseControlTest, ConnectingTheFormsOwnDataDropsTheConnection)
     EXPECT_TRUE(ui.Ids().empty());
 }
 
+TEST_P(DatabaseControlTest, TheFillDocumentsOwnControlShowsAndMovesTheRecords)
+{
+    DatabaseForm f(GetParam(), Name("OpenDocument"));
+    NEED_SERVER(f);
+    // The table and its rows exist before the form's own control attaches.
+    ASSERT_TRUE(f.Attach());
+    f.InsertRow(41, "Ann");
+    f.InsertRow(42, "Bob");
+    f.DropControl();
+
+    f.doc.OnFrameWindowActivate(true);
+    DATABASECONTROL* c = f.doc.GetDatabaseControl();
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->IsNoAccess());
+    EXPECT_FALSE(f.doc.IsDatabaseOpening());
+    EXPECT_FALSE(f.doc.IsDatabaseTableMissing());
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
+    CCmdUI next(dbcmd::NextRecord);
+    EXPECT_TRUE(UpdateCommand(f.doc, next));
+    EXPECT_TRUE(next.m_enabled);
+    EXPECT_TRUE(f.doc.OnCmdMsg(dbcmd::NextRecord, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
+    EXPECT_TRUE(f.windows.enabled);
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseControlTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
                          [](const auto& info) { return TestDbmsName(info.param); });
 
