@@ -119,6 +119,9 @@ TEST_P(DatabaseNavigationTest, LongTextsArriveInPiecesAndWhole)
     f.InsertRow(41, "A", six);
     f.InsertRow(42, "B", seventy);
     f.InsertRow(43, "C", std::string(255, 'z'));
+    std::string wrap(65535 + 5 * 255, 'w');
+    wrap.back() = '!';
+    f.InsertRow(44, "D", wrap);
     f.Control().OpenQuery();
     EXPECT_EQ(f.doc.pieces[DatabaseForm::kNotes], (std::vector<SQLLEN>{255, 255, 90}));
     EXPECT_EQ(f.Text(DatabaseForm::kNotes), six);
@@ -134,6 +137,12 @@ TEST_P(DatabaseNavigationTest, LongTextsArriveInPiecesAndWhole)
     f.doc.pieces.clear();
     ASSERT_TRUE(f.Control().MoveNext(false));
     EXPECT_EQ(f.doc.pieces[DatabaseForm::kNotes], std::vector<SQLLEN>{255});
+
+    // A text whose remainder is 65,535 at the sixth piece, which 16 bits took for NULL.
+    f.doc.pieces.clear();
+    ASSERT_TRUE(f.Control().MoveNext(false));
+    EXPECT_EQ(f.Text(DatabaseForm::kNotes), wrap);
+    EXPECT_EQ(f.doc.pieces[DatabaseForm::kNotes].size(), size_t(66810 / 255));
     EXPECT_TRUE(odbcDialogs.errors.empty());
 }
 
