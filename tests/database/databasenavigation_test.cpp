@@ -300,6 +300,36 @@ TEST_P(DatabaseNavigationTest, ANumberColumnHoldingTextShowsTheRestOfTheRecord)
     EXPECT_TRUE(odbcDialogs.errors.empty());
 }
 
+TEST_P(DatabaseNavigationTest, FindACheckBoxByItsState)
+{
+    DatabaseForm f(GetParam(), Name("FindCheck"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    f.InsertRow(41, "A");
+    f.InsertRow(42, "B");
+    f.InsertRow(43, "C");
+    const std::string paid = f.ColumnOf(DatabaseForm::kPaid);
+    const std::string on = f.Postgres() ? "TRUE" : "1", off = f.Postgres() ? "FALSE" : "0";
+    f.Exec({"UPDATE \"QVDATATABLE\" SET \"" + paid + "\" = " + off,
+            "UPDATE \"QVDATATABLE\" SET \"" + paid + "\" = " + on + " WHERE \"QVUNIQUEKEY\" = 43"});
+    f.Control().OpenQuery();
+    ScriptedDatabaseDialogs dialogs;
+    ScopedDatabaseDialogs installed(dialogs);
+    f.windows.active = f.Field(DatabaseForm::kPaid);
+    dialogs.checkValue = true;
+    f.Control().OnFind();
+    EXPECT_EQ(Shown(f), "C");
+    EXPECT_EQ(f.Control().GetSearchCondition().fieldTag, DatabaseForm::kPaid);
+    f.Control().OnEndFind();
+    // A cancelled check-value dialog searches nothing.
+    dialogs.checkOk = false;
+    f.Control().OnFind();
+    EXPECT_EQ(f.Control().GetSearchCondition().fieldTag, -1);
+    EXPECT_EQ(Shown(f), "C");
+    EXPECT_EQ(dialogs.findQuestions, 0);
+    EXPECT_TRUE(odbcDialogs.errors.empty());
+}
+
 TEST(DatabaseFindHistory, KeepsTheLatestTwentyEitherWay)
 {
     DATABASECONTROL c;
