@@ -360,7 +360,7 @@ DATABASECONTROL::OpenResult DATABASECONTROL::OpenOnce(unsigned& failedId)
     // PostgreSQL at execution). Row numbers stand for bookmarks, so none are asked for.
     SetOption(m_stmt, SQLSetStmtAttr(m_stmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_STATIC), 0));
     {
-        const std::string name = SQLKEYWORDS[0];
+        const std::string name = SQLKEYWORDS[kw::CursorName];
         SetOption(m_stmt, SQLSetCursorName(m_stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(name.c_str())),
                                            SQLSMALLINT(name.size())));
     }
