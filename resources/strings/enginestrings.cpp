@@ -304,6 +304,8 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(3340, "The data source \"%1\" is not registered. Connect this time to a registered source or to a SQLite file:"),
     MakeStringEntry(3341, "Choose a Data Source"),
     MakeStringEntry(3342, "Open a SQLite File"),
+    MakeStringEntry(3380, "The record is no longer in the table: another user may have deleted it. Nothing was written, and the form keeps your changes."),
+    MakeStringEntry(3381, "The record could not be written. The form keeps your changes."),
     MakeStringEntry(32791, "A hotkey needs Ctrl or Alt."),
     // Commands: the prompt, then the name.
     MakeStringEntry(32908, "Put a picture from a file into the image field\nImport Picture"),

@@ -1,0 +1,276 @@
+#include "database/databasesave.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/coldesc.h"
+#include "database/datalink.h"
+#include "database/docfieldsource.h"
+#include "database/odbcconnect.h"
+#include "database/odbcstatement.h"
+#include "document/core/enginestrings.h"
+#include "fields/datatype.h"
+#include "fields/sqlvalue.h"
+#include "fields/valueclass.h"
+#include "platform/uiservices/uiservices.h"
+
+namespace {
+
+// One parameter of the statement: a short value in a holder of its own, so that a refused
+// write leaves the main cursor's holders as fetched; or a long value's pieces, sent when the
+// driver asks for them.
+struct PARAMVALUE {
+    std::unique_ptr<SQLVALUE> holder;
+    SQLLEN indicator = 0;
+    SQLINTEGER key = 0;
+    std::vector<std::string> pieces;
+};
+
+bool IsCharacterCType(SQLSMALLINT cType)
+{
+    return cType == SQL_C_CHAR;
+}
+
+// The value pieces of the field's type as it yields them. Texts end with their terminator,
+// which is no part of the value: it is dropped here so that the length sent is the value's.
+// False for NULL (an invalid value, or a type that has none for this column).
+bool CollectPieces(DATATYPE* type, SQLVALUE& holder, SQLSMALLINT cType, std::vector<std::string>& pieces)
+{
+    pieces.clear();
+    if (!type || type->m_errorId != 0)
+        return false;
+    bool isNull = false;
+    type->BeginSqlTransfer();
+    // Each piece is at most a holder's buffer; a type that never says it is done is cut off
+    // far beyond any column's size.
+    for (int guard = 0; guard < (1 << 22); ++guard) {
+        SQLLEN length = 0;
+        const int16_t result = type->GetSqlValue(&holder, &length);
+        if (length == SQL_NULL_DATA) {
+            isNull = true;
+            break;
+        }
+        const void* data = holder.GetData();
+        if (length > 0 && data) {
+            const size_t n = size_t(std::min<SQLLEN>(length, SQLVALUE::kBoundSize));
+            pieces.emplace_back(static_cast<const char*>(data), n);
+        }
+        if (result != 2)
+            break;
+    }
+    type->EndSqlTransfer();
+    if (isNull)
+        return false;
+    if (IsCharacterCType(cType)) {
+        if (!pieces.empty() && !pieces.back().empty() && pieces.back().back() == '\0')
+            pieces.back().pop_back();
+        if (!pieces.empty() && pieces.back().empty())
+            pieces.pop_back();
+    }
+    return true;
+}
+
+size_t TotalSize(const std::vector<std::string>& pieces)
+{
+    size_t total = 0;
+    for (const std::string& p : pieces)
+        total += p.size();
+    return total;
+}
+
+// Puts the key into the key column's holder, where the statement texts take it from.
+bool PutKey(DATALINK& link, int32_t key)
+{
+    COLDESC* column = link.GetColumns().FindFirstKey();
+    if (!column)
+        return false;
+    if (!column->GetValue())
+        column->SetValue(std::make_unique<SQLVALUE>(uint16_t(SQL_INTEGER)));
+    SQLVALUE* holder = column->GetValue();
+    if (!holder || holder->GetValueClass() != valueclass::Number)
+        return false;
+    holder->Double() = double(key);
+    holder->Indicator() = SQLLEN(sizeof(double));
+    return true;
+}
+
+bool Succeeded(SQLHSTMT stmt, SQLRETURN rc, const std::string& context)
+{
+    return rc == SQL_SUCCESS || ReportStmtError(stmt, rc, context);
+}
+
+// Binds one column's value as the parameter number; false after a reported failure.
+bool BindColumnParam(SQLHSTMT stmt, SQLUSMALLINT number, const COLDESC& column, PARAMVALUE& param,
+                     RECORDVALUES& values, const std::optional<int32_t>& key, bool newRecord)
+{
+    const SQLSMALLINT sqlType = column.GetSqlType();
+    const SQLSMALLINT cType = SqlTypeToCType(sqlType);
+    if (newRecord && column.IsKey() && key) {
+        param.key = *key;
+        param.indicator = 0;
+        SQLRETURN rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_LONG, SQL_INTEGER, 10, 0, &param.key, 0,
+                                        &param.indicator);
+        return Succeeded(stmt, rc, "Binding parameter of bound column");
+    }
+    param.holder = std::make_unique<SQLVALUE>(uint16_t(sqlType));
+    if (cType == 0 || !param.holder->GetData()) {
+        ui::AfxMessageBox(ids::RecordNotWritten, ui::MB_OK);
+        return false;
+    }
+    DATATYPE* type = column.GetFieldTag() >= 0 ? values.GetFieldDataType(uint16_t(column.GetFieldTag())) : nullptr;
+    SQLULEN size = column.GetPrecision();
+    if (column.IsShortColumn()) {
+        SQLLEN length = SQL_NULL_DATA;
+        if (type && type->m_errorId == 0) {
+            type->BeginSqlTransfer();
+            type->GetSqlValue(param.holder.get(), &length);
+            type->EndSqlTransfer();
+        }
+        if (length != SQL_NULL_DATA && (cType == SQL_C_CHAR || cType == SQL_C_BINARY)) {
+            length = std::clamp<SQLLEN>(length, 0, SQLVALUE::kBoundSize);
+            const char* data = static_cast<const char*>(param.holder->GetData());
+            if (cType == SQL_C_CHAR)
+                length = SQLLEN(strnlen(data, size_t(length)));
+        }
+        param.indicator = length;
+        if (size == 0)
+            size = length > 0 ? SQLULEN(length) : 1;
+        SQLRETURN rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, cType, sqlType, size,
+                                        SQLSMALLINT(column.GetScale()), param.holder->GetData(),
+                                        cType == SQL_C_BINARY ? SQLVALUE::kBoundSize : 0, &param.indicator);
+        return Succeeded(stmt, rc, "Binding parameter of bound column");
+    }
+    // Long values go at execution; the driver is told their whole length up front.
+    if (CollectPieces(type, *param.holder, cType, param.pieces))
+        param.indicator = SQL_LEN_DATA_AT_EXEC(SQLLEN(TotalSize(param.pieces)));
+    else
+        param.indicator = SQL_NULL_DATA;
+    if (size == 0)
+        size = SQLULEN(std::max<size_t>(TotalSize(param.pieces), 1));
+    SQLRETURN rc = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, cType, sqlType, size,
+                                    SQLSMALLINT(column.GetScale()), &param, SQLVALUE::kBoundSize, &param.indicator);
+    return Succeeded(stmt, rc, "Binding parameter of non-bound column");
+}
+
+// Answers the driver's requests for long values. False after a reported failure; a failed
+// piece cancels the statement, so no half value is ever written.
+bool SendDataAtExecution(SQLHSTMT stmt, SQLRETURN rc, const std::string& text)
+{
+    while (rc == SQL_NEED_DATA) {
+        SQLPOINTER token = nullptr;
+        rc = SQLParamData(stmt, &token);
+        if (rc != SQL_NEED_DATA)
+            break;
+        const auto* param = static_cast<const PARAMVALUE*>(token);
+        if (!param) {
+            SQLCancel(stmt);
+            return false;
+        }
+        for (const std::string& piece : param->pieces) {
+            SQLRETURN put = SQLPutData(stmt, const_cast<char*>(piece.data()), SQLLEN(piece.size()));
+            if (put == SQL_SUCCESS || put == SQL_SUCCESS_WITH_INFO)
+                continue;
+            ReportStmtError(stmt, put, text);
+            SQLCancel(stmt);
+            return false;
+        }
+        rc = SQL_NEED_DATA;
+    }
+    return rc == SQL_SUCCESS || rc == SQL_NO_DATA || ReportStmtError(stmt, rc, text);
+}
+
+// Runs the prepared statement; false after a reported failure. rows gets the rows it changed.
+bool Execute(SQLHSTMT stmt, const std::string& text, SQLLEN& rows)
+{
+    rows = 0;
+    SQLRETURN rc = SQLExecute(stmt);
+    if (rc == SQL_NEED_DATA) {
+        if (!SendDataAtExecution(stmt, rc, text))
+            return false;
+    } else if (rc == SQL_NO_DATA) {
+        // A searched statement that found nothing.
+        return true;
+    } else if (rc != SQL_SUCCESS && !ReportStmtError(stmt, rc, text)) {
+        return false;
+    }
+    rc = SQLRowCount(stmt, &rows);
+    return rc == SQL_SUCCESS || ReportStmtError(stmt, rc, text);
+}
+
+RecordWrite CountedOutcome(SQLLEN rows, bool newRecord)
+{
+    if (rows == 1)
+        return RecordWrite::Written;
+    if (newRecord || rows > 1) {
+        // More than one row with the shown key, or an insert that added none: nothing is
+        // claimed as saved.
+        ui::AfxMessageBox(ids::RecordNotWritten, ui::MB_OK);
+        return RecordWrite::Failed;
+    }
+    ui::AfxMessageBox(ids::RecordGone, ui::MB_OK);
+    return RecordWrite::Gone;
+}
+
+}  // namespace
+
+RecordWrite WriteRecordSQL(SQLHDBC dbc, DATALINK& link, FORMFIELDS* fields, RECORDVALUES& values, bool newRecord,
+                           std::optional<int32_t> key)
+{
+    DOCFIELDSOURCE source(fields);
+    // An existing record is written only under the key fetched for it.
+    if (!newRecord && (!key || !PutKey(link, *key)))
+        return RecordWrite::Failed;
+    SQLTEXT text = newRecord ? link.GetInsertText() : link.GetUpdateText(&source);
+    if (text.Empty())
+        return RecordWrite::Failed;
+
+    ODBCSTATEMENT stmt(dbc);
+    if (!stmt)
+        return RecordWrite::Failed;
+    SQLRETURN rc = SQLPrepare(stmt.Get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.Text().c_str())), SQL_NTS);
+    if (!Succeeded(stmt.Get(), rc, text.Text()))
+        return RecordWrite::Failed;
+
+    // The parameters in the text's order: the columns as the text names them, then its own.
+    std::vector<std::unique_ptr<PARAMVALUE>> params;
+    SQLUSMALLINT number = 0;
+    for (const COLDESC* c = link.GetColumns().GetFirst(); c; c = c->GetNext()) {
+        if (!newRecord && (c->IsKey() || c->GetFieldTag() < 0 || !source.IsFieldModified(uint16_t(c->GetFieldTag()))))
+            continue;
+        params.push_back(std::make_unique<PARAMVALUE>());
+        // A value that cannot be bound would leave a column unwritten: the write stops.
+        if (!BindColumnParam(stmt.Get(), ++number, *c, *params.back(), values, key, newRecord))
+            return RecordWrite::Failed;
+    }
+    if (!BindParameters(stmt.Get(), text, SQLUSMALLINT(number + 1)))
+        return RecordWrite::Failed;
+
+    SQLLEN rows = 0;
+    if (!Execute(stmt.Get(), text.Text(), rows))
+        return RecordWrite::Failed;
+    return CountedOutcome(rows, newRecord);
+}
+
+RecordWrite DeleteRecordSQL(SQLHDBC dbc, DATALINK& link, int32_t key)
+{
+    if (!PutKey(link, key))
+        return RecordWrite::Failed;
+    SQLTEXT text = link.GetDeleteText();
+    if (text.Empty())
+        return RecordWrite::Failed;
+    ODBCSTATEMENT stmt(dbc);
+    if (!stmt)
+        return RecordWrite::Failed;
+    SQLRETURN rc = SQLPrepare(stmt.Get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.Text().c_str())), SQL_NTS);
+    if (!Succeeded(stmt.Get(), rc, text.Text()) || !BindParameters(stmt.Get(), text))
+        return RecordWrite::Failed;
+    SQLLEN rows = 0;
+    if (!Execute(stmt.Get(), text.Text(), rows))
+        return RecordWrite::Failed;
+    return CountedOutcome(rows, false);
+}

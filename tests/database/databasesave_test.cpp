@@ -1,0 +1,319 @@
+#include "database/databasesave.h"
+
+#include <gtest/gtest.h>
+#include <sqlext.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/coldesc.h"
+#include "database/datalink.h"
+#include "database/dsnrecord.h"
+#include "database/odbcconnect.h"
+#include "database/odbcstatement.h"
+#include "document/core/enginestrings.h"
+#include "fields/numberdatatype.h"
+#include "fields/sqlvalue.h"
+#include "fields/textdatatype.h"
+#include "support/fakeformfields.h"
+#include "support/odbcsource.h"
+#include "support/recordingodbcdialogs.h"
+#include "support/recordingui.h"
+
+namespace {
+
+constexpr uint16_t kCustomer = 1;
+constexpr uint16_t kNotes = 2;
+constexpr uint16_t kAmount = 3;
+
+// The three fields of the form: a text, a memo and a number, each with its column.
+class FormValues : public RECORDVALUES {
+public:
+    FormValues()
+    {
+        fields.fields = {{"Customer", 2, true}, {"Notes", 3, true}, {"Amount", 4, true}};
+    }
+    DATATYPE* GetFieldDataType(uint16_t tag) override
+    {
+        switch (tag) {
+        case kCustomer: return &customer;
+        case kNotes: return &notes;
+        case kAmount: return &amount;
+        default: return nullptr;
+        }
+    }
+    void Set(const std::string& c, const std::string& n, const std::string& a)
+    {
+        customer.SetValueText(c);
+        notes.SetValueText(n);
+        amount.SetValueText(a);
+    }
+    void Modified(bool c, bool n, bool a)
+    {
+        fields.fields[0].modified = c;
+        fields.fields[1].modified = n;
+        fields.fields[2].modified = a;
+    }
+
+    FakeFormFields fields;
+    TEXTDATATYPE customer;
+    MEMODATATYPE notes;
+    NUMBERDATATYPE amount;
+};
+
+void AddColumn(COLDESCLIST& list, const char* name, int16_t tag, int16_t sqlType, uint32_t precision, bool key)
+{
+    COLDESC c;
+    c.SetName(name);
+    c.SetFieldTag(tag);
+    c.SetSqlType(sqlType);
+    c.SetPrecision(precision);
+    c.SetKey(key);
+    ASSERT_TRUE(list.Append(c));
+}
+
+std::string Pattern(size_t size)
+{
+    std::string s;
+    s.reserve(size);
+    for (size_t i = 0; i < size; ++i)
+        s += char('!' + (i * 7) % 90);
+    return s;
+}
+
+class DatabaseSaveTest : public ::testing::TestWithParam<TestDbms> {
+protected:
+    void SetUp() override
+    {
+        source = "Save" + TestDbmsName(GetParam());
+        if (!registry.AddSource(GetParam(), source))
+            GTEST_SKIP() << "no PostgreSQL server";
+        OdbcSeed(source).Exec({"CREATE TABLE \"QVDATATABLE\" (\"QVUNIQUEKEY\" INTEGER PRIMARY KEY, "
+                               "\"CustomerST\" VARCHAR(60), \"NotesLT\" TEXT, \"AmountN\" DOUBLE PRECISION)",
+                               "INSERT INTO \"QVDATATABLE\" VALUES (1, 'Ann', 'first', 10)",
+                               "INSERT INTO \"QVDATATABLE\" VALUES (2, 'Bob', 'second', 20)"});
+        ASSERT_TRUE(OdbcAllocate(&env, &dbc));
+        DSNRECORD record;
+        record.SetName(source);
+        ASSERT_TRUE(OdbcConnect(dbc, &record, false));
+        link.GetLocation().SetTableName("QVDATATABLE");
+        COLDESCLIST& columns = link.GetColumns();
+        AddColumn(columns, "QVUNIQUEKEY", -1, SQL_INTEGER, 10, true);
+        AddColumn(columns, "CustomerST", kCustomer, SQL_VARCHAR, 60, false);
+        AddColumn(columns, "AmountN", kAmount, SQL_DOUBLE, 15, false);
+        AddColumn(columns, "NotesLT", kNotes, SQL_LONGVARCHAR, 0, false);
+    }
+    void TearDown() override
+    {
+        if (dbc != SQL_NULL_HDBC)
+            SQLDisconnect(dbc);
+        OdbcFree(&env, &dbc);
+    }
+
+    // The first column of the first row, read whole in pieces through the engine's own
+    // connection (so texts come back in its code page); "NULL" for a null, "none" without a row.
+    std::string Read(const std::string& sql)
+    {
+        ODBCSTATEMENT stmt(dbc);
+        EXPECT_TRUE(stmt);
+        if (!stmt)
+            return "none";
+        SQLRETURN rc = SQLExecDirect(stmt.Get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS);
+        EXPECT_TRUE(SQL_SUCCEEDED(rc)) << sql;
+        if (SQLFetch(stmt.Get()) != SQL_SUCCESS)
+            return "none";
+        std::string out;
+        char buffer[1000];
+        for (;;) {
+            SQLLEN length = 0;
+            rc = SQLGetData(stmt.Get(), 1, SQL_C_CHAR, buffer, sizeof buffer, &length);
+            if (rc == SQL_NO_DATA)
+                break;
+            EXPECT_TRUE(SQL_SUCCEEDED(rc)) << sql;
+            if (!SQL_SUCCEEDED(rc))
+                break;
+            if (length == SQL_NULL_DATA)
+                return "NULL";
+            const size_t got = length == SQL_NO_TOTAL || length >= SQLLEN(sizeof buffer) ? sizeof buffer - 1
+                                                                                           : size_t(length);
+            out.append(buffer, got);
+            if (rc == SQL_SUCCESS)
+                break;
+        }
+        return out;
+    }
+    std::string Row(int key, const char* column)
+    {
+        return Read(std::string("SELECT \"") + column + "\" FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = " +
+                    std::to_string(key));
+    }
+    std::string Count() { return Read("SELECT COUNT(*) FROM \"QVDATATABLE\""); }
+
+    std::string source;
+    OdbcRegistry registry;
+    RecordingUi ui;
+    RecordingOdbcDialogs dialogs;
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    DATALINK link;
+    FormValues form;
+};
+
+// What the user types reaches the table byte for byte, long texts passed at execution.
+TEST_P(DatabaseSaveTest, NewRecordsArriveByteForByte)
+{
+    struct Case {
+        std::string customer;
+        std::string notes;
+        std::string amount;
+    };
+    const std::vector<Case> cases = {
+        {"O'Brien", "it''s", "1.5"},
+        {"50%_off", Pattern(255), "-7"},
+        {"a\\b\\\\c", Pattern(1000), "0"},
+        {"\"quoted\" 'both'", Pattern(70000), "123456.25"},
+        {"'; DROP TABLE \"QVDATATABLE\"; --", "%_\\'\"", "3"},
+    };
+    int key = 41;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.customer);
+        form.Set(c.customer, c.notes, c.amount);
+        EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, key), RecordWrite::Written);
+        EXPECT_EQ(Row(key, "CustomerST"), c.customer);
+        EXPECT_EQ(Row(key, "NotesLT"), c.notes);
+        EXPECT_EQ(std::stod(Row(key, "AmountN")), std::stod(c.amount));
+        ++key;
+    }
+    EXPECT_EQ(Count(), std::to_string(2 + cases.size()));
+    EXPECT_TRUE(ui.Ids().empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// An existing record is written in its changed columns only, under the key it was fetched
+// with; the other rows and columns stay as they were.
+TEST_P(DatabaseSaveTest, UpdateWritesTheChangedColumnsOfTheShownRow)
+{
+    struct Case {
+        bool customer, notes, amount;
+    };
+    const std::vector<Case> cases = {{true, false, false}, {false, true, false}, {true, true, true}};
+    const std::string memo = Pattern(70000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.customer << c.notes << c.amount);
+        OdbcSeed(source).Exec({"UPDATE \"QVDATATABLE\" SET \"CustomerST\" = 'Bob', \"NotesLT\" = 'second', "
+                               "\"AmountN\" = 20 WHERE \"QVUNIQUEKEY\" = 2"});
+        form.Set("O'Neil 100%_\\", memo, "99.5");
+        form.Modified(c.customer, c.notes, c.amount);
+        EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Written);
+        EXPECT_EQ(Row(2, "CustomerST"), c.customer ? "O'Neil 100%_\\" : "Bob");
+        EXPECT_EQ(Row(2, "NotesLT"), c.notes ? memo : "second");
+        EXPECT_EQ(std::stod(Row(2, "AmountN")), c.amount ? 99.5 : 20.0);
+        EXPECT_EQ(Row(1, "CustomerST"), "Ann");
+        EXPECT_EQ(Row(1, "NotesLT"), "first");
+    }
+    EXPECT_TRUE(ui.Ids().empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// Without the key fetched for the shown row nothing is updated, whatever key the key column's
+// holder still has from the last record inserted or browsed.
+TEST_P(DatabaseSaveTest, NoShownKeyWritesNothing)
+{
+    form.Set("Overwritten", "x", "1");
+    form.Modified(true, true, true);
+    ASSERT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, 43), RecordWrite::Written);
+    form.Set("Changed again", "y", "2");
+    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, std::nullopt), RecordWrite::Failed);
+    EXPECT_EQ(Row(43, "CustomerST"), "Overwritten");
+    EXPECT_EQ(Row(1, "CustomerST"), "Ann");
+    EXPECT_EQ(Count(), "3");
+}
+
+// A row gone before the save, or a save that cannot be done, is told to the user and
+// writes nothing; the same save succeeds once the cause is gone.
+TEST_P(DatabaseSaveTest, RowDeletedMeanwhileIsToldAndNothingIsWritten)
+{
+    OdbcSeed(source).Exec({"DELETE FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 2"});
+    form.Set("Bobby", "changed", "5");
+    form.Modified(true, true, false);
+    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Gone);
+    EXPECT_EQ(DeleteRecordSQL(dbc, link, 2), RecordWrite::Gone);
+    EXPECT_EQ(ui.Ids(), (std::vector<unsigned>{ids::RecordGone, ids::RecordGone}));
+    EXPECT_EQ(Row(2, "CustomerST"), "none");
+    EXPECT_EQ(Count(), "1");
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    OdbcSeed(source).Exec({"INSERT INTO \"QVDATATABLE\" VALUES (2, 'Bob', 'second', 20)"});
+    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Written);
+    EXPECT_EQ(Row(2, "CustomerST"), "Bobby");
+    EXPECT_EQ(Row(2, "NotesLT"), "changed");
+}
+
+TEST_P(DatabaseSaveTest, DuplicateKeyIsReportedAndChangesNothing)
+{
+    form.Set("Intruder", Pattern(600), "1");
+    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, 1), RecordWrite::Failed);
+    EXPECT_FALSE(dialogs.errors.empty());
+    EXPECT_EQ(Row(1, "CustomerST"), "Ann");
+    EXPECT_EQ(Row(1, "NotesLT"), "first");
+    EXPECT_EQ(Count(), "2");
+}
+
+TEST_P(DatabaseSaveTest, DeleteRemovesOnlyTheShownRow)
+{
+    EXPECT_EQ(DeleteRecordSQL(dbc, link, 1), RecordWrite::Written);
+    EXPECT_EQ(Row(1, "CustomerST"), "none");
+    EXPECT_EQ(Row(2, "CustomerST"), "Bob");
+    EXPECT_EQ(Count(), "1");
+    EXPECT_TRUE(ui.Ids().empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// Another client holding the SQLite file: the save is refused and told, the table keeps what it
+// had, and the same save goes through once the lock is gone.
+TEST_P(DatabaseSaveTest, LockedFileRefusesTheSaveUntilReleased)
+{
+    if (GetParam() != TestDbms::Sqlite)
+        GTEST_SKIP() << "a SQLite file lock";
+    form.Set("Locked out", Pattern(1000), "4");
+    form.Modified(true, true, true);
+    {
+        OdbcSeed other(source);
+        other.Exec({"BEGIN EXCLUSIVE", "UPDATE \"QVDATATABLE\" SET \"AmountN\" = 21 WHERE \"QVUNIQUEKEY\" = 2"});
+        EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Failed);
+        EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, 44), RecordWrite::Failed);
+        EXPECT_EQ(dialogs.errors.size(), 2u);
+        other.Exec({"ROLLBACK"});
+    }
+    EXPECT_EQ(Row(2, "CustomerST"), "Bob");
+    EXPECT_EQ(Count(), "2");
+    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Written);
+    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, 44), RecordWrite::Written);
+    EXPECT_EQ(Row(2, "NotesLT"), Pattern(1000));
+    EXPECT_EQ(Row(44, "CustomerST"), "Locked out");
+}
+
+// A long value the server refuses while it is passed at execution: the write fails as a
+// whole, and neither the new row nor the changed one holds any part of it.
+TEST_P(DatabaseSaveTest, RefusedLongValueWritesNothing)
+{
+    if (GetParam() != TestDbms::Postgres)
+        GTEST_SKIP() << "a byte the server's encoding has no character for";
+    // 0x81 has no character in Windows-1252, so the server cannot take the text.
+    const std::string memo = Pattern(600) + "\x81" + Pattern(300);
+    form.Set("Half", memo, "8");
+    form.Modified(true, true, true);
+    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, 45), RecordWrite::Failed);
+    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Failed);
+    EXPECT_FALSE(dialogs.errors.empty());
+    EXPECT_EQ(Count(), "2");
+    EXPECT_EQ(Row(2, "CustomerST"), "Bob");
+    EXPECT_EQ(Row(2, "NotesLT"), "second");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseSaveTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
+                         [](const auto& info) { return TestDbmsName(info.param); });
+
+}  // namespace
