@@ -14,7 +14,6 @@
 #include "database/odbcconnect.h"
 #include "database/odbcstatement.h"
 #include "document/core/enginestrings.h"
-#include "fields/datatype.h"
 #include "fields/sqlvalue.h"
 #include "fields/valueclass.h"
 #include "platform/uiservices/uiservices.h"
@@ -39,19 +38,19 @@ bool IsCharacterCType(SQLSMALLINT cType)
 // The value pieces of the field's type as it yields them. Texts end with their terminator,
 // which is no part of the value: it is dropped here so that the length sent is the value's.
 // False for NULL (an invalid value, or a type that has none for this column).
-bool CollectPieces(DATATYPE* type, SQLVALUE& holder, SQLSMALLINT cType, std::vector<std::string>& pieces)
+bool CollectPieces(RECORDVALUES& values, int16_t tag, SQLVALUE& holder, SQLSMALLINT cType,
+                   std::vector<std::string>& pieces)
 {
     pieces.clear();
-    if (!type || type->m_errorId != 0)
+    if (tag < 0 || !values.BeginFieldSqlTransfer(uint16_t(tag)))
         return false;
     bool isNull = false;
-    type->BeginSqlTransfer();
     // Each piece is at most a holder's buffer; a type that never says it is done is cut off
     // far beyond any column's size.
     for (int guard = 0; guard < (1 << 22); ++guard) {
         SQLLEN length = 0;
-        const int16_t result = type->GetSqlValue(&holder, &length);
-        if (length == SQL_NULL_DATA) {
+        const int16_t result = values.GetFieldParamValue(uint16_t(tag), &holder, &length);
+        if (result == 0 || length == SQL_NULL_DATA) {
             isNull = true;
             break;
         }
@@ -63,7 +62,7 @@ bool CollectPieces(DATATYPE* type, SQLVALUE& holder, SQLSMALLINT cType, std::vec
         if (result != 2)
             break;
     }
-    type->EndSqlTransfer();
+    values.EndFieldSqlTransfer(uint16_t(tag));
     if (isNull)
         return false;
     if (IsCharacterCType(cType)) {
@@ -122,14 +121,14 @@ bool BindColumnParam(SQLHSTMT stmt, SQLUSMALLINT number, const COLDESC& column, 
         ui::AfxMessageBox(ids::RecordNotWritten, ui::MB_OK);
         return false;
     }
-    DATATYPE* type = column.GetFieldTag() >= 0 ? values.GetFieldDataType(uint16_t(column.GetFieldTag())) : nullptr;
+    const int16_t tag = column.GetFieldTag();
     SQLULEN size = column.GetPrecision();
     if (column.IsShortColumn()) {
         SQLLEN length = SQL_NULL_DATA;
-        if (type && type->m_errorId == 0) {
-            type->BeginSqlTransfer();
-            type->GetSqlValue(param.holder.get(), &length);
-            type->EndSqlTransfer();
+        if (tag >= 0 && values.BeginFieldSqlTransfer(uint16_t(tag))) {
+            if (values.GetFieldParamValue(uint16_t(tag), param.holder.get(), &length) == 0)
+                length = SQL_NULL_DATA;
+            values.EndFieldSqlTransfer(uint16_t(tag));
         }
         if (length != SQL_NULL_DATA && (cType == SQL_C_CHAR || cType == SQL_C_BINARY)) {
             length = std::clamp<SQLLEN>(length, 0, SQLVALUE::kBoundSize);
@@ -146,7 +145,7 @@ bool BindColumnParam(SQLHSTMT stmt, SQLUSMALLINT number, const COLDESC& column, 
         return Succeeded(stmt, rc, "Binding parameter of bound column");
     }
     // Long values go at execution; the driver is told their whole length up front.
-    if (CollectPieces(type, *param.holder, cType, param.pieces))
+    if (CollectPieces(values, tag, *param.holder, cType, param.pieces))
         param.indicator = SQL_LEN_DATA_AT_EXEC(SQLLEN(TotalSize(param.pieces)));
     else
         param.indicator = SQL_NULL_DATA;
@@ -218,8 +217,8 @@ RecordWrite CountedOutcome(SQLLEN rows, bool newRecord)
 
 }  // namespace
 
-RecordWrite WriteRecordSQL(SQLHDBC dbc, DATALINK& link, FORMFIELDS* fields, RECORDVALUES& values, bool newRecord,
-                           std::optional<int32_t> key)
+RecordWrite WriteLinkRecord(SQLHDBC dbc, DATALINK& link, FORMFIELDS* fields, RECORDVALUES& values, bool newRecord,
+                            std::optional<int32_t> key)
 {
     DOCFIELDSOURCE source(fields);
     // An existing record is written only under the key fetched for it.
@@ -256,7 +255,7 @@ RecordWrite WriteRecordSQL(SQLHDBC dbc, DATALINK& link, FORMFIELDS* fields, RECO
     return CountedOutcome(rows, newRecord);
 }
 
-RecordWrite DeleteRecordSQL(SQLHDBC dbc, DATALINK& link, int32_t key)
+RecordWrite DeleteLinkRecord(SQLHDBC dbc, DATALINK& link, int32_t key)
 {
     if (!PutKey(link, key))
         return RecordWrite::Failed;

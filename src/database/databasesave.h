@@ -10,14 +10,18 @@
 #include <optional>
 
 class DATALINK;
-class DATATYPE;
 class FORMFIELDS;
+class SQLVALUE;
 
-// The form's values by field tag, as the writer reads them for the parameters.
+// The form's values by field id, handed out as statement parameters by the field's data type.
 class RECORDVALUES {
 public:
-    // The data type of the field with the tag, null when the form has no such field.
-    virtual DATATYPE* GetFieldDataType(uint16_t tag) = 0;
+    // Starts and ends handing the value out; false without a field.
+    virtual bool BeginFieldSqlTransfer(uint16_t id) = 0;
+    virtual void EndFieldSqlTransfer(uint16_t id) = 0;
+    // The value (or its next piece for a long one): 1 when it is complete, 2 when a piece
+    // went and more follow, 0 without a field. SQL_NULL_DATA for a value that failed its check.
+    virtual int16_t GetFieldParamValue(uint16_t id, SQLVALUE* holder, SQLLEN* length) = 0;
 
 protected:
     ~RECORDVALUES() = default;
@@ -30,10 +34,10 @@ enum class RecordWrite {
 };
 
 // A new record is inserted with every column, its key (when given) taken by the link's key
-// column. An existing one is updated in its changed columns only, found by shownKey: the key
-// fetched for the row on screen, never whatever a holder last held. Without shownKey an
+// column. An existing one is updated in its changed columns only, found by key: the key
+// fetched for the row on screen, never whatever a holder last held. Without a key an
 // existing record cannot be written: Failed, no statement prepared.
-RecordWrite WriteRecordSQL(SQLHDBC dbc, DATALINK& link, FORMFIELDS* fields, RECORDVALUES& values, bool newRecord,
-                           std::optional<int32_t> key);
+RecordWrite WriteLinkRecord(SQLHDBC dbc, DATALINK& link, FORMFIELDS* fields, RECORDVALUES& values, bool newRecord,
+                            std::optional<int32_t> key);
 // Deletes the row with the key.
-RecordWrite DeleteRecordSQL(SQLHDBC dbc, DATALINK& link, int32_t key);
+RecordWrite DeleteLinkRecord(SQLHDBC dbc, DATALINK& link, int32_t key);

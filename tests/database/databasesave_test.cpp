@@ -35,9 +35,26 @@ public:
     {
         fields.fields = {{"Customer", 2, true}, {"Notes", 3, true}, {"Amount", 4, true}};
     }
-    DATATYPE* GetFieldDataType(uint16_t tag) override
+    bool BeginFieldSqlTransfer(uint16_t id) override
     {
-        switch (tag) {
+        DATATYPE* type = Type(id);
+        if (type)
+            type->BeginSqlTransfer();
+        return type != nullptr;
+    }
+    void EndFieldSqlTransfer(uint16_t id) override
+    {
+        if (DATATYPE* type = Type(id))
+            type->EndSqlTransfer();
+    }
+    int16_t GetFieldParamValue(uint16_t id, SQLVALUE* holder, SQLLEN* length) override
+    {
+        DATATYPE* type = Type(id);
+        return type ? type->GetSqlValue(holder, length) : 0;
+    }
+    DATATYPE* Type(uint16_t id)
+    {
+        switch (id) {
         case kCustomer: return &customer;
         case kNotes: return &notes;
         case kAmount: return &amount;
@@ -180,7 +197,7 @@ TEST_P(DatabaseSaveTest, NewRecordsArriveByteForByte)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.customer);
         form.Set(c.customer, c.notes, c.amount);
-        EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, key), RecordWrite::Written);
+        EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, true, key), RecordWrite::Written);
         EXPECT_EQ(Row(key, "CustomerST"), c.customer);
         EXPECT_EQ(Row(key, "NotesLT"), c.notes);
         EXPECT_EQ(std::stod(Row(key, "AmountN")), std::stod(c.amount));
@@ -206,7 +223,7 @@ TEST_P(DatabaseSaveTest, UpdateWritesTheChangedColumnsOfTheShownRow)
                                "\"AmountN\" = 20 WHERE \"QVUNIQUEKEY\" = 2"});
         form.Set("O'Neil 100%_\\", memo, "99.5");
         form.Modified(c.customer, c.notes, c.amount);
-        EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Written);
+        EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, false, 2), RecordWrite::Written);
         EXPECT_EQ(Row(2, "CustomerST"), c.customer ? "O'Neil 100%_\\" : "Bob");
         EXPECT_EQ(Row(2, "NotesLT"), c.notes ? memo : "second");
         EXPECT_EQ(std::stod(Row(2, "AmountN")), c.amount ? 99.5 : 20.0);
@@ -223,9 +240,9 @@ TEST_P(DatabaseSaveTest, NoShownKeyWritesNothing)
 {
     form.Set("Overwritten", "x", "1");
     form.Modified(true, true, true);
-    ASSERT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, 43), RecordWrite::Written);
+    ASSERT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, true, 43), RecordWrite::Written);
     form.Set("Changed again", "y", "2");
-    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, std::nullopt), RecordWrite::Failed);
+    EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, false, std::nullopt), RecordWrite::Failed);
     EXPECT_EQ(Row(43, "CustomerST"), "Overwritten");
     EXPECT_EQ(Row(1, "CustomerST"), "Ann");
     EXPECT_EQ(Count(), "3");
@@ -238,15 +255,15 @@ TEST_P(DatabaseSaveTest, RowDeletedMeanwhileIsToldAndNothingIsWritten)
     OdbcSeed(source).Exec({"DELETE FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 2"});
     form.Set("Bobby", "changed", "5");
     form.Modified(true, true, false);
-    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Gone);
-    EXPECT_EQ(DeleteRecordSQL(dbc, link, 2), RecordWrite::Gone);
+    EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, false, 2), RecordWrite::Gone);
+    EXPECT_EQ(DeleteLinkRecord(dbc, link, 2), RecordWrite::Gone);
     EXPECT_EQ(ui.Ids(), (std::vector<unsigned>{ids::RecordGone, ids::RecordGone}));
     EXPECT_EQ(Row(2, "CustomerST"), "none");
     EXPECT_EQ(Count(), "1");
     EXPECT_TRUE(dialogs.errors.empty());
 
     OdbcSeed(source).Exec({"INSERT INTO \"QVDATATABLE\" VALUES (2, 'Bob', 'second', 20)"});
-    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Written);
+    EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, false, 2), RecordWrite::Written);
     EXPECT_EQ(Row(2, "CustomerST"), "Bobby");
     EXPECT_EQ(Row(2, "NotesLT"), "changed");
 }
@@ -254,7 +271,7 @@ TEST_P(DatabaseSaveTest, RowDeletedMeanwhileIsToldAndNothingIsWritten)
 TEST_P(DatabaseSaveTest, DuplicateKeyIsReportedAndChangesNothing)
 {
     form.Set("Intruder", Pattern(600), "1");
-    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, 1), RecordWrite::Failed);
+    EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, true, 1), RecordWrite::Failed);
     EXPECT_FALSE(dialogs.errors.empty());
     EXPECT_EQ(Row(1, "CustomerST"), "Ann");
     EXPECT_EQ(Row(1, "NotesLT"), "first");
@@ -263,7 +280,7 @@ TEST_P(DatabaseSaveTest, DuplicateKeyIsReportedAndChangesNothing)
 
 TEST_P(DatabaseSaveTest, DeleteRemovesOnlyTheShownRow)
 {
-    EXPECT_EQ(DeleteRecordSQL(dbc, link, 1), RecordWrite::Written);
+    EXPECT_EQ(DeleteLinkRecord(dbc, link, 1), RecordWrite::Written);
     EXPECT_EQ(Row(1, "CustomerST"), "none");
     EXPECT_EQ(Row(2, "CustomerST"), "Bob");
     EXPECT_EQ(Count(), "1");
@@ -282,15 +299,15 @@ TEST_P(DatabaseSaveTest, LockedFileRefusesTheSaveUntilReleased)
     {
         OdbcSeed other(source);
         other.Exec({"BEGIN EXCLUSIVE", "UPDATE \"QVDATATABLE\" SET \"AmountN\" = 21 WHERE \"QVUNIQUEKEY\" = 2"});
-        EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Failed);
-        EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, 44), RecordWrite::Failed);
+        EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, false, 2), RecordWrite::Failed);
+        EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, true, 44), RecordWrite::Failed);
         EXPECT_EQ(dialogs.errors.size(), 2u);
         other.Exec({"ROLLBACK"});
     }
     EXPECT_EQ(Row(2, "CustomerST"), "Bob");
     EXPECT_EQ(Count(), "2");
-    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Written);
-    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, 44), RecordWrite::Written);
+    EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, false, 2), RecordWrite::Written);
+    EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, true, 44), RecordWrite::Written);
     EXPECT_EQ(Row(2, "NotesLT"), Pattern(1000));
     EXPECT_EQ(Row(44, "CustomerST"), "Locked out");
 }
@@ -305,8 +322,8 @@ TEST_P(DatabaseSaveTest, RefusedLongValueWritesNothing)
     const std::string memo = Pattern(600) + "\x81" + Pattern(300);
     form.Set("Half", memo, "8");
     form.Modified(true, true, true);
-    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, true, 45), RecordWrite::Failed);
-    EXPECT_EQ(WriteRecordSQL(dbc, link, &form.fields, form, false, 2), RecordWrite::Failed);
+    EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, true, 45), RecordWrite::Failed);
+    EXPECT_EQ(WriteLinkRecord(dbc, link, &form.fields, form, false, 2), RecordWrite::Failed);
     EXPECT_FALSE(dialogs.errors.empty());
     EXPECT_EQ(Count(), "2");
     EXPECT_EQ(Row(2, "CustomerST"), "Bob");
