@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "database/coldesc.h"
+#include "database/databasecontrol.h"
+#include "database/databaseform.h"
 #include "database/datalink.h"
 #include "database/docfieldsource.h"
+#include "database/formfields.h"
 #include "database/odbcconnect.h"
 #include "database/odbcstatement.h"
 #include "document/core/enginestrings.h"
@@ -273,3 +276,41 @@ RecordWrite DeleteLinkRecord(SQLHDBC dbc, DATALINK& link, int32_t key)
         return RecordWrite::Failed;
     return CountedOutcome(rows, false);
 }
+
+
+bool DATABASECONTROL::SaveIfModified(bool ask)
+{
+    (void)ask;
+    return true;
+}
+
+bool DATABASECONTROL::SaveRecord(bool newRecord)
+{
+    (void)newRecord;
+    return true;
+}
+
+bool DATABASECONTROL::WriteRecordSQL(bool newRecord)
+{
+    (void)newRecord;
+    return false;
+}
+
+bool DATABASECONTROL::IsAnyBoundFieldModified() const
+{
+    return false;
+}
+
+void DATABASECONTROL::DeleteRecord() {}
+
+void DATABASECONTROL::SetNewRecordMode(bool mode)
+{
+    (void)mode;
+}
+
+void DATABASECONTROL::OnNewRecordMode() {}
+void DATABASECONTROL::OnBrowseRecords() {}
+void DATABASECONTROL::OnAddRecord() {}
+void DATABASECONTROL::OnClearForm() {}
+void DATABASECONTROL::OnSaveFormData() {}
+void DATABASECONTROL::OnRevertFormData() {}

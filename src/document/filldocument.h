@@ -50,19 +50,39 @@ public:
 
     // ---- Fields, for the views and the database binding ----
     // The id of the field open in the fill view, -1 without one.
-    int GetCurrentFieldId();
+    int GetCurrentFieldId() override;
     void ResetFieldChangeFlags() override;
-    bool RedrawField(uint16_t id);
+    bool RedrawField(uint16_t id) override;
     void RedrawAllFields() override;
     void SetImageFieldStorage(const std::string& source) override { FDOCUMENT::SetImageFieldStorage(source); }
-    void SetFieldSqlType(uint16_t id, int16_t sqlType, uint32_t precision, int16_t scale);
-    void ResetFieldSqlTypes();
-    bool IsAnyFieldModified();
+    void SetFieldSqlType(uint16_t id, int16_t sqlType, uint32_t precision, int16_t scale) override;
+    void ResetFieldSqlTypes() override;
+    bool IsAnyFieldModified() override;
     bool IsFieldModified(uint16_t id) override;
     bool IsDatabaseOpening() const;
     bool IsDatabaseTableMissing() const;
-    void SetFieldLocked(uint16_t id, bool locked);
-    void SetAllFieldsLocked(bool locked);
+    void SetFieldLocked(uint16_t id, bool locked) override;
+    void SetAllFieldsLocked(bool locked) override;
+
+    // ---- The rest of what the database control reaches (filldocumentdb.cpp) ----
+    FORMFIELDS* GetFormFields() override { return this; }
+    std::string GetFormPathName() const override { return FormPathName(); }
+    bool IsEmbeddedForm() const override { return IsEmbedded(); }
+    void ResetFormDefaults() override;
+    bool LoadOwnFillData() override { return LoadFillData(false, nullptr); }
+    bool HasOwnFillData() override;
+    bool SaveOwnFillData(bool newRecord) override { return SaveFillData(kModeById, nullptr, newRecord); }
+    bool ValidateFormFields(bool editOnly, bool flag) override { return ValidateFields(editOnly, flag); }
+    void IncrementFormCounter() override { IncrementCounter(); }
+    void ActivateFillView() override { ActivateFillView(nullptr); }
+    bool ClearFieldForFetch(uint16_t id) override;
+    bool SetFieldFromBoundColumn(uint16_t id, const SQLVALUE* holder) override;
+    bool SetFieldFromColumnData(uint16_t id, const SQLVALUE* piece, SQLLEN length) override;
+    bool BeginFieldSqlTransfer(uint16_t id) override;
+    void EndFieldSqlTransfer(uint16_t id) override;
+    int16_t GetFieldParamValue(uint16_t id, SQLVALUE* holder, SQLLEN* length) override;
+    int32_t GetFieldTextLength(uint16_t id) override;
+    void* GetFormHostFrame() override { return GetHostFrame(); }
     // Without a fill view, makes the document's first view the active one.
     void ActivateFillView(void* view);
     DATABASECONTROL* GetDatabaseControl() const { return m_database.get(); }

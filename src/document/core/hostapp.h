@@ -34,6 +34,11 @@ public:
     virtual void SetPrinterPort(const std::string&, bool) {}
     // Whether an opened fill document renews its running-object registration.
     virtual bool GetLinkingOption() { return false; }
+    // The database options: open the form's own data rather than its default link; only
+    // ever the form's own data; the form's own data when the form has no default link.
+    virtual bool GetPreferFormFile() { return false; }
+    virtual bool GetFormFileOnly() { return false; }
+    virtual bool GetFormFileFallback() { return false; }
     // The phrase manager is done with the phrase file's storage; it closes it afterwards.
     virtual void ReleaseInterface(stg::Storage& storage) { (void)storage; }
 };
