@@ -277,40 +277,246 @@ RecordWrite DeleteLinkRecord(SQLHDBC dbc, DATALINK& link, int32_t key)
     return CountedOutcome(rows, false);
 }
 
+// ---- The database control's saving and deleting ----
+
+namespace {
+
+// The form's values as the record writer takes them.
+class FORMVALUES : public RECORDVALUES {
+public:
+    explicit FORMVALUES(DATABASEFORM& form) : m_form(form) {}
+    bool BeginFieldSqlTransfer(uint16_t id) override { return m_form.BeginFieldSqlTransfer(id); }
+    void EndFieldSqlTransfer(uint16_t id) override { m_form.EndFieldSqlTransfer(id); }
+    int16_t GetFieldParamValue(uint16_t id, SQLVALUE* holder, SQLLEN* length) override
+    {
+        return m_form.GetFieldParamValue(id, holder, length);
+    }
+
+private:
+    DATABASEFORM& m_form;
+};
+
+std::optional<int32_t> WholeKey(double key)
+{
+    if (!(key >= 1.0 && key <= double(INT32_MAX)) || double(int32_t(key)) != key)
+        return std::nullopt;
+    return int32_t(key);
+}
+
+// The key the main cursor holds for its current row.
+std::optional<int32_t> CursorKey(const DATALINK& link)
+{
+    const COLDESC* column = link.GetColumns().FindFirstKey();
+    const SQLVALUE* holder = column ? column->GetValue() : nullptr;
+    if (!holder || holder->GetValueClass() != valueclass::Number || holder->Indicator() == SQL_NULL_DATA)
+        return std::nullopt;
+    return WholeKey(holder->Double());
+}
+
+// Makes the row with the number current, or with 0 the next row; false past the end, or
+// after a reported failure.
+bool FetchRowAt(SQLHSTMT stmt, SQLLEN row)
+{
+    const SQLRETURN rc = SQLFetchScroll(stmt, row == 0 ? SQL_FETCH_NEXT : SQL_FETCH_ABSOLUTE, row);
+    if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
+        return true;
+    if (rc != SQL_NO_DATA)
+        ReportStmtError(stmt, rc, "Fetching row after saving");
+    return false;
+}
+
+// The cursor keeps the values it read: after a write it is opened again and shows the record
+// with the key, looked for at its former row first and then row by row; the first row when
+// it is not in the result any more.
+void ReopenOnRecord(DATABASECONTROL& control, int32_t key, uint32_t row)
+{
+    control.OpenQuery();
+    const SQLHSTMT stmt = control.GetStatement();
+    const DATALINK* link = control.GetCurrentLink();
+    if (control.IsNoAccess() || control.IsNewRecord() || control.IsDatabaseOpening() || !link ||
+        stmt == SQL_NULL_HSTMT)
+        return;
+    if (row != 0 && FetchRowAt(stmt, SQLLEN(row)) && CursorKey(*link) == key) {
+        control.OnNewRecord(0);
+        return;
+    }
+    for (bool live = FetchRowAt(stmt, 1); live; live = FetchRowAt(stmt, 0)) {
+        if (CursorKey(*link) == key) {
+            control.OnNewRecord(0);
+            return;
+        }
+    }
+    if (FetchRowAt(stmt, 1))
+        control.OnNewRecord(0);
+}
+
+}  // namespace
+
+bool DATABASECONTROL::IsAnyBoundFieldModified() const
+{
+    FORMFIELDS* fields = m_form ? m_form->GetFormFields() : nullptr;
+    if (!m_link || !fields)
+        return false;
+    for (const COLDESC* c = m_link->GetColumns().GetFirst(); c; c = c->GetNext())
+        if (c->GetFieldTag() >= 0 && fields->IsFieldModified(uint16_t(c->GetFieldTag())))
+            return true;
+    return false;
+}
 
 bool DATABASECONTROL::SaveIfModified(bool ask)
 {
-    (void)ask;
+    if (!m_form)
+        return true;
+    const bool noAccess = IsNoAccess();
+    if ((noAccess || IsNewRecord()) && IsModified()) {
+        const bool newRecord = !noAccess;
+        if (!ask)
+            return m_form->ValidateFormFields(false, false) && SaveRecord(newRecord);
+        m_form->ActivateFillView();
+        const int answer = ui::AfxMessageBox(ids::KeepRecordChanges, ui::MB_YESNOCANCEL | ui::MB_ICONQUESTION);
+        if (answer == ui::IDCANCEL)
+            return false;
+        if (answer == ui::IDYES)
+            return m_form->ValidateFormFields(false, false) && SaveRecord(newRecord);
+    } else if (!noAccess && !IsNewRecord()) {
+        // Changes of an existing record are saved without a question; a refused save keeps
+        // the record, so the move that asked stops.
+        return m_form->ValidateFormFields(false, false) && SaveRecord(false);
+    }
+    m_form->ValidateFormFields(true, true);
     return true;
 }
 
 bool DATABASECONTROL::SaveRecord(bool newRecord)
 {
-    (void)newRecord;
-    return true;
+    if (!m_form)
+        return false;
+    if (IsNoAccess())
+        return m_form->SaveOwnFillData(true);
+    if (m_readOnly || !m_link)
+        return true;
+    // A record being entered is new whatever the caller says: it never overwrites another.
+    if (IsNewRecord())
+        newRecord = true;
+    if (!newRecord && !IsAnyBoundFieldModified())
+        return true;
+    return WriteRecordSQL(newRecord);
 }
 
 bool DATABASECONTROL::WriteRecordSQL(bool newRecord)
 {
-    (void)newRecord;
-    return false;
+    if (!m_form || !m_link || m_dbc == SQL_NULL_HDBC)
+        return false;
+    std::optional<int32_t> key;
+    if (newRecord) {
+        if (m_link->IsOwnTable() || m_link->HasUniqueKey()) {
+            const uint32_t next = m_link->NextUniqueKey(m_dbc);
+            if (next == 0 || next > uint32_t(INT32_MAX)) {
+                ui::AfxMessageBox(ids::RecordNotWritten, ui::MB_OK);
+                return false;
+            }
+            key = int32_t(next);
+        }
+    } else {
+        double shown = 0;
+        if (!GetShownKey(&shown) || !(key = WholeKey(shown)))
+            return false;
+    }
+    const uint32_t row = newRecord ? 0 : GetCurrentBookmark();
+    FORMVALUES values(*m_form);
+    if (WriteLinkRecord(m_dbc, *m_link, m_form->GetFormFields(), values, newRecord, key) != RecordWrite::Written)
+        return false;
+    if (newRecord) {
+        m_form->IncrementFormCounter();
+        return true;
+    }
+    ReopenOnRecord(*this, *key, row);
+    return true;
 }
 
-bool DATABASECONTROL::IsAnyBoundFieldModified() const
+void DATABASECONTROL::DeleteRecord()
 {
-    return false;
+    if (!m_form || !m_link || IsNoAccess() || IsNewRecord() || m_readOnly)
+        return;
+    if (ui::AfxMessageBox(ids::DeleteRecordAsk, ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
+        return;
+    m_form->ValidateFormFields(true, true);
+    double shown = 0;
+    const std::optional<int32_t> key = GetShownKey(&shown) ? WholeKey(shown) : std::nullopt;
+    if (!key)
+        return;
+    if (DeleteLinkRecord(m_dbc, *m_link, *key) != RecordWrite::Written)
+        return;
+    // The cursor still holds the deleted row: the row after it is shown, else the one before;
+    // the query is then opened again on that record's key. Row numbers are no help here, as
+    // not every driver tells them.
+    std::optional<int32_t> neighbour;
+    if (FetchRowAt(m_stmt, 0))
+        neighbour = CursorKey(*m_link);
+    else if (SQL_SUCCEEDED(SQLFetchScroll(m_stmt, SQL_FETCH_LAST, 0)) &&
+             SQL_SUCCEEDED(SQLFetchScroll(m_stmt, SQL_FETCH_PRIOR, 0)))
+        neighbour = CursorKey(*m_link);
+    if (neighbour)
+        ReopenOnRecord(*this, *neighbour, 0);
+    else
+        OpenQuery();
 }
-
-void DATABASECONTROL::DeleteRecord() {}
 
 void DATABASECONTROL::SetNewRecordMode(bool mode)
 {
-    (void)mode;
+    if (!SaveIfModified(true))
+        return;
+    m_filter.fieldTag = -1;
+    m_newRecordMode = mode ? 1 : 0;
+    OpenQuery();
 }
 
-void DATABASECONTROL::OnNewRecordMode() {}
-void DATABASECONTROL::OnBrowseRecords() {}
-void DATABASECONTROL::OnAddRecord() {}
-void DATABASECONTROL::OnClearForm() {}
-void DATABASECONTROL::OnSaveFormData() {}
-void DATABASECONTROL::OnRevertFormData() {}
+void DATABASECONTROL::OnNewRecordMode()
+{
+    if (!IsNewRecord())
+        SetNewRecordMode(true);
+}
+
+void DATABASECONTROL::OnBrowseRecords()
+{
+    if (IsNewRecord())
+        SetNewRecordMode(false);
+}
+
+void DATABASECONTROL::OnAddRecord()
+{
+    if (IsNewRecord() && SaveIfModified(false))
+        OnNewRecord(0);
+}
+
+void DATABASECONTROL::OnClearForm()
+{
+    if (!m_form || !IsNoAccess())
+        return;
+    m_form->ValidateFormFields(true, true);
+    m_form->ResetFormDefaults();
+    m_form->ResetFieldChangeFlags();
+    m_form->NotifyContentChanged();
+}
+
+void DATABASECONTROL::OnSaveFormData()
+{
+    if (!m_form || !IsNoAccess())
+        return;
+    // A refused field or write keeps the changes marked, so they are asked about again.
+    if (!m_form->ValidateFormFields(false, false) || !m_form->SaveOwnFillData(true))
+        return;
+    m_form->ResetFieldChangeFlags();
+    m_form->NotifyContentChanged();
+}
+
+void DATABASECONTROL::OnRevertFormData()
+{
+    if (!m_form || !IsNoAccess())
+        return;
+    m_form->ValidateFormFields(true, true);
+    m_form->ResetFormDefaults();
+    m_form->LoadOwnFillData();
+    m_form->ResetFieldChangeFlags();
+    m_form->NotifyContentChanged();
+}

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "database/coldesc.h"
+#include "database/databasecontrol.h"
+#include "database/databaseform.h"
+#include "database/datalinklist.h"
 #include "database/datalink.h"
 #include "database/dsnrecord.h"
 #include "database/odbcconnect.h"
@@ -331,6 +334,256 @@ TEST_P(DatabaseSaveTest, RefusedLongValueWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseSaveTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
+                         [](const auto& info) { return TestDbmsName(info.param); });
+
+// ---- The control over a form of its own ----
+
+// The fill document's side as the control reaches it: three fields with their data types,
+// change flags set by typing and cleared when a record is shown.
+class FakeDatabaseForm : public DATABASEFORM {
+public:
+    FakeDatabaseForm() { values.Modified(false, false, false); }
+    FORMFIELDS* GetFormFields() override { return &values.fields; }
+    std::string GetFormPathName() const override { return {}; }
+    void ResetFieldChangeFlags() override { values.Modified(false, false, false); }
+    void RedrawAllFields() override {}
+    bool RedrawField(uint16_t id) override { return values.Type(id) != nullptr; }
+    void EnableViews(bool) override {}
+    void SetImageFieldStorage(const std::string&) override {}
+    void ResetFormDefaults() override
+    {
+        for (uint16_t id : {kCustomer, kNotes, kAmount})
+            values.Type(id)->ClearValue();
+    }
+    bool LoadOwnFillData() override { return true; }
+    bool HasOwnFillData() override { return false; }
+    bool SaveOwnFillData(bool) override
+    {
+        ++fillSaves;
+        return true;
+    }
+    bool ValidateFormFields(bool editOnly, bool) override { return editOnly || valid; }
+    bool IsAnyFieldModified() override
+    {
+        for (const auto& f : values.fields.fields)
+            if (f.modified)
+                return true;
+        return false;
+    }
+    void IncrementFormCounter() override { ++counter; }
+    int GetCurrentFieldId() override { return -1; }
+    void ActivateFillView() override {}
+    void SetFieldLocked(uint16_t, bool) override {}
+    void SetAllFieldsLocked(bool) override {}
+    void SetFieldSqlType(uint16_t id, int16_t sqlType, uint32_t precision, int16_t scale) override
+    {
+        if (DATATYPE* t = values.Type(id))
+            t->SetSqlType(sqlType, precision, scale);
+    }
+    void ResetFieldSqlTypes() override {}
+    bool ClearFieldForFetch(uint16_t id) override
+    {
+        DATATYPE* t = values.Type(id);
+        if (t)
+            t->ClearForFetch();
+        return t != nullptr;
+    }
+    bool SetFieldFromBoundColumn(uint16_t id, const SQLVALUE* holder) override
+    {
+        DATATYPE* t = values.Type(id);
+        if (t)
+            t->SetFromSqlValue(holder);
+        return t != nullptr;
+    }
+    bool SetFieldFromColumnData(uint16_t id, const SQLVALUE* piece, SQLLEN length) override
+    {
+        DATATYPE* t = values.Type(id);
+        if (t)
+            t->AppendSqlData(piece, length);
+        return t != nullptr;
+    }
+    bool BeginFieldSqlTransfer(uint16_t id) override { return values.BeginFieldSqlTransfer(id); }
+    void EndFieldSqlTransfer(uint16_t id) override { values.EndFieldSqlTransfer(id); }
+    int16_t GetFieldParamValue(uint16_t id, SQLVALUE* holder, SQLLEN* length) override
+    {
+        return values.GetFieldParamValue(id, holder, length);
+    }
+    int32_t GetFieldTextLength(uint16_t id) override
+    {
+        DATATYPE* t = values.Type(id);
+        return t ? t->GetTextLength() : -1;
+    }
+
+    // The user types into a field.
+    void Type(uint16_t id, const std::string& text)
+    {
+        values.Type(id)->SetValueText(text);
+        values.fields.fields[id - 1u].modified = true;
+    }
+    std::string Text(uint16_t id)
+    {
+        std::string out;
+        values.Type(id)->GetValueText(out);
+        return out;
+    }
+
+    FormValues values;
+    bool valid = true;
+    int counter = 0;
+    int fillSaves = 0;
+};
+
+class DatabaseControlSaveTest : public ::testing::TestWithParam<TestDbms> {
+protected:
+    void SetUp() override
+    {
+        source = "Control" + TestDbmsName(GetParam());
+        if (!registry.AddSource(GetParam(), source))
+            GTEST_SKIP() << "no PostgreSQL server";
+        OdbcSeed(source).Exec(
+            {"CREATE TABLE \"QVDATATABLE\" (\"QVUNIQUEKEY\" INTEGER)",
+             "CREATE TABLE \"QVCOLNAMES\" (\"FieldTag\" INTEGER, \"ColumnName\" VARCHAR(255), \"FieldType\" SMALLINT, "
+             "\"NextUnique\" INTEGER, \"Owner\" VARCHAR(255), \"ImageFile\" VARCHAR(255))",
+             "INSERT INTO \"QVCOLNAMES\" (\"FieldTag\", \"NextUnique\") VALUES (-1, 41)"});
+        links.AddDefaultLink();
+        DATALINK link(1);
+        link.SetName("Records");
+        link.SetDefault(true);
+        link.SetUniqueKey(true);
+        link.GetSource().SetName(source);
+        link.GetLocation().SetTableName("QVDATATABLE");
+        ASSERT_TRUE(links.Append(link));
+        ASSERT_TRUE(control.AttachDatabase(&links, &form));
+        ASSERT_FALSE(control.IsNoAccess());
+        shownBefore = ui.Ids().size();
+    }
+    // The messages since the control attached.
+    std::vector<unsigned> NewIds() const
+    {
+        const std::vector<unsigned> all = ui.Ids();
+        return std::vector<unsigned>(all.begin() + std::ptrdiff_t(std::min(shownBefore, all.size())), all.end());
+    }
+    std::string Column(uint16_t id)
+    {
+        const COLDESC* c = control.GetCurrentLink()->GetColumns().FindByTag(id);
+        return c ? c->GetName() : std::string();
+    }
+    std::string Query(const std::string& sql) { return OdbcSeed(source).Query(sql); }
+    std::string Customer(int key)
+    {
+        return Query("SELECT \"" + Column(kCustomer) + "\" FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = " +
+                     std::to_string(key));
+    }
+    // Three records entered in new-record mode, then browsing from the first.
+    void EnterThree()
+    {
+        control.SetNewRecordMode(true);
+        ASSERT_TRUE(control.IsNewRecord());
+        for (const char* name : {"Ann", "Bob", "Cy"}) {
+            form.Type(kCustomer, name);
+            form.Type(kAmount, "5");
+            control.OnAddRecord();
+        }
+        ASSERT_EQ(Query("SELECT COUNT(*) FROM \"QVDATATABLE\""), "3");
+        control.SetNewRecordMode(false);
+        ASSERT_FALSE(control.IsNewRecord());
+        ASSERT_EQ(form.Text(kCustomer), "Ann");
+    }
+
+    std::string source;
+    OdbcRegistry registry;
+    RecordingUi ui;
+    RecordingOdbcDialogs dialogs;
+    DATALINKLIST links;
+    FakeDatabaseForm form;
+    DATABASECONTROL control;
+    size_t shownBefore = 0;
+};
+
+TEST_P(DatabaseControlSaveTest, NewRecordsGetKeysAndTheCounterRises)
+{
+    EnterThree();
+    EXPECT_EQ(form.counter, 3);
+    EXPECT_EQ(Customer(41), "Ann");
+    EXPECT_EQ(Customer(42), "Bob");
+    EXPECT_EQ(Customer(43), "Cy");
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// A changed record is saved when it is left, and shows its new value when it is come back to.
+TEST_P(DatabaseControlSaveTest, ChangedRecordIsSavedOnLeavingAndShownAfterwards)
+{
+    EnterThree();
+    control.OnNextRecord();
+    ASSERT_EQ(form.Text(kCustomer), "Bob");
+    form.Type(kCustomer, "Bo'b 100%_\\");
+    control.OnNextRecord();
+    EXPECT_EQ(form.Text(kCustomer), "Cy");
+    EXPECT_EQ(Customer(42), "Bo'b 100%_\\");
+    EXPECT_EQ(Customer(41), "Ann");
+    control.OnPriorRecord();
+    EXPECT_EQ(form.Text(kCustomer), "Bo'b 100%_\\");
+    EXPECT_TRUE(NewIds().empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// A save that fails keeps the record and what was typed; the move does not happen, and the
+// same move saves once the cause is gone.
+TEST_P(DatabaseControlSaveTest, RefusedSaveKeepsTheRecordAndItsChanges)
+{
+    EnterThree();
+    control.OnNextRecord();
+    form.Type(kCustomer, "Changed");
+    OdbcSeed(source).Exec({"DELETE FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 42"});
+    EXPECT_FALSE(control.SaveIfModified(true));
+    control.OnNextRecord();
+    EXPECT_EQ(form.Text(kCustomer), "Changed");
+    EXPECT_TRUE(form.IsAnyFieldModified());
+    EXPECT_EQ(NewIds(), (std::vector<unsigned>{ids::RecordGone, ids::RecordGone}));
+
+    OdbcSeed(source).Exec({"INSERT INTO \"QVDATATABLE\" (\"QVUNIQUEKEY\", \"" + Column(kCustomer) +
+                           "\") VALUES (42, 'Bob')"});
+    control.OnNextRecord();
+    EXPECT_EQ(Customer(42), "Changed");
+    EXPECT_EQ(form.Text(kCustomer), "Cy");
+}
+
+// In new-record mode a save never updates: not the record last inserted, not the one browsed.
+TEST_P(DatabaseControlSaveTest, NewRecordModeOnlyInserts)
+{
+    EnterThree();
+    control.SetNewRecordMode(true);
+    form.Type(kCustomer, "Dee");
+    EXPECT_TRUE(control.SaveRecord(false));
+    EXPECT_EQ(Customer(44), "Dee");
+    EXPECT_EQ(Customer(43), "Cy");
+    EXPECT_EQ(Customer(41), "Ann");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"QVDATATABLE\""), "4");
+}
+
+// Deleting shows the record that followed, else the one before, else the empty form.
+TEST_P(DatabaseControlSaveTest, DeleteShowsTheNextThenThePriorThenNothing)
+{
+    EnterThree();
+    control.OnNextRecord();
+    ui.Answer(ui::IDYES);
+    control.DeleteRecord();
+    EXPECT_EQ(form.Text(kCustomer), "Cy");
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 42"), "0");
+    ui.Answer(ui::IDYES);
+    control.DeleteRecord();
+    EXPECT_EQ(form.Text(kCustomer), "Ann");
+    ui.Answer(ui::IDNO);
+    control.DeleteRecord();
+    EXPECT_EQ(Customer(41), "Ann");
+    ui.Answer(ui::IDYES);
+    control.DeleteRecord();
+    EXPECT_EQ(Query("SELECT COUNT(*) FROM \"QVDATATABLE\""), "0");
+    EXPECT_TRUE(control.IsDatabaseOpening());
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseControlSaveTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
                          [](const auto& info) { return TestDbmsName(info.param); });
 
 }  // namespace
