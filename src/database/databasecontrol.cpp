@@ -117,6 +117,7 @@ void DATABASECONTROL::DropStatement()
     if (m_stmt != SQL_NULL_HSTMT)
         SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
     m_stmt = SQL_NULL_HSTMT;
+    m_row = 0;
     SetShownKey(false);
 }
 

@@ -154,6 +154,8 @@ private:
     OpenResult OpenOnce(unsigned& failedStringId);
     void DropStatement();
     void Disconnect();
+    // One row moved to, the row number kept; deleted tells a row the driver reports as gone.
+    SQLRETURN FetchRow(SQLSMALLINT orientation, SQLLEN offset, bool* deleted);
     // Whether a command is enabled now.
     bool IsCommandEnabled(uint32_t id) const;
     void RunCommand(uint32_t id);
@@ -177,6 +179,9 @@ private:
     // The key of the row shown, fetched with it; the saver updates only this record.
     double m_shownKey = 0;
     bool m_hasShownKey = false;
+    // The current row's number in the result (1 the first, 0 none): it stands for the
+    // bookmark, which not every driver gives.
+    uint32_t m_row = 0;
     std::array<uint32_t, kHistoryCount> m_history{};
     int m_historyCurrent = -1;
     int m_historyLast = -1;

@@ -22,18 +22,6 @@ namespace {
 // Characters of a long text piece: the buffer's last byte is the driver's terminator.
 constexpr SQLLEN kTextPieceBytes = SQLVALUE::kBoundSize - 1;
 
-// One row moved to; deleted tells a row the driver reports as gone.
-SQLRETURN FetchRow(SQLHSTMT stmt, SQLSMALLINT orientation, SQLLEN offset, bool* deleted)
-{
-    SQLUSMALLINT status = SQL_ROW_SUCCESS;
-    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, &status, 0);
-    const SQLRETURN rc = SQLFetchScroll(stmt, orientation, offset);
-    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
-    if (deleted)
-        *deleted = SQL_SUCCEEDED(rc) && status == SQL_ROW_DELETED;
-    return rc;
-}
-
 bool IsFetchResult(SQLRETURN rc)
 {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_NO_DATA;
@@ -41,24 +29,67 @@ bool IsFetchResult(SQLRETURN rc)
 
 }  // namespace
 
+SQLRETURN DATABASECONTROL::FetchRow(SQLSMALLINT orientation, SQLLEN offset, bool* deleted)
+{
+    SQLUSMALLINT status = SQL_ROW_SUCCESS;
+    SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, &status, 0);
+    const SQLRETURN rc = SQLFetchScroll(m_stmt, orientation, offset);
+    SQLSetStmtAttr(m_stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    if (deleted)
+        *deleted = SQL_SUCCEEDED(rc) && status == SQL_ROW_DELETED;
+    const bool moved = SQL_SUCCEEDED(rc);
+    switch (orientation) {
+    case SQL_FETCH_FIRST:
+        m_row = moved ? 1 : 0;
+        break;
+    case SQL_FETCH_NEXT:
+        // Past the end the number says one more than the last row.
+        ++m_row;
+        break;
+    case SQL_FETCH_PRIOR:
+        m_row = moved && m_row > 1 ? m_row - 1 : 0;
+        break;
+    case SQL_FETCH_ABSOLUTE:
+        m_row = moved ? uint32_t(offset) : 0;
+        break;
+    case SQL_FETCH_LAST: {
+        m_row = 0;
+        if (!moved)
+            break;
+        SQLULEN number = 0;
+        if (SQL_SUCCEEDED(SQLGetStmtAttr(m_stmt, SQL_ATTR_ROW_NUMBER, &number, SQL_IS_UINTEGER, nullptr)) &&
+            number > 0 && number <= 0xFFFFFFFFu) {
+            m_row = uint32_t(number);
+            break;
+        }
+        // A driver that cannot tell: count from the first row, and end on the last again.
+        uint32_t count = 0;
+        SQLRETURN step = SQLFetchScroll(m_stmt, SQL_FETCH_FIRST, 0);
+        while (SQL_SUCCEEDED(step)) {
+            ++count;
+            step = SQLFetchScroll(m_stmt, SQL_FETCH_NEXT, 0);
+        }
+        m_row = count;
+        if (count == 0 || !SQL_SUCCEEDED(SQLFetchScroll(m_stmt, SQL_FETCH_ABSOLUTE, SQLLEN(count))))
+            m_row = 0;
+        break;
+    }
+    default:
+        break;
+    }
+    return rc;
+}
+
 uint32_t DATABASECONTROL::GetCurrentBookmark()
 {
-    if (m_stmt == SQL_NULL_HSTMT)
-        return 0;
-    SQLULEN row = 0;
-    const SQLRETURN rc = SQLGetStmtAttr(m_stmt, SQL_ATTR_ROW_NUMBER, &row, SQL_IS_UINTEGER, nullptr);
-    if (!SQL_SUCCEEDED(rc)) {
-        ReportStmtError(m_stmt, rc, "");
-        return 0;
-    }
-    return row > 0xFFFFFFFFu ? 0 : uint32_t(row);
+    return m_stmt == SQL_NULL_HSTMT ? 0 : m_row;
 }
 
 bool DATABASECONTROL::FetchBookmark(uint32_t bookmark, const std::string& context)
 {
     if (m_stmt == SQL_NULL_HSTMT || bookmark == 0)
         return false;
-    const SQLRETURN rc = FetchRow(m_stmt, SQL_FETCH_ABSOLUTE, SQLLEN(bookmark), nullptr);
+    const SQLRETURN rc = FetchRow(SQL_FETCH_ABSOLUTE, SQLLEN(bookmark), nullptr);
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
         return true;
     ReportStmtError(m_stmt, rc, context);
@@ -70,9 +101,10 @@ void DATABASECONTROL::OnNewRecord(uint32_t bookmark)
     if (!m_form)
         return;
     if (!IsNoAccess() && !IsNewRecord() && m_stmt != SQL_NULL_HSTMT) {
-        // A failed fetch is told; the row is shown all the same.
-        if (bookmark != 0)
-            FetchBookmark(bookmark, "Fetching row in OnNewRecord");
+        // A failed fetch is told, and the form keeps what it shows: the holders may hold
+        // part of a row or nothing.
+        if (bookmark != 0 && !FetchBookmark(bookmark, "Fetching row in OnNewRecord"))
+            return;
         m_form->ResetFormDefaults();
         SetRowData();
     } else {
@@ -145,9 +177,9 @@ int16_t DATABASECONTROL::FetchEnd(bool first)
     if (m_stmt == SQL_NULL_HSTMT)
         return kNoRow;
     bool deleted = false;
-    SQLRETURN rc = FetchRow(m_stmt, first ? SQL_FETCH_FIRST : SQL_FETCH_LAST, 0, &deleted);
+    SQLRETURN rc = FetchRow(first ? SQL_FETCH_FIRST : SQL_FETCH_LAST, 0, &deleted);
     while (deleted && (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO))
-        rc = FetchRow(m_stmt, first ? SQL_FETCH_NEXT : SQL_FETCH_PRIOR, 0, &deleted);
+        rc = FetchRow(first ? SQL_FETCH_NEXT : SQL_FETCH_PRIOR, 0, &deleted);
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
         return kLiveRow;
     if (rc == SQL_NO_DATA)
@@ -168,7 +200,7 @@ bool DATABASECONTROL::MoveBy(int16_t count)
     uint32_t last = 0;
     for (;;) {
         bool deleted = false;
-        const SQLRETURN rc = FetchRow(m_stmt, forward ? SQL_FETCH_NEXT : SQL_FETCH_PRIOR, 0, &deleted);
+        const SQLRETURN rc = FetchRow(forward ? SQL_FETCH_NEXT : SQL_FETCH_PRIOR, 0, &deleted);
         if (!IsFetchResult(rc)) {
             ReportStmtError(m_stmt, rc, forward ? "Fetching next record" : "Fetching prior record");
             return false;

@@ -1,0 +1,303 @@
+// The database control's attaching and opening over a fill document, on SQLite and PostgreSQL.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "database/datalink.h"
+#include "database/datalinklist.h"
+#include "database/odbcconnect.h"
+#include "document/core/enginestrings.h"
+#include "document/core/hostapp.h"
+#include "objects/ffield.h"
+#include "platform/strings/stringtable.h"
+#include "support/databasefixture.h"
+#include "support/recordingodbcdialogs.h"
+#include "support/recordingui.h"
+
+namespace {
+
+class DatabaseControlTest : public ::testing::TestWithParam<TestDbms> {
+protected:
+    // Each test a source name of its own for each system.
+    std::string Name(const std::string& base) const { return base + TestDbmsName(GetParam()); }
+
+    RecordingUi ui;
+    RecordingOdbcDialogs odbcDialogs;
+    ScopedOdbcDialogs installedOdbc{odbcDialogs};
+};
+
+#define NEED_SERVER(form)                     \
+    if (!(form).Available())                  \
+    GTEST_SKIP() << "no PostgreSQL server"
+
+TEST_P(DatabaseControlTest, OpensOnTheFirstRecordOfTheFormsOwnTable)
+{
+    DatabaseForm f(GetParam(), Name("OpenFirst"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    DATABASECONTROL& c = f.Control();
+    EXPECT_FALSE(c.IsNoAccess());
+    EXPECT_FALSE(c.IsReadOnly());
+    EXPECT_EQ(c.GetCurrentLink(), f.TableLink());
+    // The table took a column for every field.
+    for (int16_t field : {DatabaseForm::kCustomer, DatabaseForm::kNotes, DatabaseForm::kAmount, DatabaseForm::kDue,
+                          DatabaseForm::kPaid})
+        EXPECT_FALSE(f.ColumnOf(field).empty()) << field;
+
+    f.InsertRow(41, "Ann", "first note", "12.5");
+    f.InsertRow(42, "Bob", "", "3");
+    c.OpenQuery();
+    EXPECT_FALSE(c.IsDatabaseOpening());
+    EXPECT_FALSE(c.IsTableMissing());
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
+    EXPECT_EQ(f.Text(DatabaseForm::kNotes), "first note");
+    EXPECT_EQ(f.Text(DatabaseForm::kAmount), "12.5");
+    EXPECT_FALSE(f.Field(DatabaseForm::kCustomer)->IsLocked());
+    EXPECT_FALSE(c.IsModified());
+    double key = 0;
+    EXPECT_TRUE(c.GetShownKey(&key));
+    EXPECT_EQ(key, 41);
+    EXPECT_TRUE(f.windows.enabled);
+    EXPECT_TRUE(ui.Ids().empty());
+    EXPECT_TRUE(odbcDialogs.errors.empty());
+}
+
+TEST_P(DatabaseControlTest, AnEmptyTableLocksTheFieldsAndKeepsOpening)
+{
+    DatabaseForm f(GetParam(), Name("OpenEmpty"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    f.Control().OpenQuery();
+    EXPECT_TRUE(f.Control().IsDatabaseOpening());
+    EXPECT_TRUE(f.Control().IsTableMissing());
+    EXPECT_TRUE(f.Field(DatabaseForm::kCustomer)->IsLocked());
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
+TEST_P(DatabaseControlTest, AMissingTableEndsOnTheFormsOwnData)
+{
+    DatabaseForm f(GetParam(), Name("OpenMissing"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    f.Exec({"DROP TABLE \"QVDATATABLE\""});
+    f.Control().OpenQuery();
+    // The driver's error, then one box: the step that failed and the fall-back.
+    EXPECT_FALSE(odbcDialogs.errors.empty());
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text,
+              EngineStrings().Load(ids::QueryNotRun) + EngineStrings().Load(ids::QueryFallBack));
+    EXPECT_TRUE(f.Control().IsNoAccess());
+    EXPECT_FALSE(f.Control().IsDatabaseOpening());
+    EXPECT_FALSE(f.Field(DatabaseForm::kCustomer)->IsLocked());
+    EXPECT_EQ(f.Control().GetStatement(), nullptr);
+}
+
+TEST_P(DatabaseControlTest, AFilterMatchingNothingIsDroppedAndAllRecordsShow)
+{
+    DatabaseForm f(GetParam(), Name("OpenFilter"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    f.InsertRow(41, "Ann");
+    f.InsertRow(42, "Bob");
+    DBCONDITION& filter = f.Control().GetFilterCondition();
+    filter.fieldTag = DatabaseForm::kCustomer;
+    filter.op = DBCONDITION::kEqual;
+    filter.value = "Zed";
+    f.Control().OpenQuery();
+    EXPECT_EQ(ui.Ids(), std::vector<unsigned>{ids::FilterMatchesNothing});
+    EXPECT_EQ(filter.fieldTag, -1);
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
+
+    // A filter that matches shows only its records.
+    filter.fieldTag = DatabaseForm::kCustomer;
+    filter.value = "Bo";
+    f.Control().OpenQuery();
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
+    EXPECT_FALSE(f.Control().MoveNext(false));
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
+}
+
+TEST_P(DatabaseControlTest, ASortFieldThatFailsIsDroppedOnce)
+{
+    DatabaseForm f(GetParam(), Name("OpenSort"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    f.InsertRow(41, "Bob");
+    f.InsertRow(42, "Ann");
+    f.Control().SetSortFieldTag(DatabaseForm::kCustomer);
+    f.Control().OpenQuery();
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
+    EXPECT_EQ(f.Control().GetSortFieldTag(), DatabaseForm::kCustomer);
+
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
+TEST_P(DatabaseControlTest, AnExternalTableWithoutKeyOpensReadOnlyAndLocked)
+{
+    DatabaseForm f(GetParam(), Name("OpenExternal"));
+    NEED_SERVER(f);
+    f.Exec({"CREATE TABLE \"PEOPLE\" (\"Name\" VARCHAR(40), \"Age\" INTEGER)",
+            "INSERT INTO \"PEOPLE\" (\"Name\", \"Age\") VALUES ('Zoe', 30)"});
+    DATALINK* link = f.TableLink();
+    link->SetOwnTable(false);
+    link->SetUniqueKey(false);
+    link->GetLocation().SetTableName("PEOPLE");
+    COLDESC name;
+    name.SetFieldTag(DatabaseForm::kCustomer);
+    name.SetName("Name");
+    name.SetSqlType(sqltype::VarChar);
+    name.SetCharLength(40);
+    name.SetPrecision(40);
+    // A column whose type changed in the table, and one the table never had, are dropped.
+    COLDESC amount;
+    amount.SetFieldTag(DatabaseForm::kAmount);
+    amount.SetName("Age");
+    amount.SetSqlType(sqltype::VarChar);
+    COLDESC notes;
+    notes.SetFieldTag(DatabaseForm::kNotes);
+    notes.SetName("Gone");
+    notes.SetSqlType(sqltype::LongVarChar);
+    link->GetColumns().Append(name);
+    link->GetColumns().Append(amount);
+    link->GetColumns().Append(notes);
+
+    ASSERT_TRUE(f.Attach());
+    EXPECT_TRUE(f.Control().IsReadOnly());
+    // SQLite offers its row id as the best row; without the unique-key flag it writes nothing.
+    EXPECT_TRUE(link->GetColumns().FindByName("Name"));
+    EXPECT_FALSE(link->GetColumns().FindByName("Age"));
+    EXPECT_FALSE(link->GetColumns().FindByName("Gone"));
+    f.Control().OpenQuery();
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Zoe");
+    EXPECT_TRUE(f.Field(DatabaseForm::kCustomer)->IsLocked());
+    EXPECT_FALSE(f.Field(DatabaseForm::kDue)->IsLocked());
+}
+
+TEST_P(DatabaseControlTest, AnExternalTableWithNoColumnLeftAsksForAnotherLink)
+{
+    DatabaseForm f(GetParam(), Name("OpenNoColumn"));
+    NEED_SERVER(f);
+    f.Exec({"CREATE TABLE \"PEOPLE\" (\"Name\" INTEGER)"});
+    DATALINK* link = f.TableLink();
+    link->SetOwnTable(false);
+    link->GetLocation().SetTableName("PEOPLE");
+    COLDESC name;
+    name.SetFieldTag(DatabaseForm::kCustomer);
+    name.SetName("Name");
+    name.SetSqlType(sqltype::VarChar);
+    link->GetColumns().Append(name);
+
+    ScriptedDatabaseDialogs dialogs;
+    dialogs.sources = {f.NoDatabaseLink()};
+    ScopedDatabaseDialogs installed(dialogs);
+    ASSERT_TRUE(f.Attach());
+    EXPECT_EQ(ui.Ids(), (std::vector<unsigned>{ids::NoColumnLeft, ids::DataSourceUnusable}));
+    EXPECT_EQ(dialogs.sourceQuestions, 1);
+    EXPECT_TRUE(f.Control().IsNoAccess());
+}
+
+TEST_P(DatabaseControlTest, ALinkThatCannotConnectIsAskedAboutUntilCancel)
+{
+    DatabaseForm f(GetParam(), Name("OpenNowhere"));
+    NEED_SERVER(f);
+    f.TableLink()->GetSource().SetName("Nowhere" + TestDbmsName(GetParam()));
+    ScriptedDatabaseDialogs dialogs;
+    dialogs.sources = {f.TableLink()};
+    ScopedDatabaseDialogs installed(dialogs);
+    EXPECT_FALSE(f.Attach());
+    EXPECT_EQ(dialogs.sourceQuestions, 2);
+    const std::vector<unsigned> shown = ui.Ids();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ids::DataSourceUnusable), 2);
+    EXPECT_FALSE(f.Control().IsConnected());
+}
+
+struct FormFileHost : HOSTAPP {
+    bool GetFormFileOnly() override { return only; }
+    bool GetPreferFormFile() override { return prefer; }
+    bool GetFormFileFallback() override { return fallback; }
+    bool only = false;
+    bool prefer = false;
+    bool fallback = false;
+};
+
+TEST_P(DatabaseControlTest, TheHostsOptionsChooseTheFormsOwnData)
+{
+    struct Case {
+        const char* name;
+        bool only, prefer, fallback, defaultLink, noAccess;
+    };
+    const Case cases[] = {
+        {"none", false, false, false, true, false},
+        {"form file only", true, false, false, true, true},
+        {"prefer form file", false, true, false, true, true},
+        {"fallback without default", false, false, true, false, true},
+        {"fallback with default", false, false, true, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        DatabaseForm f(GetParam(), Name(std::string("Host") + char('A' + (&k - cases))));
+        NEED_SERVER(f);
+        f.TableLink()->SetDefault(k.defaultLink);
+        FormFileHost host;
+        host.only = k.only;
+        host.prefer = k.prefer;
+        host.fallback = k.fallback;
+        SetHostApp(&host);
+        ScriptedDatabaseDialogs dialogs;
+        ScopedDatabaseDialogs installed(dialogs);
+        const bool attached = f.Attach();
+        SetHostApp(nullptr);
+        ASSERT_TRUE(attached);
+        EXPECT_EQ(f.Control().IsNoAccess(), k.noAccess);
+        EXPECT_EQ(dialogs.sourceQuestions, 0);
+    }
+}
+
+TEST_P(DatabaseControlTest, ConnectingTheFormsOwnDataDropsTheConnection)
+{
+    DatabaseForm f(GetParam(), Name("OpenSwitch"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    f.InsertRow(41, "Ann");
+    f.Control().OpenQuery();
+    ASSERT_NE(f.Control().GetStatement(), nullptr);
+    ASSERT_TRUE(f.Control().ConnectDataSource(f.NoDatabaseLink()));
+    EXPECT_FALSE(f.Control().IsConnected());
+    EXPECT_EQ(f.Control().GetStatement(), nullptr);
+    EXPECT_TRUE(f.Control().IsNoAccess());
+    EXPECT_FALSE(f.Control().IsReadOnly());
+    f.Control().OpenQuery();
+    EXPECT_FALSE(f.Control().IsDatabaseOpening());
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
+TEST_P(DatabaseControlTest, TheFillDocumentsOwnControlShowsAndMovesTheRecords)
+{
+    DatabaseForm f(GetParam(), Name("OpenDocument"));
+    NEED_SERVER(f);
+    // The table and its rows exist before the form's own control attaches.
+    ASSERT_TRUE(f.Attach());
+    f.InsertRow(41, "Ann");
+    f.InsertRow(42, "Bob");
+    f.DropControl();
+
+    f.doc.OnFrameWindowActivate(true);
+    DATABASECONTROL* c = f.doc.GetDatabaseControl();
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->IsNoAccess());
+    EXPECT_FALSE(f.doc.IsDatabaseOpening());
+    EXPECT_FALSE(f.doc.IsDatabaseTableMissing());
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
+    CCmdUI next(dbcmd::NextRecord);
+    EXPECT_TRUE(UpdateCommand(f.doc, next));
+    EXPECT_TRUE(next.m_enabled);
+    EXPECT_TRUE(f.doc.OnCmdMsg(dbcmd::NextRecord, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
+    EXPECT_TRUE(f.windows.enabled);
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseControlTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
+                         [](const auto& info) { return TestDbmsName(info.param); });
+
+}  // namespace
