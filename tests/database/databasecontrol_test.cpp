@@ -297,6 +297,36 @@ TEST_P(DatabaseControlTest, TheFillDocumentsOwnControlShowsAndMovesTheRecords)
     EXPECT_TRUE(ui.Ids().empty());
 }
 
+TEST_P(DatabaseControlTest, TheDatabaseToolbarShowsExactlyWithADatabaseLink)
+{
+    using State = DATABASEFORM::ToolbarState;
+    struct Case {
+        const char* name;
+        State before;
+        bool database;
+        int toggles;
+        State after;
+    };
+    const Case cases[] = {
+        {"hidden, database", State::Hidden, true, 1, State::Shown},
+        {"shown, database", State::Shown, true, 0, State::Shown},
+        {"shown, form data", State::Shown, false, 1, State::Hidden},
+        {"hidden, form data", State::Hidden, false, 0, State::Hidden},
+        {"absent", State::Absent, true, 0, State::Absent},
+    };
+    DatabaseForm f(GetParam(), Name("Toolbar"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        f.doc.toolbar = k.before;
+        f.doc.toggles = 0;
+        ASSERT_TRUE(f.Control().ConnectDataSource(k.database ? f.TableLink() : f.NoDatabaseLink()));
+        EXPECT_EQ(f.doc.toggles, k.toggles);
+        EXPECT_EQ(f.doc.toolbar, k.after);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseControlTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
                          [](const auto& info) { return TestDbmsName(info.param); });
 

@@ -119,6 +119,9 @@ TEST_P(DatabaseNavigationTest, LongTextsArriveInPiecesAndWhole)
     f.InsertRow(41, "A", six);
     f.InsertRow(42, "B", seventy);
     f.InsertRow(43, "C", std::string(255, 'z'));
+    std::string wrap(65535 + 5 * 255, 'w');
+    wrap.back() = '!';
+    f.InsertRow(44, "D", wrap);
     f.Control().OpenQuery();
     EXPECT_EQ(f.doc.pieces[DatabaseForm::kNotes], (std::vector<SQLLEN>{255, 255, 90}));
     EXPECT_EQ(f.Text(DatabaseForm::kNotes), six);
@@ -134,6 +137,12 @@ TEST_P(DatabaseNavigationTest, LongTextsArriveInPiecesAndWhole)
     f.doc.pieces.clear();
     ASSERT_TRUE(f.Control().MoveNext(false));
     EXPECT_EQ(f.doc.pieces[DatabaseForm::kNotes], std::vector<SQLLEN>{255});
+
+    // A text whose remainder is 65,535 at the sixth piece, which 16 bits took for NULL.
+    f.doc.pieces.clear();
+    ASSERT_TRUE(f.Control().MoveNext(false));
+    EXPECT_EQ(f.Text(DatabaseForm::kNotes), wrap);
+    EXPECT_EQ(f.doc.pieces[DatabaseForm::kNotes].size(), size_t(66810 / 255));
     EXPECT_TRUE(odbcDialogs.errors.empty());
 }
 
@@ -288,6 +297,36 @@ TEST_P(DatabaseNavigationTest, ANumberColumnHoldingTextShowsTheRestOfTheRecord)
     // The driver hands a text it cannot read as a number over as NULL: the field keeps its
     // default, and nothing of the record before stays.
     EXPECT_EQ(f.Text(DatabaseForm::kAmount), "");
+    EXPECT_TRUE(odbcDialogs.errors.empty());
+}
+
+TEST_P(DatabaseNavigationTest, FindACheckBoxByItsState)
+{
+    DatabaseForm f(GetParam(), Name("FindCheck"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    f.InsertRow(41, "A");
+    f.InsertRow(42, "B");
+    f.InsertRow(43, "C");
+    const std::string paid = f.ColumnOf(DatabaseForm::kPaid);
+    const std::string on = f.Postgres() ? "TRUE" : "1", off = f.Postgres() ? "FALSE" : "0";
+    f.Exec({"UPDATE \"QVDATATABLE\" SET \"" + paid + "\" = " + off,
+            "UPDATE \"QVDATATABLE\" SET \"" + paid + "\" = " + on + " WHERE \"QVUNIQUEKEY\" = 43"});
+    f.Control().OpenQuery();
+    ScriptedDatabaseDialogs dialogs;
+    ScopedDatabaseDialogs installed(dialogs);
+    f.windows.active = f.Field(DatabaseForm::kPaid);
+    dialogs.checkValue = true;
+    f.Control().OnFind();
+    EXPECT_EQ(Shown(f), "C");
+    EXPECT_EQ(f.Control().GetSearchCondition().fieldTag, DatabaseForm::kPaid);
+    f.Control().OnEndFind();
+    // A cancelled check-value dialog searches nothing.
+    dialogs.checkOk = false;
+    f.Control().OnFind();
+    EXPECT_EQ(f.Control().GetSearchCondition().fieldTag, -1);
+    EXPECT_EQ(Shown(f), "C");
+    EXPECT_EQ(dialogs.findQuestions, 0);
     EXPECT_TRUE(odbcDialogs.errors.empty());
 }
 

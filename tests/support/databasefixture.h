@@ -54,7 +54,18 @@ public:
         pieces[id].push_back(length);
         return FILLDOCUMENT::SetFieldFromColumnData(id, piece, length);
     }
+    // The database toolbar as the frame would show it; each toggle flips it.
+    ToolbarState GetDatabaseToolbarState() override { return toolbar; }
+    void ToggleDatabaseToolbar() override
+    {
+        ++toggles;
+        if (toolbar != ToolbarState::Absent)
+            toolbar = toolbar == ToolbarState::Shown ? ToolbarState::Hidden : ToolbarState::Shown;
+    }
+
     std::map<uint16_t, std::vector<SQLLEN>> pieces;
+    ToolbarState toolbar = ToolbarState::Absent;
+    int toggles = 0;
 };
 
 class DatabaseForm {
