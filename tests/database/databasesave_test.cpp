@@ -20,6 +20,7 @@
 #include "fields/numberdatatype.h"
 #include "fields/sqlvalue.h"
 #include "fields/textdatatype.h"
+#include "support/databasefixture.h"
 #include "support/fakeformfields.h"
 #include "support/odbcsource.h"
 #include "support/recordingodbcdialogs.h"
@@ -584,6 +585,65 @@ TEST_P(DatabaseControlSaveTest, DeleteShowsTheNextThenThePriorThenNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseControlSaveTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
+                         [](const auto& info) { return TestDbmsName(info.param); });
+
+}  // namespace
+
+// ---- Over the fill document itself ----
+
+namespace {
+
+class DatabaseSaveDocumentTest : public ::testing::TestWithParam<TestDbms> {
+protected:
+    RecordingUi ui;
+    RecordingOdbcDialogs odbcDialogs;
+    ScopedOdbcDialogs installedOdbc{odbcDialogs};
+};
+
+// Three records entered, browsed, one changed and one deleted, as a user of the form would.
+TEST_P(DatabaseSaveDocumentTest, EnterBrowseChangeAndDelete)
+{
+    DatabaseForm f(GetParam(), "SaveDoc" + TestDbmsName(GetParam()));
+    if (!f.Available())
+        GTEST_SKIP() << "no PostgreSQL server";
+    ASSERT_TRUE(f.Attach());
+    DATABASECONTROL& c = f.Control();
+    c.OpenQuery();
+    c.OnCmdMsg(dbcmd::NewRecord, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(c.IsNewRecord());
+    const std::string memo = Pattern(1000);
+    for (const char* name : {"Ann", "Bob", "Cy"}) {
+        f.Type(DatabaseForm::kCustomer, name);
+        f.Type(DatabaseForm::kNotes, std::string(name) == "Bob" ? memo : std::string("short"));
+        c.OnCmdMsg(dbcmd::AddRecord, CN_COMMAND, nullptr, nullptr);
+    }
+    const std::string customer = "\"" + f.ColumnOf(DatabaseForm::kCustomer) + "\"";
+    for (int key : {41, 42, 43})
+        EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = " + std::to_string(key)), "1");
+    EXPECT_EQ(f.Query("SELECT " + customer + " FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 42"), "Bob");
+
+    c.OnCmdMsg(dbcmd::BrowseRecords, CN_COMMAND, nullptr, nullptr);
+    ASSERT_FALSE(c.IsNewRecord());
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
+    c.OnCmdMsg(dbcmd::NextRecord, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(f.Text(DatabaseForm::kNotes), memo);
+    f.Type(DatabaseForm::kCustomer, "Bob's 50%_\\");
+    c.OnCmdMsg(dbcmd::NextRecord, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Cy");
+    c.OnCmdMsg(dbcmd::PriorRecord, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob's 50%_\\");
+    EXPECT_EQ(f.Query("SELECT " + customer + " FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 42"), "Bob's 50%_\\");
+
+    ui.Answer(ui::IDYES);
+    c.OnCmdMsg(dbcmd::DeleteRecord, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Cy");
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"QVDATATABLE\""), "2");
+    c.OnCmdMsg(dbcmd::PriorRecord, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
+    EXPECT_TRUE(odbcDialogs.errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseSaveDocumentTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
                          [](const auto& info) { return TestDbmsName(info.param); });
 
 }  // namespace
