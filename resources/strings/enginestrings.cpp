@@ -323,6 +323,8 @@ constexpr StringEntry kEngineStrings[] = {
     MakeStringEntry(3360, "Find Prior"),
     MakeStringEntry(3361, "Find Next"),
     MakeStringEntry(3362, "End Find"),
+    MakeStringEntry(3380, "The record is no longer in the table: another user may have deleted it. Nothing was written, and the form keeps your changes."),
+    MakeStringEntry(3381, "The record could not be written. The form keeps your changes."),
     MakeStringEntry(32791, "A hotkey needs Ctrl or Alt."),
     // Commands: the prompt, then the name.
     MakeStringEntry(32908, "Put a picture from a file into the image field\nImport Picture"),

@@ -156,4 +156,7 @@ constexpr unsigned TipNotSaved = 3301;
 constexpr unsigned TipStripBack = 3302;  // the labels of the tip window's strips
 constexpr unsigned TipStripNext = 3303;
 constexpr unsigned TipStripClose = 3304;
+// Saving records.
+constexpr unsigned RecordGone = 3380;        // the shown record's row is no longer in the table
+constexpr unsigned RecordNotWritten = 3381;  // a write that changed no row or more than one
 }  // namespace ids
