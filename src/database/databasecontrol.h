@@ -116,6 +116,11 @@ public:
     void OnEndFind();
     uint32_t FindNextMatch(bool fromCurrent);
     uint32_t FindPriorMatch();
+    // The history entry at the current position, when its row still matches (0 otherwise;
+    // failed when the row could not be fetched).
+    uint32_t HistoryMatch(bool& failed);
+    // Moves by step until a row matches and records it in the history; 0 at the end or on failure.
+    uint32_t ScanForMatch(int16_t step);
     void ReadSearchColumn();
     bool MatchesSearch() const;
     void PushFindBookmark(uint32_t bookmark);

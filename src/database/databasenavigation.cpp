@@ -364,43 +364,50 @@ uint32_t DATABASECONTROL::FindNextMatch(bool fromCurrent)
     }
     while (m_historyCurrent >= 0 && m_historyCurrent < m_historyLast) {
         ++m_historyCurrent;
-        const uint32_t bookmark = m_history[size_t(m_historyCurrent)];
-        if (!FetchBookmark(bookmark, ""))
-            return 0;
-        ReadSearchColumn();
-        if (MatchesSearch())
+        bool failed = false;
+        if (const uint32_t bookmark = HistoryMatch(failed))
             return bookmark;
-    }
-    for (;;) {
-        if (!MoveBy(1))
+        if (failed)
             return 0;
-        ReadSearchColumn();
-        if (MatchesSearch()) {
-            const uint32_t bookmark = GetCurrentBookmark();
-            PushFindBookmark(bookmark);
-            return bookmark;
-        }
     }
+    return ScanForMatch(1);
 }
 
 uint32_t DATABASECONTROL::FindPriorMatch()
 {
     while (m_historyCurrent > 0) {
         --m_historyCurrent;
-        const uint32_t bookmark = m_history[size_t(m_historyCurrent)];
-        if (!FetchBookmark(bookmark, ""))
-            return 0;
-        ReadSearchColumn();
-        if (MatchesSearch())
+        bool failed = false;
+        if (const uint32_t bookmark = HistoryMatch(failed))
             return bookmark;
+        if (failed)
+            return 0;
     }
+    return ScanForMatch(-1);
+}
+
+uint32_t DATABASECONTROL::HistoryMatch(bool& failed)
+{
+    const uint32_t bookmark = m_history[size_t(m_historyCurrent)];
+    failed = !FetchBookmark(bookmark, "");
+    if (failed)
+        return 0;
+    ReadSearchColumn();
+    return MatchesSearch() ? bookmark : 0;
+}
+
+uint32_t DATABASECONTROL::ScanForMatch(int16_t step)
+{
     for (;;) {
-        if (!MoveBy(-1))
+        if (!MoveBy(step))
             return 0;
         ReadSearchColumn();
         if (MatchesSearch()) {
             const uint32_t bookmark = GetCurrentBookmark();
-            PushFrontFindBookmark(bookmark);
+            if (step > 0)
+                PushFindBookmark(bookmark);
+            else
+                PushFrontFindBookmark(bookmark);
             return bookmark;
         }
     }
