@@ -33,12 +33,7 @@ protected:
 
     RecordingUi ui;
     RecordingOdbcDialogs odbcDialogs;
-    ScopedOdbcDialogs installedOdbc{odbcDialogs};
 };
-
-#define NEED_SERVER(form)                     \
-    if (!(form).Available())                  \
-    GTEST_SKIP() << "no PostgreSQL server"
 
 TEST_P(DatabaseNavigationTest, MovesByOneAndTenStopAtTheEndsWithABeep)
 {

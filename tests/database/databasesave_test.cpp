@@ -597,7 +597,6 @@ class DatabaseSaveDocumentTest : public ::testing::TestWithParam<TestDbms> {
 protected:
     RecordingUi ui;
     RecordingOdbcDialogs odbcDialogs;
-    ScopedOdbcDialogs installedOdbc{odbcDialogs};
 };
 
 // Three records entered, browsed, one changed and one deleted, as a user of the form would.

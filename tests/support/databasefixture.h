@@ -123,3 +123,8 @@ private:
     DATALINK* m_tableLink = nullptr;
     std::unique_ptr<DATABASECONTROL> m_control;
 };
+
+// A database test skips when its form has no server to reach.
+#define NEED_SERVER(form)                     \
+    if (!(form).Available())                  \
+    GTEST_SKIP() << "no PostgreSQL server"
