@@ -112,7 +112,7 @@ TEST_P(DatabaseControlTest, AFilterMatchingNothingIsDroppedAndAllRecordsShow)
     EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
 }
 
-TEST_P(DatabaseControlTest, ASortFieldThatFailsIsDroppedOnce)
+TEST_P(DatabaseControlTest, ASortFieldOrdersTheRecords)
 {
     DatabaseForm f(GetParam(), Name("OpenSort"));
     NEED_SERVER(f);
@@ -124,6 +124,47 @@ TEST_P(DatabaseControlTest, ASortFieldThatFailsIsDroppedOnce)
     EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
     EXPECT_EQ(f.Control().GetSortFieldTag(), DatabaseForm::kCustomer);
 
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
+TEST_P(DatabaseControlTest, ASortTheDatabaseRefusesIsReportedAndDroppedOnce)
+{
+    DatabaseForm f(GetParam(), Name("OpenBadSort"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    f.InsertRow(41, "Bob", "", "3");
+    f.InsertRow(42, "Ann", "", "12.5");
+    int16_t sort;
+    if (f.Postgres()) {
+        // json values have no ordering.
+        sort = DatabaseForm::kAmount;
+        const std::string column = f.ColumnOf(sort);
+        f.Exec({"ALTER TABLE \"QVDATATABLE\" ALTER COLUMN \"" + column + "\" TYPE json USING to_json(\"" + column +
+                "\")"});
+    } else {
+        // A table written by a program with a collation of its own: rows read, ORDER BY fails.
+        sort = DatabaseForm::kCustomer;
+        const std::string column = f.ColumnOf(sort);
+        const int version = std::stoi(f.Query("PRAGMA schema_version"));
+        f.Exec({"PRAGMA writable_schema = ON",
+                "UPDATE sqlite_master SET sql = replace(sql, '\"" + column + "\" VARCHAR(255)', '\"" + column +
+                    "\" VARCHAR(255) COLLATE LOCALIZED') WHERE name = 'QVDATATABLE'",
+                "PRAGMA writable_schema = OFF", "PRAGMA schema_version = " + std::to_string(version + 1)});
+        ASSERT_NE(f.Query("SELECT sql FROM sqlite_master WHERE name = 'QVDATATABLE'").find("LOCALIZED"),
+                  std::string::npos);
+    }
+
+    f.Control().SetSortFieldTag(sort);
+    f.Control().OpenQuery();
+    ASSERT_EQ(odbcDialogs.errors.size(), 1u);
+    EXPECT_NE(odbcDialogs.errors[0].context.find("ORDER BY \"" + f.ColumnOf(sort) + "\""), std::string::npos)
+        << odbcDialogs.errors[0].context;
+    EXPECT_EQ(f.Control().GetSortFieldTag(), -1);
+    EXPECT_FALSE(f.Control().IsNoAccess());
+    EXPECT_FALSE(f.Control().IsDatabaseOpening());
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
+    EXPECT_TRUE(f.Control().MoveNext(false));
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
     EXPECT_TRUE(ui.Ids().empty());
 }
 
