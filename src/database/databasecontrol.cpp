@@ -57,6 +57,11 @@ void SetOption(SQLHSTMT stmt, SQLRETURN rc)
 
 DATABASECONTROL::DATABASECONTROL() = default;
 
+std::unique_ptr<DATABASECONTROL> DATABASECONTROL::CreateObject()
+{
+    return std::unique_ptr<DATABASECONTROL>(new (std::nothrow) DATABASECONTROL);
+}
+
 DATABASECONTROL::~DATABASECONTROL()
 {
     DropStatement();

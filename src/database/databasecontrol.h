@@ -55,6 +55,8 @@ public:
     ~DATABASECONTROL() override;
     DATABASECONTROL(const DATABASECONTROL&) = delete;
     DATABASECONTROL& operator=(const DATABASECONTROL&) = delete;
+    // The factory documents create their control with; null when memory ran out.
+    static std::unique_ptr<DATABASECONTROL> CreateObject();
 
     // ---- Attaching and opening (databasecontrol.cpp) ----
     // Keeps both, allocates the handles and connects a link; false when nothing connected.

@@ -227,7 +227,7 @@ bool FILLDOCUMENT::OnCmdMsg(uint32_t id, int code, void* extra, void* handlerInf
 
 bool FILLDOCUMENT::AttachNewControl()
 {
-    m_database.reset(new (std::nothrow) DATABASECONTROL);
+    m_database = DATABASECONTROL::CreateObject();
     if (m_database && !m_database->AttachDatabase(&GetDataLinks(), this))
         m_database.reset();
     return m_database != nullptr;

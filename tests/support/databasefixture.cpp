@@ -106,7 +106,9 @@ DATALINK* DatabaseForm::NoDatabaseLink() const
 
 bool DatabaseForm::Attach()
 {
-    m_control = std::make_unique<DATABASECONTROL>();
+    m_control = DATABASECONTROL::CreateObject();
+    if (!m_control)
+        return false;
     return m_control->AttachDatabase(&doc.GetDataLinks(), &doc);
 }
 
