@@ -163,6 +163,10 @@ private:
     void Disconnect();
     // One row moved to, the row number kept; deleted tells a row the driver reports as gone.
     SQLRETURN FetchRow(SQLSMALLINT orientation, SQLLEN offset, bool* deleted);
+    // After a write (databasesave.cpp): the row by number (0: the next), and the query
+    // opened again on the record with the key.
+    bool FetchRowAt(SQLLEN row);
+    void ReopenOnRecord(int32_t key, uint32_t row);
     // Whether a command is enabled now.
     bool IsCommandEnabled(uint32_t id) const;
     void RunCommand(uint32_t id);

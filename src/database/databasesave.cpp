@@ -313,44 +313,41 @@ std::optional<int32_t> CursorKey(const DATALINK& link)
     return WholeKey(holder->Double());
 }
 
+}  // namespace
+
 // Makes the row with the number current, or with 0 the next row; false past the end, or
-// after a reported failure.
-bool FetchRowAt(SQLHSTMT stmt, SQLLEN row)
+// after a reported failure. The row number follows, so that bookmarks stay true.
+bool DATABASECONTROL::FetchRowAt(SQLLEN row)
 {
-    const SQLRETURN rc = SQLFetchScroll(stmt, row == 0 ? SQL_FETCH_NEXT : SQL_FETCH_ABSOLUTE, row);
+    const SQLRETURN rc = FetchRow(row == 0 ? SQL_FETCH_NEXT : SQL_FETCH_ABSOLUTE, row, nullptr);
     if (rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO)
         return true;
     if (rc != SQL_NO_DATA)
-        ReportStmtError(stmt, rc, "Fetching row after saving");
+        ReportStmtError(m_stmt, rc, "Fetching row after saving");
     return false;
 }
 
 // The cursor keeps the values it read: after a write it is opened again and shows the record
 // with the key, looked for at its former row first and then row by row; the first row when
 // it is not in the result any more.
-void ReopenOnRecord(DATABASECONTROL& control, int32_t key, uint32_t row)
+void DATABASECONTROL::ReopenOnRecord(int32_t key, uint32_t row)
 {
-    control.OpenQuery();
-    const SQLHSTMT stmt = control.GetStatement();
-    const DATALINK* link = control.GetCurrentLink();
-    if (control.IsNoAccess() || control.IsNewRecord() || control.IsDatabaseOpening() || !link ||
-        stmt == SQL_NULL_HSTMT)
+    OpenQuery();
+    if (IsNoAccess() || IsNewRecord() || IsDatabaseOpening() || !m_link || m_stmt == SQL_NULL_HSTMT)
         return;
-    if (row != 0 && FetchRowAt(stmt, SQLLEN(row)) && CursorKey(*link) == key) {
-        control.OnNewRecord(0);
+    if (row != 0 && FetchRowAt(SQLLEN(row)) && CursorKey(*m_link) == key) {
+        OnNewRecord(0);
         return;
     }
-    for (bool live = FetchRowAt(stmt, 1); live; live = FetchRowAt(stmt, 0)) {
-        if (CursorKey(*link) == key) {
-            control.OnNewRecord(0);
+    for (bool live = FetchRowAt(1); live; live = FetchRowAt(0)) {
+        if (CursorKey(*m_link) == key) {
+            OnNewRecord(0);
             return;
         }
     }
-    if (FetchRowAt(stmt, 1))
-        control.OnNewRecord(0);
+    if (FetchRowAt(1))
+        OnNewRecord(0);
 }
-
-}  // namespace
 
 bool DATABASECONTROL::IsAnyBoundFieldModified() const
 {
@@ -430,7 +427,7 @@ bool DATABASECONTROL::WriteRecordSQL(bool newRecord)
         m_form->IncrementFormCounter();
         return true;
     }
-    ReopenOnRecord(*this, *key, row);
+    ReopenOnRecord(*key, row);
     return true;
 }
 
@@ -451,13 +448,12 @@ void DATABASECONTROL::DeleteRecord()
     // the query is then opened again on that record's key. Row numbers are no help here, as
     // not every driver tells them.
     std::optional<int32_t> neighbour;
-    if (FetchRowAt(m_stmt, 0))
+    if (FetchRowAt(0))
         neighbour = CursorKey(*m_link);
-    else if (SQL_SUCCEEDED(SQLFetchScroll(m_stmt, SQL_FETCH_LAST, 0)) &&
-             SQL_SUCCEEDED(SQLFetchScroll(m_stmt, SQL_FETCH_PRIOR, 0)))
+    else if (SQL_SUCCEEDED(FetchRow(SQL_FETCH_LAST, 0, nullptr)) && SQL_SUCCEEDED(FetchRow(SQL_FETCH_PRIOR, 0, nullptr)))
         neighbour = CursorKey(*m_link);
     if (neighbour)
-        ReopenOnRecord(*this, *neighbour, 0);
+        ReopenOnRecord(*neighbour, 0);
     else
         OpenQuery();
 }

@@ -17,14 +17,17 @@
 #include "database/odbcconnect.h"
 #include "database/odbcstatement.h"
 #include "document/core/enginestrings.h"
+#include "document/fdocument.h"
 #include "fields/numberdatatype.h"
 #include "fields/sqlvalue.h"
 #include "fields/textdatatype.h"
+#include "objects/ffield.h"
 #include "support/databasefixture.h"
 #include "support/fakeformfields.h"
 #include "support/odbcsource.h"
 #include "support/recordingodbcdialogs.h"
 #include "support/recordingui.h"
+#include "support/tempdir.h"
 
 namespace {
 
@@ -599,47 +602,109 @@ protected:
     RecordingOdbcDialogs odbcDialogs;
 };
 
-// Three records entered, browsed, one changed and one deleted, as a user of the form would.
-TEST_P(DatabaseSaveDocumentTest, EnterBrowseChangeAndDelete)
+// Three records entered into a form file, browsed, one changed, one deleted and one found, as a
+// user of the form would; the file's counter rises with each new record.
+TEST_P(DatabaseSaveDocumentTest, EnterBrowseChangeDeleteAndFind)
 {
     DatabaseForm f(GetParam(), "SaveDoc" + TestDbmsName(GetParam()));
     if (!f.Available())
         GTEST_SKIP() << "no PostgreSQL server";
-    ASSERT_TRUE(f.Attach());
+    TempDir dir;
+    const std::string path = dir.File("records.qvm");
+    ASSERT_TRUE(f.SaveAndOpen(path));
+    const uint32_t counter = f.doc.GetCounter();
+    f.doc.OnFrameWindowActivate(true);
     DATABASECONTROL& c = f.Control();
-    c.OpenQuery();
-    c.OnCmdMsg(dbcmd::NewRecord, CN_COMMAND, nullptr, nullptr);
+    ASSERT_FALSE(c.IsNoAccess());
+    auto run = [&c](uint32_t command) { EXPECT_TRUE(c.OnCmdMsg(command, CN_COMMAND, nullptr, nullptr)) << command; };
+    run(dbcmd::NewRecord);
     ASSERT_TRUE(c.IsNewRecord());
     const std::string memo = Pattern(1000);
     for (const char* name : {"Ann", "Bob", "Cy"}) {
         f.Type(DatabaseForm::kCustomer, name);
         f.Type(DatabaseForm::kNotes, std::string(name) == "Bob" ? memo : std::string("short"));
-        c.OnCmdMsg(dbcmd::AddRecord, CN_COMMAND, nullptr, nullptr);
+        run(dbcmd::AddRecord);
     }
     const std::string customer = "\"" + f.ColumnOf(DatabaseForm::kCustomer) + "\"";
-    for (int key : {41, 42, 43})
-        EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = " + std::to_string(key)), "1");
-    EXPECT_EQ(f.Query("SELECT " + customer + " FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 42"), "Bob");
+    auto customerOf = [&](int key) {
+        return f.Query("SELECT " + customer + " FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = " + std::to_string(key));
+    };
+    EXPECT_EQ(customerOf(41), "Ann");
+    EXPECT_EQ(customerOf(42), "Bob");
+    EXPECT_EQ(customerOf(43), "Cy");
+    EXPECT_EQ(f.Query("SELECT \"" + f.ColumnOf(DatabaseForm::kNotes) + "\" FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 42"),
+              memo);
+    EXPECT_EQ(f.Query("SELECT \"NextUnique\" FROM \"QVCOLNAMES\" WHERE \"FieldTag\" = -1"), "44");
+    EXPECT_EQ(f.doc.GetCounter(), counter + 3);
+    EXPECT_TRUE(ui.Ids().empty());
 
-    c.OnCmdMsg(dbcmd::BrowseRecords, CN_COMMAND, nullptr, nullptr);
+    // Browsing: First, then Next to the end, which beeps; Next 10 with fewer left stops on the
+    // last without a beep.
+    run(dbcmd::BrowseRecords);
     ASSERT_FALSE(c.IsNewRecord());
+    run(dbcmd::FirstRecord);
     EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
-    c.OnCmdMsg(dbcmd::NextRecord, CN_COMMAND, nullptr, nullptr);
+    run(dbcmd::NextRecord);
     EXPECT_EQ(f.Text(DatabaseForm::kNotes), memo);
-    f.Type(DatabaseForm::kCustomer, "Bob's 50%_\\");
-    c.OnCmdMsg(dbcmd::NextRecord, CN_COMMAND, nullptr, nullptr);
+    run(dbcmd::NextRecord);
     EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Cy");
-    c.OnCmdMsg(dbcmd::PriorRecord, CN_COMMAND, nullptr, nullptr);
-    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob's 50%_\\");
-    EXPECT_EQ(f.Query("SELECT " + customer + " FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 42"), "Bob's 50%_\\");
+    EXPECT_TRUE(ui.beeps.empty());
+    run(dbcmd::NextRecord);
+    EXPECT_EQ(ui.beeps, (std::vector<std::pair<unsigned, unsigned>>{{1000, 200}}));
+    run(dbcmd::FirstRecord);
+    ui.beeps.clear();
+    run(dbcmd::NextTen);
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Cy");
+    EXPECT_TRUE(ui.beeps.empty());
 
+    // A change is written when the record is left and shown when it is come back to.
+    run(dbcmd::PriorRecord);
+    f.Type(DatabaseForm::kCustomer, "Bob's 50%_\\");
+    run(dbcmd::NextRecord);
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Cy");
+    run(dbcmd::PriorRecord);
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob's 50%_\\");
+    EXPECT_EQ(customerOf(42), "Bob's 50%_\\");
+    EXPECT_EQ(f.Text(DatabaseForm::kNotes), memo);
+
+    // The middle record deleted is never shown again.
     ui.Answer(ui::IDYES);
-    c.OnCmdMsg(dbcmd::DeleteRecord, CN_COMMAND, nullptr, nullptr);
+    run(dbcmd::DeleteRecord);
     EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Cy");
     EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"QVDATATABLE\""), "2");
-    c.OnCmdMsg(dbcmd::PriorRecord, CN_COMMAND, nullptr, nullptr);
+    run(dbcmd::PriorRecord);
     EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
+    run(dbcmd::NextRecord);
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Cy");
+
+    // Finding by value, then back through the history.
+    ScriptedDatabaseDialogs dialogs;
+    ScopedDatabaseDialogs installed(dialogs);
+    f.windows.active = f.Field(DatabaseForm::kCustomer);
+    ui.shown.clear();
+    dialogs.findValue = "Nobody";
+    c.OnFind();
+    EXPECT_EQ(ui.Ids(), std::vector<unsigned>{ids::NoRecordMatches});
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Cy");
+    ui.shown.clear();
+    dialogs.findOp = DBCONDITION::kGreater;
+    dialogs.findValue = "A";
+    run(dbcmd::FirstRecord);
+    c.OnFind();
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
+    c.OnFindNext();
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Cy");
+    c.OnFindPrior();
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann");
+    c.OnEndFind();
+    EXPECT_TRUE(ui.Ids().empty());
     EXPECT_TRUE(odbcDialogs.errors.empty());
+
+    // The counter lives in the form file.
+    f.doc.OnCloseDocument();
+    FDOCUMENT reread;
+    ASSERT_TRUE(reread.LoadFormStorage(path));
+    EXPECT_EQ(reread.GetCounter(), counter + 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseSaveDocumentTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),

@@ -107,9 +107,20 @@ DATALINK* DatabaseForm::NoDatabaseLink() const
 bool DatabaseForm::Attach()
 {
     m_control = DATABASECONTROL::CreateObject();
-    if (!m_control)
+    m_current = m_control.get();
+    return m_control && m_control->AttachDatabase(&doc.GetDataLinks(), &doc);
+}
+
+bool DatabaseForm::SaveAndOpen(const std::string& path)
+{
+    DropControl();
+    if (!doc.SaveFormStorage(path))
         return false;
-    return m_control->AttachDatabase(&doc.GetDataLinks(), &doc);
+    const bool opened = doc.OnOpenDocument(path);
+    // The links are the file's now.
+    m_tableLink = doc.GetDataLinks().GetLast();
+    m_current = doc.GetDatabaseControl();
+    return opened && m_current;
 }
 
 void DatabaseForm::Exec(const std::vector<std::string>& statements)

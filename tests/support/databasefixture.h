@@ -88,8 +88,15 @@ public:
 
     // Attaches a new control: the default link connects and the table follows the form.
     bool Attach();
-    DATABASECONTROL& Control() { return *m_control; }
-    void DropControl() { m_control.reset(); }
+    DATABASECONTROL& Control() { return *m_current; }
+    // Saves the form into a file and opens it from there, as a user would: the document
+    // attaches a control of its own (Control() is then the document's).
+    bool SaveAndOpen(const std::string& path);
+    void DropControl()
+    {
+        m_control.reset();
+        m_current = nullptr;
+    }
     DATALINK* TableLink() const { return m_tableLink; }
     DATALINK* NoDatabaseLink() const;
 
@@ -122,6 +129,7 @@ private:
     OdbcRegistry m_registry;
     DATALINK* m_tableLink = nullptr;
     std::unique_ptr<DATABASECONTROL> m_control;
+    DATABASECONTROL* m_current = nullptr;
 };
 
 // A database test skips when its form has no server to reach.
