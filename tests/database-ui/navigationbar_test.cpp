@@ -6,6 +6,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <cstdlib>
 #include <vector>
 
 #include "database/ui/qtnavigationbar.h"
@@ -40,6 +41,10 @@ TEST(NavigationBar, FloatsOverItsOwnerWithTheThreeFindButtons)
         actions[i]->trigger();
     }
     EXPECT_EQ(sent, (std::vector<uint32_t>{32848, 32847, 32851}));
+    // With PELMO_SCREENSHOT_DIR set, the bar as drawn goes there for a look.
+    if (const char* folder = std::getenv("PELMO_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(toolbar->grab().save(QString::fromLocal8Bit(folder) + "/navigationbar.png"));
+    }
 
     bar->Show(false);
     EXPECT_FALSE(bar->IsShown());
