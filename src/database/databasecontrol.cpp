@@ -136,6 +136,25 @@ void DATABASECONTROL::Disconnect()
     m_connected = false;
 }
 
+bool DATABASECONTROL::ReviveConnection()
+{
+    if (!m_connected || IsNoAccess())
+        return m_connected;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) || dead != SQL_CD_TRUE)
+        return true;
+    // The server ended the connection: the main cursor goes with it and a new connection to
+    // the same source takes its place. The record on screen keeps its key, so that a save
+    // still finds its row; the caller opens the query again.
+    double key = 0;
+    const bool hasKey = GetShownKey(&key);
+    DropStatement();
+    SetShownKey(hasKey, key);
+    SQLDisconnect(m_dbc);  // not reported: there is nothing left to end
+    m_connected = OdbcConnect(m_dbc, &m_link->GetSource(), true);
+    return m_connected;
+}
+
 bool DATABASECONTROL::ConnectDataSource(DATALINK* link)
 {
     if (!link)
@@ -314,6 +333,7 @@ void DATABASECONTROL::OpenQuery()
 {
     if (!m_form)
         return;
+    ReviveConnection();
     unsigned failedId = 0;
     OpenResult result;
     while ((result = OpenOnce(failedId)) == OpenResult::Retry) {

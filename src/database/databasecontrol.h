@@ -161,6 +161,9 @@ private:
     OpenResult OpenOnce(unsigned& failedStringId);
     void DropStatement();
     void Disconnect();
+    // A connection the server ended is made again (the main cursor dropped); false when
+    // that fails or nothing is connected.
+    bool ReviveConnection();
     // One row moved to, the row number kept; deleted tells a row the driver reports as gone.
     SQLRETURN FetchRow(SQLSMALLINT orientation, SQLLEN offset, bool* deleted);
     // After a write (databasesave.cpp): the row by number (0: the next), and the query

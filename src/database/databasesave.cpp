@@ -402,7 +402,7 @@ bool DATABASECONTROL::SaveRecord(bool newRecord)
 
 bool DATABASECONTROL::WriteRecordSQL(bool newRecord)
 {
-    if (!m_form || !m_link || m_dbc == SQL_NULL_HDBC)
+    if (!m_form || !m_link || m_dbc == SQL_NULL_HDBC || !ReviveConnection())
         return false;
     std::optional<int32_t> key;
     if (newRecord) {
@@ -440,10 +440,15 @@ void DATABASECONTROL::DeleteRecord()
     m_form->ValidateFormFields(true, true);
     double shown = 0;
     const std::optional<int32_t> key = GetShownKey(&shown) ? WholeKey(shown) : std::nullopt;
-    if (!key)
+    if (!key || !ReviveConnection())
         return;
     if (DeleteLinkRecord(m_dbc, *m_link, *key) != RecordWrite::Written)
         return;
+    // A connection made again has no cursor to find the neighbour in.
+    if (m_stmt == SQL_NULL_HSTMT) {
+        OpenQuery();
+        return;
+    }
     // The cursor still holds the deleted row: the row after it is shown, else the one before;
     // the query is then opened again on that record's key. Row numbers are no help here, as
     // not every driver tells them.

@@ -707,6 +707,53 @@ TEST_P(DatabaseSaveDocumentTest, EnterBrowseChangeDeleteAndFind)
     EXPECT_EQ(reread.GetCounter(), counter + 3);
 }
 
+// A server that ended the connection refuses the save: the error is shown, the record and
+// what was typed stay, and the same move saves once the server takes connections again.
+TEST_P(DatabaseSaveDocumentTest, ASaveRefusedByALostConnectionSucceedsOnceReconnected)
+{
+    if (GetParam() != TestDbms::Postgres)
+        GTEST_SKIP() << "a server's connection";
+    DatabaseForm f(GetParam(), "SaveLost" + TestDbmsName(GetParam()));
+    if (!f.Available())
+        GTEST_SKIP() << "no PostgreSQL server";
+    ASSERT_TRUE(f.Attach());
+    f.InsertRow(41, "Ann");
+    f.InsertRow(42, "Bob");
+    DATABASECONTROL& c = f.Control();
+    c.OpenQuery();
+    f.Type(DatabaseForm::kCustomer, "Ann's");
+    f.TerminateOtherConnections();
+    EXPECT_FALSE(c.MoveNext(false));
+    EXPECT_FALSE(odbcDialogs.errors.empty());
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann's");
+    EXPECT_TRUE(c.IsModified());
+    const std::string customer = "\"" + f.ColumnOf(DatabaseForm::kCustomer) + "\"";
+    EXPECT_EQ(f.Query("SELECT " + customer + " FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 41"), "Ann");
+
+    odbcDialogs.errors.clear();
+    EXPECT_TRUE(c.MoveNext(false));
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
+    EXPECT_EQ(f.Query("SELECT " + customer + " FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 41"), "Ann's");
+    EXPECT_TRUE(c.MovePrior(false));
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann's");
+    EXPECT_TRUE(odbcDialogs.errors.empty());
+
+    // A delete the same way: refused, the record stays; then done.
+    f.TerminateOtherConnections();
+    ui.Answer(ui::IDYES);
+    c.DeleteRecord();
+    EXPECT_FALSE(odbcDialogs.errors.empty());
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann's");
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"QVDATATABLE\""), "2");
+    odbcDialogs.errors.clear();
+    ui.Answer(ui::IDYES);
+    c.DeleteRecord();
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"QVDATATABLE\""), "1");
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
+    EXPECT_TRUE(odbcDialogs.errors.empty());
+    EXPECT_EQ(ui.Ids(), (std::vector<unsigned>{ids::DeleteRecordAsk, ids::DeleteRecordAsk}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseSaveDocumentTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
                          [](const auto& info) { return TestDbmsName(info.param); });
 
