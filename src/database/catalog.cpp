@@ -138,6 +138,10 @@ bool ReadBestRowId(SQLHDBC dbc, const DBLOCATION* location, CATCOLUMNLIST* out)
     const std::string& table = location->GetTableName();
     SQLRETURN rc = SQLSpecialColumns(stmt.Get(), SQL_BEST_ROWID, nullptr, 0, nullptr, 0, Text(table), SQL_NTS,
                                      SQL_SCOPE_CURROW, SQL_NO_NULLS);
+    // A refusal is no best row, not told: the PostgreSQL driver folds an all-capitals name to
+    // lower case in this one call and reports the table missing that it has just listed.
+    if (rc == SQL_ERROR || rc == SQL_INVALID_HANDLE)
+        return false;
     if (rc != SQL_SUCCESS && !ReportStmtError(stmt.Get(), rc, ""))
         return false;
     if (!FetchColumns(stmt.Get(), CATALOGROW{0, 2, 3, 5, 6, 7}, table, out))

@@ -14,7 +14,7 @@ class DBLOCATION;
 void ReadTableStatistics(SQLHDBC dbc, const DBLOCATION* location);
 // The columns of exactly that table, in catalog order; the name is no pattern.
 bool ReadTableColumns(SQLHDBC dbc, const DBLOCATION* location, CATCOLUMNLIST* out);
-// The best-row-id columns; false when there are none.
+// The best-row-id columns; false when there are none or the driver cannot tell (not told).
 bool ReadBestRowId(SQLHDBC dbc, const DBLOCATION* location, CATCOLUMNLIST* out);
 // The key column, with its key flag set: "QVUNIQUEKEY" by name in the form's own table or
 // when byUniqueKey says the table carries it; otherwise the first best-row-id column. False

@@ -150,7 +150,15 @@ bool DATABASECONTROL::ReviveConnection()
     const bool hasKey = GetShownKey(&key);
     DropStatement();
     SetShownKey(hasKey, key);
+    // A fresh connection handle: the driver keeps what the lost one left behind otherwise.
     SQLDisconnect(m_dbc);  // not reported: there is nothing left to end
+    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
+    m_dbc = SQL_NULL_HDBC;
+    m_connected = false;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc))) {
+        m_dbc = SQL_NULL_HDBC;
+        return false;
+    }
     m_connected = OdbcConnect(m_dbc, &m_link->GetSource(), true);
     return m_connected;
 }

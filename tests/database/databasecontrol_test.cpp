@@ -207,6 +207,16 @@ TEST_P(DatabaseControlTest, AnExternalTableWithoutKeyOpensReadOnlyAndLocked)
     EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Zoe");
     EXPECT_TRUE(f.Field(DatabaseForm::kCustomer)->IsLocked());
     EXPECT_FALSE(f.Field(DatabaseForm::kDue)->IsLocked());
+
+    // Nothing is ever written to it: a save passes over the record, a delete asks nothing.
+    f.Type(DatabaseForm::kCustomer, "Changed");
+    EXPECT_TRUE(f.Control().SaveRecord(false));
+    f.Control().DeleteRecord();
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"PEOPLE\" WHERE \"Name\" = 'Zoe'"), "1");
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"PEOPLE\""), "1");
+    EXPECT_TRUE(ui.Ids().empty());
+    for (const auto& e : odbcDialogs.errors)
+        ADD_FAILURE() << e.state << " " << e.message << " " << e.context;
 }
 
 TEST_P(DatabaseControlTest, AnExternalTableWithNoColumnLeftAsksForAnotherLink)
