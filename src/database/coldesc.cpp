@@ -1,8 +1,9 @@
 #include "database/coldesc.h"
 
-#include "platform/codepage/cp1252.h"
-
+#include <algorithm>
 #include <new>
+
+#include "platform/codepage/cp1252.h"
 
 #include "database/catcolumn.h"
 #include "database/dsnrecord.h"
@@ -74,7 +75,15 @@ void COLDESC::DeleteValue()
 
 bool COLDESC::IsShortColumn() const
 {
-    return m_sqlType != sqltype::LongVarChar && m_sqlType != sqltype::LongVarBinary;
+    if (m_sqlType == sqltype::LongVarChar || m_sqlType == sqltype::LongVarBinary)
+        return false;
+    // Bound into a 256-byte buffer, a wider value would be cut short when read and when
+    // written; it goes in pieces instead.
+    const bool text = m_sqlType == sqltype::Char || m_sqlType == sqltype::VarChar;
+    if (!text && m_sqlType != sqltype::Binary && m_sqlType != sqltype::VarBinary)
+        return true;
+    const int64_t size = std::max<int64_t>(m_precision, text ? m_charLength : 0);
+    return size <= (text ? SQLVALUE::kBoundSize - 1 : SQLVALUE::kBoundSize);
 }
 
 void COLDESC::SetDefaultSizes(int16_t valueClass)

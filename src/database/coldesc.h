@@ -24,6 +24,8 @@ constexpr int16_t Char = 1;
 constexpr int16_t VarChar = 12;
 constexpr int16_t LongVarChar = -1;
 constexpr int16_t LongVarBinary = -4;
+constexpr int16_t Binary = -2;
+constexpr int16_t VarBinary = -3;
 }  // namespace sqltype
 
 class COLDESC : public IntrusiveLink<COLDESC> {
@@ -58,7 +60,8 @@ public:
     void SetValue(std::unique_ptr<SQLVALUE> value);
     void DeleteValue();
 
-    // Long columns are read and written in parts; all others are bound for fetching.
+    // Long columns are read and written in parts; all others are bound for fetching. A text
+    // or binary column wider than a bound buffer counts as long.
     bool IsShortColumn() const;
     // Name, type and sizes from the catalog (the character length only for CHAR and VARCHAR);
     // the field tag and the key flag stay.

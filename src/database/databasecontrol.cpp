@@ -124,6 +124,8 @@ void DATABASECONTROL::DropStatement()
     m_stmt = SQL_NULL_HSTMT;
     m_row = 0;
     SetShownKey(false);
+    // The remembered rows are numbers in the dropped result.
+    ClearFindHistory();
 }
 
 void DATABASECONTROL::Disconnect()
@@ -138,24 +140,26 @@ void DATABASECONTROL::Disconnect()
 
 bool DATABASECONTROL::ReviveConnection()
 {
-    if (!m_connected || IsNoAccess())
+    if (IsNoAccess() || !m_link || m_env == SQL_NULL_HENV)
         return m_connected;
-    SQLUINTEGER dead = SQL_CD_FALSE;
-    if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) || dead != SQL_CD_TRUE)
-        return true;
-    // The server ended the connection: the main cursor goes with it and a new connection to
-    // the same source takes its place. The record on screen keeps its key, so that a save
-    // still finds its row; the caller opens the query again.
-    double key = 0;
-    const bool hasKey = GetShownKey(&key);
-    DropStatement();
-    SetShownKey(hasKey, key);
-    // A fresh connection handle: the driver keeps what the lost one left behind otherwise.
-    SQLDisconnect(m_dbc);  // not reported: there is nothing left to end
-    SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
-    m_dbc = SQL_NULL_HDBC;
-    m_connected = false;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc))) {
+    if (m_connected) {
+        SQLUINTEGER dead = SQL_CD_FALSE;
+        if (!SQL_SUCCEEDED(SQLGetConnectAttr(m_dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) ||
+            dead != SQL_CD_TRUE)
+            return true;
+        // The server ended the connection: the main cursor goes with it. The record on
+        // screen keeps its key, so that a save still finds its row; the caller opens the
+        // query again.
+        double key = 0;
+        const bool hasKey = GetShownKey(&key);
+        DropStatement();
+        SetShownKey(hasKey, key);
+        SQLDisconnect(m_dbc);  // not reported: there is nothing left to end
+        m_connected = false;
+    }
+    // A new connection to the same source; one that failed while the server was away is
+    // tried again at the next write or open.
+    if (m_dbc == SQL_NULL_HDBC && !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, m_env, &m_dbc))) {
         m_dbc = SQL_NULL_HDBC;
         return false;
     }
@@ -475,11 +479,11 @@ bool DATABASECONTROL::IsCommandEnabled(uint32_t id) const
     case dbcmd::AddRecord:
         return IsNewRecord();
     case dbcmd::NewRecord:
-        return database && !IsNewRecord();
+        return database && !IsNewRecord() && !m_readOnly && !searching;
     case dbcmd::BrowseRecords:
         return database && IsNewRecord();
     case dbcmd::DeleteRecord:
-        return browsing && !m_readOnly;
+        return browsing && !m_readOnly && !searching && HasWritableKey();
     case dbcmd::ClearForm:
     case dbcmd::SaveFormData:
     case dbcmd::RevertFormData:

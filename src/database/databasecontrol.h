@@ -208,6 +208,8 @@ public:
             *key = m_shownKey;
         return m_hasShownKey;
     }
+    // The shown row's key is a whole number a save or delete can find the row by.
+    bool HasWritableKey() const;
     void SetShownKey(bool has, double key = 0)
     {
         m_hasShownKey = has;

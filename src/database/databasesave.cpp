@@ -349,6 +349,12 @@ void DATABASECONTROL::ReopenOnRecord(int32_t key, uint32_t row)
         OnNewRecord(0);
 }
 
+bool DATABASECONTROL::HasWritableKey() const
+{
+    double shown = 0;
+    return GetShownKey(&shown) && WholeKey(shown).has_value();
+}
+
 bool DATABASECONTROL::IsAnyBoundFieldModified() const
 {
     FORMFIELDS* fields = m_form ? m_form->GetFormFields() : nullptr;
@@ -416,8 +422,11 @@ bool DATABASECONTROL::WriteRecordSQL(bool newRecord)
         }
     } else {
         double shown = 0;
-        if (!GetShownKey(&shown) || !(key = WholeKey(shown)))
+        if (!GetShownKey(&shown) || !(key = WholeKey(shown))) {
+            // A row without a key of its own cannot be found again to be written.
+            ui::AfxMessageBox(ids::RecordNotWritten, ui::MB_OK);
             return false;
+        }
     }
     const uint32_t row = newRecord ? 0 : GetCurrentBookmark();
     FORMVALUES values(*m_form);
@@ -442,9 +451,12 @@ void DATABASECONTROL::DeleteRecord()
     const std::optional<int32_t> key = GetShownKey(&shown) ? WholeKey(shown) : std::nullopt;
     if (!key || !ReviveConnection())
         return;
-    if (DeleteLinkRecord(m_dbc, *m_link, *key) != RecordWrite::Written)
+    if (DeleteLinkRecord(m_dbc, *m_link, *key) != RecordWrite::Written) {
+        // A connection made again has no cursor yet: the record is shown from a new one.
+        if (m_stmt == SQL_NULL_HSTMT)
+            ReopenOnRecord(*key, 0);
         return;
-    // A connection made again has no cursor to find the neighbour in.
+    }
     if (m_stmt == SQL_NULL_HSTMT) {
         OpenQuery();
         return;

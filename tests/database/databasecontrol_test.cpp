@@ -208,7 +208,13 @@ TEST_P(DatabaseControlTest, AnExternalTableWithoutKeyOpensReadOnlyAndLocked)
     EXPECT_TRUE(f.Field(DatabaseForm::kCustomer)->IsLocked());
     EXPECT_FALSE(f.Field(DatabaseForm::kDue)->IsLocked());
 
-    // Nothing is ever written to it: a save passes over the record, a delete asks nothing.
+    // Nothing is ever written to it: no new record, no delete; a save passes over the
+    // record, a delete asks nothing.
+    for (uint32_t command : {dbcmd::NewRecord, dbcmd::DeleteRecord}) {
+        CCmdUI item(command);
+        EXPECT_TRUE(UpdateCommand(f.Control(), item)) << command;
+        EXPECT_FALSE(item.m_enabled) << command;
+    }
     f.Type(DatabaseForm::kCustomer, "Changed");
     EXPECT_TRUE(f.Control().SaveRecord(false));
     f.Control().DeleteRecord();
@@ -217,6 +223,48 @@ TEST_P(DatabaseControlTest, AnExternalTableWithoutKeyOpensReadOnlyAndLocked)
     EXPECT_TRUE(ui.Ids().empty());
     for (const auto& e : odbcDialogs.errors)
         ADD_FAILURE() << e.state << " " << e.message << " " << e.context;
+}
+
+// Rows another program wrote without a key of the form's own cannot be found again to be
+// written: they show locked, cannot be deleted, and a save of one is refused and told.
+TEST_P(DatabaseControlTest, ARowWithoutAWholeKeyShowsLockedAndIsNeverWritten)
+{
+    DatabaseForm f(GetParam(), Name("OpenKeyless"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(f.Attach());
+    const std::string customer = "\"" + f.ColumnOf(DatabaseForm::kCustomer) + "\"";
+    f.Exec({"INSERT INTO \"QVDATATABLE\" (\"QVUNIQUEKEY\", " + customer + ") VALUES (NULL, 'Nokey')",
+            "INSERT INTO \"QVDATATABLE\" (\"QVUNIQUEKEY\", " + customer + ") VALUES (0, 'Zero')",
+            "INSERT INTO \"QVDATATABLE\" (\"QVUNIQUEKEY\", " + customer + ") VALUES (-3, 'Minus')"});
+    f.InsertRow(41, "Keyed");
+    DATABASECONTROL& c = f.Control();
+    c.SetSortFieldTag(DatabaseForm::kCustomer);
+    c.OpenQuery();
+    struct Row {
+        const char* customer;
+        bool writable;
+    };
+    // In customer order.
+    const Row rows[] = {{"Keyed", true}, {"Minus", false}, {"Nokey", false}, {"Zero", false}};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].customer);
+        if (i > 0) {
+            ASSERT_TRUE(c.MoveNext(false));
+        }
+        EXPECT_EQ(f.Text(DatabaseForm::kCustomer), rows[i].customer);
+        EXPECT_EQ(f.Field(DatabaseForm::kCustomer)->IsLocked(), !rows[i].writable);
+        EXPECT_EQ(f.Field(DatabaseForm::kNotes)->IsLocked(), !rows[i].writable);
+        CCmdUI remove(dbcmd::DeleteRecord);
+        EXPECT_TRUE(UpdateCommand(c, remove));
+        EXPECT_EQ(remove.m_enabled, rows[i].writable);
+    }
+    // Typed past the lock, the change is refused and told, and stays on screen.
+    f.Type(DatabaseForm::kCustomer, "Changed");
+    EXPECT_FALSE(c.MovePrior(false));
+    EXPECT_EQ(ui.Ids(), std::vector<unsigned>{ids::RecordNotWritten});
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Changed");
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"QVDATATABLE\" WHERE " + customer + " = 'Changed'"), "0");
+    EXPECT_TRUE(odbcDialogs.errors.empty());
 }
 
 TEST_P(DatabaseControlTest, AnExternalTableWithNoColumnLeftAsksForAnotherLink)

@@ -201,6 +201,42 @@ TEST_P(DatabaseNavigationTest, FindWalksTheMatchesAndBackThroughTheHistory)
     EXPECT_TRUE(odbcDialogs.errors.empty());
 }
 
+// The remembered matches are row numbers of one result: when a save opens the query again
+// on rows another client has thinned out, the search goes on from the record shown.
+TEST_P(DatabaseNavigationTest, AFindGoesOnRightAfterTheQueryOpensAgain)
+{
+    DatabaseForm f(GetParam(), Name("FindAgain"));
+    NEED_SERVER(f);
+    ASSERT_TRUE(Open(f, {"Bob", "Ann", "Carl", "ann", "Dirk", "ANN"}));
+    DATABASECONTROL& c = f.Control();
+    ScriptedDatabaseDialogs dialogs;
+    dialogs.findValue = "Ann";
+    ScopedDatabaseDialogs installed(dialogs);
+    f.windows.active = f.Field(DatabaseForm::kCustomer);
+    c.OnFind();
+    c.OnFindNext();
+    c.OnFindNext();
+    ASSERT_EQ(Shown(f), "ANN");
+    c.OnFindPrior();
+    c.OnFindPrior();
+    ASSERT_EQ(Shown(f), "Ann");
+
+    f.Exec({"DELETE FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 43"});  // Carl
+    f.Type(DatabaseForm::kCustomer, "aNN");
+    c.OnFindNext();
+    EXPECT_EQ(Shown(f), "ann");
+    c.OnFindNext();
+    EXPECT_EQ(Shown(f), "ANN");
+    c.OnFindPrior();
+    EXPECT_EQ(Shown(f), "ann");
+    c.OnFindPrior();
+    EXPECT_EQ(Shown(f), "aNN");
+    EXPECT_EQ(f.Query("SELECT \"" + f.ColumnOf(DatabaseForm::kCustomer) + "\" FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 42"),
+              "aNN");
+    EXPECT_TRUE(ui.Ids().empty());
+    EXPECT_TRUE(odbcDialogs.errors.empty());
+}
+
 TEST_P(DatabaseNavigationTest, FindWithoutAMatchTellsAndReturns)
 {
     DatabaseForm f(GetParam(), Name("FindNone"));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -707,6 +709,57 @@ TEST_P(DatabaseSaveDocumentTest, EnterBrowseChangeDeleteAndFind)
     EXPECT_EQ(reread.GetCounter(), counter + 3);
 }
 
+// A table's own text column wider than a bound buffer, which a driver may report as a short
+// text: values of every length up to its width are entered, shown and changed whole.
+TEST_P(DatabaseSaveDocumentTest, AWideTextColumnKeepsEveryCharacter)
+{
+    // The SQLite driver reports every text wider than 255 as a long text.
+    if (GetParam() != TestDbms::Postgres)
+        GTEST_SKIP() << "a driver's own width of short texts";
+    DatabaseForm f(GetParam(), "SaveWide" + TestDbmsName(GetParam()));
+    if (!f.Available())
+        GTEST_SKIP() << "no PostgreSQL server";
+    f.SetSourceOption("MaxVarcharSize=1000");
+    f.Exec({"ALTER TABLE \"QVDATATABLE\" ADD \"CustomerST\" VARCHAR(1000)"});
+    TempDir dir;
+    ASSERT_TRUE(f.SaveAndOpen(dir.File("wide.qvm")));
+    ASSERT_EQ(f.ColumnOf(DatabaseForm::kCustomer), "CustomerST");
+    ASSERT_EQ(f.Query("SELECT character_maximum_length FROM information_schema.columns WHERE column_name = "
+                      "'CustomerST'"),
+              "1000");
+    DATABASECONTROL& c = f.Control();
+    c.OpenQuery();
+    auto stored = [&](int key) {
+        return f.Query("SELECT \"CustomerST\" FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = " + std::to_string(key));
+    };
+    auto changed = [](size_t n) {
+        std::string text = Pattern(n);
+        std::reverse(text.begin(), text.end());
+        return text;
+    };
+    const size_t lengths[] = {255, 256, 600, 1000};
+    c.SetNewRecordMode(true);
+    for (size_t n : lengths) {
+        f.Type(DatabaseForm::kCustomer, Pattern(n));
+        c.OnAddRecord();
+    }
+    c.SetNewRecordMode(false);
+    int key = 41;
+    for (size_t n : lengths) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(stored(key), Pattern(n));
+        EXPECT_EQ(f.Text(DatabaseForm::kCustomer), Pattern(n));
+        f.Type(DatabaseForm::kCustomer, changed(n));
+        c.MoveNext(false);
+        EXPECT_EQ(stored(key), changed(n));
+        ++key;
+    }
+    c.OnFirstRecord();
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), changed(255));
+    EXPECT_TRUE(ui.Ids().empty());
+    EXPECT_TRUE(odbcDialogs.errors.empty());
+}
+
 // A server that ended the connection refuses the save: the error is shown, the record and
 // what was typed stay, and the same move saves once the server takes connections again.
 TEST_P(DatabaseSaveDocumentTest, ASaveRefusedByALostConnectionSucceedsOnceReconnected)
@@ -730,6 +783,13 @@ TEST_P(DatabaseSaveDocumentTest, ASaveRefusedByALostConnectionSucceedsOnceReconn
     const std::string customer = "\"" + f.ColumnOf(DatabaseForm::kCustomer) + "\"";
     EXPECT_EQ(f.Query("SELECT " + customer + " FROM \"QVDATATABLE\" WHERE \"QVUNIQUEKEY\" = 41"), "Ann");
 
+    // While the server cannot be reached, the next attempt is refused too.
+    f.SetSourceOption("Port=1");
+    EXPECT_FALSE(c.MoveNext(false));
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Ann's");
+    EXPECT_TRUE(c.IsModified());
+    f.SetSourceOption("Port=" + std::string(std::getenv("PELMO_PG_PORT")));
+
     odbcDialogs.errors.clear();
     EXPECT_TRUE(c.MoveNext(false));
     EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
@@ -751,7 +811,26 @@ TEST_P(DatabaseSaveDocumentTest, ASaveRefusedByALostConnectionSucceedsOnceReconn
     EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"QVDATATABLE\""), "1");
     EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
     EXPECT_TRUE(odbcDialogs.errors.empty());
-    EXPECT_EQ(ui.Ids(), (std::vector<unsigned>{ids::DeleteRecordAsk, ids::DeleteRecordAsk}));
+
+    // Refused for a cause of its own right after the connection is made again, a delete
+    // keeps the record on screen.
+    f.Exec({"CREATE TABLE child (k INTEGER REFERENCES \"QVDATATABLE\" (\"QVUNIQUEKEY\"))",
+            "INSERT INTO child VALUES (42)"});
+    f.TerminateOtherConnections();
+    ui.Answer(ui::IDYES);
+    c.DeleteRecord();
+    odbcDialogs.errors.clear();
+    ui.Answer(ui::IDYES);
+    c.DeleteRecord();
+    ASSERT_EQ(odbcDialogs.errors.size(), 1u);
+    EXPECT_EQ(odbcDialogs.errors[0].state, "23503");
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
+    EXPECT_EQ(f.Query("SELECT COUNT(*) FROM \"QVDATATABLE\""), "1");
+    c.OnFirstRecord();
+    EXPECT_EQ(f.Text(DatabaseForm::kCustomer), "Bob");
+    // The connect that failed offered its help, which is not installed here.
+    const unsigned ask = ids::DeleteRecordAsk;
+    EXPECT_EQ(ui.Ids(), (std::vector<unsigned>{ids::ConnectHelpOffer, ui::kNoHelpStringId, ask, ask, ask, ask}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dbms, DatabaseSaveDocumentTest, ::testing::Values(TestDbms::Sqlite, TestDbms::Postgres),
