@@ -87,6 +87,14 @@ TIPPANE::~TIPPANE()
         m_timer->Stop();
 }
 
+void TIPPANE::SetTimer(TIPTIMER* timer)
+{
+    // A timer let go stops: its callback reaches this pane.
+    if (m_timer && m_timer != timer)
+        m_timer->Stop();
+    m_timer = timer;
+}
+
 // ---- what the tip asks
 
 void TIPPANE::ShowPage(const std::string& text, uint8_t alignment, const FCHARFMT& format)

@@ -57,7 +57,7 @@ public:
     TIPPANE& operator=(const TIPPANE&) = delete;
 
     void SetTip(TUTORTIP* tip) { m_tip = tip; }
-    void SetTimer(TIPTIMER* timer) { m_timer = timer; }
+    void SetTimer(TIPTIMER* timer);
     // 10-point page text instead of 8-point.
     void SetLargeText(bool large) { m_largeText = large; }
 

@@ -8,6 +8,7 @@
 #include "document/core/enginestrings.h"
 #include "document/core/recordarchive.h"
 #include "platform/storage/bytearchive.h"
+#include "platform/storage/bytestream.h"
 #include "platform/storage/compoundstorage.h"
 #include "platform/uiservices/uiservices.h"
 
@@ -474,6 +475,9 @@ void TUTORTIP::EnterDesignMode()
         m_tip.pageCount = 1;
         m_tip.pages[0].Clear();
     }
+    // A stored tip without pages still gets the page being designed.
+    if (m_tip.pageCount <= m_page)
+        m_tip.pageCount = uint16_t(m_page + 1);
     m_designMode = true;
     EnableStrips(m_page > 0, m_page < kLastDesignPage);
     if (m_window)
@@ -504,11 +508,14 @@ bool TUTORTIP::SaveDesign()
         ui::AfxMessageBox(ids::TipStorageReadOnly, ui::MB_OK | ui::MB_ICONEXCLAMATION);
         return false;
     }
-    bool written = false;
-    {
+    // The whole tip is written to memory first: creating the stream empties the stored one,
+    // and a storage that is not transacted cannot take that back.
+    stg::MemoryStream bytes;
+    bool written = WriteTip(bytes, m_tip);
+    if (written) {
         std::unique_ptr<stg::Stream> stream =
             m_storage->CreateStream(name, stg::STGM_READWRITE | stg::STGM_SHARE_EXCLUSIVE | stg::STGM_CREATE);
-        written = stream && WriteTip(*stream, m_tip);
+        written = stream && stream->Write(bytes.Bytes().data(), bytes.Bytes().size());
     }
     if (!written || m_storage->Commit() != stg::StgResult::Ok) {
         m_storage->Revert();

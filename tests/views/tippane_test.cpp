@@ -104,6 +104,20 @@ TEST_F(TipPaneTest, ShowingAPageRepaintsAndRestartsTheTimer)
     EXPECT_TRUE(SameRect(site.invalidations[0], RECT{20, 120, 271, 161}));
 }
 
+TEST_F(TipPaneTest, ATimerLetGoStopsFiring)
+{
+    ManualTipTimer other;
+    pane.ShowPage("one", 0, FCHARFMT{});
+    ASSERT_TRUE(timer.Running());
+    pane.SetTimer(&other);
+    EXPECT_FALSE(timer.Running());
+    pane.ShowPage("two", 0, FCHARFMT{});
+    EXPECT_TRUE(other.Running());
+    pane.SetTimer(nullptr);
+    EXPECT_FALSE(other.Running());
+    pane.SetTimer(&timer);
+}
+
 TEST_F(TipPaneTest, CollectsLinkAreasInClientPixels)
 {
     pane.ShowPage("See " + LinkRun("this link") + " and " + LinkRun("that one") + ".", 0, FCHARFMT{});

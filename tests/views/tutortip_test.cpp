@@ -510,6 +510,24 @@ TEST_F(TipDesignTest, SavingWritesATipThatReadsBackEqual)
     EXPECT_EQ(designer.contexts.back().id, 32811u);
 }
 
+// A tip stored without pages still keeps the page designed on it.
+TEST_F(TipDesignTest, ATipWithoutPagesGetsThePageDesigned)
+{
+    PutTip(*storage, 10, 1, MakeTip({}));
+    Show(10);
+    ASSERT_TRUE(tip.HasTip());
+    ASSERT_EQ(tip.PageCount(), 0);
+    tip.EnterDesignMode();
+    editors.Last()->Type("typed");
+    ASSERT_TRUE(tip.SaveDesign());
+    auto stream = storage->OpenStream(TUTORTIP::MakeTipStreamName(10, 1), stg::STGM_READ | stg::STGM_SHARE_EXCLUSIVE);
+    ASSERT_TRUE(stream);
+    TIPCONTENT saved;
+    ASSERT_TRUE(TUTORTIP::ReadTip(*stream, saved));
+    EXPECT_EQ(saved.pageCount, 1);
+    EXPECT_EQ(saved.pages[0].m_text, "typed");
+}
+
 TEST_F(TipDesignTest, CancellingReloadsTheStoredTip)
 {
     PutTip(*storage, 10, 1, MakeTip({{"stored", 0}}));
