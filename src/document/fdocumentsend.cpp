@@ -14,6 +14,7 @@
 #include "document/senddialogs.h"
 #include "document/sendtexts.h"
 #include "fields/datatype.h"
+#include "platform/codepage/cp1252.h"
 #include "platform/drawing/cdc.h"
 #include "platform/fax/faxprogram.h"
 #include "platform/strings/stringtable.h"
@@ -120,7 +121,10 @@ std::string FDOCUMENT::NewSendFilePath(const std::string& extension)
         state.folder = mail::PrivateFolder::Create();
     if (!state.folder)
         return {};
-    return state.folder->FilePath("afx" + std::to_string(++state.counter) + extension);
+    // Engine paths are Windows-1252 text; a folder that has no such spelling cannot be used.
+    const std::string path = state.folder->FilePath("afx" + std::to_string(++state.counter) + extension);
+    std::string text = cp1252::FromUtf8(path);
+    return cp1252::ToUtf8(text) == path ? text : std::string();
 }
 
 bool FDOCUMENT::SaveTempCopy(bool fax)
@@ -152,7 +156,8 @@ bool FDOCUMENT::SaveSendCopy(bool copy)
         state.madeTempCopy = true;
         state.attachmentPath = path;
     } else {
-        state.attachmentPath = GetPathName().substr(0, kMaxPathText);
+        // The whole path: a shortened one would name another file.
+        state.attachmentPath = GetPathName();
     }
     if (!GetPathName().empty()) {
         state.displayName = FileName(GetPathName());

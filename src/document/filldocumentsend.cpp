@@ -10,6 +10,7 @@
 #include "document/fmapilib.h"
 #include "document/fsendstate.h"
 #include "document/senddialogs.h"
+#include "platform/codepage/cp1252.h"
 #include "platform/strings/stringtable.h"
 #include "platform/uiservices/uiservices.h"
 
@@ -105,7 +106,7 @@ void FILLDOCUMENT::OnReadReturnedForm()
         windows.BeginFieldEdit(active);
     // The decoded files are the mail layer's; a file that cannot be removed goes with its folder.
     for (const mail::MapiFileDesc& file : message->lpFiles)
-        unlink(file.lpszPathName.c_str());
+        unlink(cp1252::ToUtf8(file.lpszPathName).c_str());
     if (!loaded)
         ui::AfxMessageBox(kReturnedFormUnreadable);
     else if (deleteAfterReading)

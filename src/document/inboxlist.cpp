@@ -15,9 +15,10 @@ std::vector<INBOXROW> FillInboxRows(FMAPILIB& lib, const std::string& prefix, co
                               id) == mail::SUCCESS_SUCCESS) {
         seed = id;
         mail::MapiMessage* m = nullptr;
+        // A message that cannot be read hides none after it.
         if (mapi->MAPIReadMail(lib.Session(), 0, id, mail::MAPI_SUPPRESS_ATTACH | mail::MAPI_PEEK, 0, &m) !=
             mail::SUCCESS_SUCCESS)
-            break;
+            continue;
         const std::string& subject = m->lpszSubject;
         const bool kept = subject.compare(0, prefix.size(), prefix) == 0 &&
                           (!baseName || subject.compare(prefix.size(), std::string::npos, *baseName) == 0);

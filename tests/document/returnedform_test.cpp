@@ -91,6 +91,20 @@ TEST_F(ReturnedFormTest, TheListShowsThisFormsReturnsThenEveryFormsAndMovesNothi
     EXPECT_EQ(MaildirFiles(), before);
 }
 
+// A file named with flags alone has no id to be asked for by: it hides no returned form.
+TEST_F(ReturnedFormTest, AMessageWithoutAnIdHidesNoneAfterIt)
+{
+    Deliver("cur/:2,S", Message(kPrefix + "Invoice", "Invoice.qvx", m_fillData));
+    Deliver("cur/:2,", Message(kPrefix + "Invoice", "Invoice.qvx", m_fillData));
+    FMAPILIB lib;
+    ASSERT_TRUE(lib.Load());
+    ASSERT_TRUE(lib.Logon());
+    const std::vector<INBOXROW> every = FillInboxRows(lib, kPrefix, nullptr);
+    ASSERT_EQ(every.size(), 2u);
+    EXPECT_EQ(every[0].messageId, "1000.M1P1.host");
+    EXPECT_EQ(every[1].messageId, "1001.M2P1.host");
+}
+
 TEST_F(ReturnedFormTest, ReadingLoadsTheValuesAndDeletesOnlyWhenAskedAfterSuccess)
 {
     for (const bool deleteAfter : {false, true}) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -169,6 +172,61 @@ TEST_F(SendTest, ASavedUnchangedFormGoesAsItsOwnFile)
     EXPECT_EQ(DecodePart(message, in.attachments[0]), own);
     EXPECT_EQ(ReadFileBytes(path), own);
     EXPECT_TRUE(TmpFiles().empty());
+}
+
+// However long its path, a saved form goes as itself, never as a file its path begins with.
+TEST_F(SendTest, AFormWithALongPathGoesAsItself)
+{
+    const std::string folder = m_dir.File(std::string(200, 'd'));
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/" + std::string(100, 'n') + ".qvm";
+    ASSERT_GT(path.size(), 259u);
+    ASSERT_TRUE(m_doc.SaveWithDefaultName(&path, true, ids::SaveAsTitle, nullptr));
+    const std::string own = ReadFileBytes(path);
+    {
+        std::ofstream decoy(path.substr(0, 259), std::ios::binary);
+        decoy << "decoy";
+    }
+    const std::string name = "Jo", address = "jo@example.com";
+    ASSERT_TRUE(m_doc.SendDocument(false, false, &name, &address));
+    const ReceivedMail in = Sent();
+    ASSERT_EQ(in.attachments.size(), 1u);
+    EXPECT_EQ(DecodePart(m_send.Stdin(), in.attachments[0]), own);
+}
+
+// The copy of a new form goes through a private folder under TMPDIR, whatever its spelling;
+// a folder the engine's texts cannot spell is refused, not turned into another path.
+TEST_F(SendTest, ACopyGoesThroughATemporaryFolderOfAnySpelling)
+{
+    struct Case {
+        const char* folder;
+        bool sent;
+    };
+    const Case cases[] = {{"jos\xC3\xA9", true}, {"\xE6\x97\xA5\xE6\x9C\xAC", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        auto doc = std::make_unique<FDOCUMENT>();
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->SetTitle("Invoice");
+        doc->SetModified(true);
+        const std::string tmp = Tmp() + "/" + c.folder;
+        std::filesystem::create_directory(tmp);
+        setenv("TMPDIR", tmp.c_str(), 1);
+        m_send.Reset();
+        const std::string name = "Jo", address = "jo@example.com";
+        EXPECT_EQ(doc->SendDocument(false, false, &name, &address), c.sent);
+        setenv("TMPDIR", Tmp().c_str(), 1);
+        if (c.sent) {
+            const ReceivedMail in = Sent();
+            ASSERT_EQ(in.attachments.size(), 1u);
+            EXPECT_EQ(DecodePart(m_send.Stdin(), in.attachments[0])->substr(0, 4), "\xD0\xCF\x11\xE0");
+        } else {
+            EXPECT_FALSE(m_send.Ran());
+        }
+        // The private folder goes with the document at the latest.
+        doc.reset();
+        EXPECT_TRUE(std::filesystem::is_empty(tmp));
+    }
 }
 
 TEST_F(SendTest, TheDialogsRecipientDecidesTheRoute)

@@ -36,6 +36,9 @@ void ListFolder(const std::string& folder, bool inNew, std::vector<MaildirEntry>
             continue;
         MaildirEntry entry;
         entry.id = Maildir::IdOf(name);
+        // A name with no id before its flags (":2,S") could not be asked for again.
+        if (!Maildir::IsValidId(entry.id))
+            continue;
         entry.path = std::move(path);
         entry.inNew = inNew;
         if (const size_t info = name.find(":2,"); info != std::string_view::npos)

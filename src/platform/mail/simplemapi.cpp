@@ -435,11 +435,13 @@ ULONG SimpleMapi::MAPIReadMail(LHANDLE session, uintptr_t, const std::string& me
         for (const ReceivedPart& part : mail.attachments) {
             std::optional<std::string> bytes = DecodePart(data, part);
             const std::string path = bytes ? s->folder->WriteNewFile(*bytes) : std::string();
-            if (path.empty()) {
+            if (!path.empty())
+                written.push_back(path);
+            // The file is handed over as engine text; a folder without that spelling cannot be.
+            if (path.empty() || cp1252::ToUtf8(cp1252::FromUtf8(path)) != path) {
                 discard();
                 return MAPI_E_ATTACHMENT_WRITE_FAILURE;
             }
-            written.push_back(path);
             MapiFileDesc file;
             file.lpszPathName = cp1252::FromUtf8(path);
             file.lpszFileName = engineText(SafeFileName(part.displayName));
