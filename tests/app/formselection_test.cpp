@@ -273,6 +273,36 @@ TEST_F(FormCacheTest, BrokenLibraryFilesFailWithAReasonAndAreLeftAsTheyWere)
     }
 }
 
+// Destination names may hold dots: each stands for itself, never for the name before its
+// last dot.
+TEST(FormSelection, DottedDestinationNamesAreNamesOfTheirOwn)
+{
+    FORMSELECTION selection;
+    const std::string quote = "/lib/Sales/Quote.pro", statement = "/lib/Accounts/Statement.cla",
+                      order = "/lib/Office/Order.v2.jaz";
+    ASSERT_TRUE(selection.AddForm(quote));
+    ASSERT_TRUE(selection.AddForm(statement));
+    ASSERT_TRUE(selection.AddForm(order));
+    std::string out;
+    ASSERT_TRUE(selection.GetDestName(2, out));
+    EXPECT_EQ(out, "Order.v2");
+    EXPECT_FALSE(selection.IsDestNameSelected("Order"));
+    ASSERT_TRUE(selection.GetSourceForDestName("Order.v2", out));
+    EXPECT_EQ(out, order);
+
+    ASSERT_TRUE(selection.RenameDest("Statement", "Quote.2024"));
+    // Taken by the renamed form itself, not by Quote.
+    EXPECT_TRUE(selection.IsDestNameTaken("Quote.2024", "Order.v2"));
+    EXPECT_FALSE(selection.IsDestNameTaken("Quote.2025", "Order.v2"));
+    ASSERT_TRUE(selection.GetSourceForDestName("Quote.2024", out));
+    EXPECT_EQ(out, statement);
+    ASSERT_TRUE(selection.RenameDest("Quote.2024", "Statement.old"));
+    ASSERT_TRUE(selection.RemoveByDestName("Statement.old"));
+    EXPECT_FALSE(selection.IsSourceSelected(statement));
+    EXPECT_TRUE(selection.IsSourceSelected(quote));
+    EXPECT_EQ(selection.GetCount(), 2);
+}
+
 TEST(FormSelection, LookupsAndChanges)
 {
     FORMSELECTION selection;
@@ -297,10 +327,11 @@ TEST(FormSelection, LookupsAndChanges)
     EXPECT_FALSE(selection.GetSourcePath(-1, out));
     EXPECT_EQ(out, "unchanged");
 
-    // Destination lookups take the file name part and compare exactly; the first match wins.
-    ASSERT_NE(selection.FindByDestName("/out/Invoice.qvm"), nullptr);
-    EXPECT_EQ(selection.FindByDestName("/out/Invoice.qvm")->sourcePath, invoice);
+    // Destination lookups compare exactly; the first match wins.
+    ASSERT_NE(selection.FindByDestName("Invoice"), nullptr);
+    EXPECT_EQ(selection.FindByDestName("Invoice")->sourcePath, invoice);
     EXPECT_EQ(selection.FindByDestName("invoice"), nullptr);
+    EXPECT_EQ(selection.FindByDestName("Invoice.qvm"), nullptr);
     EXPECT_TRUE(selection.IsDestNameSelected("Quote"));
     EXPECT_TRUE(selection.IsDestNameTaken("Quote", "Order"));
     EXPECT_FALSE(selection.IsDestNameTaken("Quote", "Quote"));  // renaming to itself

@@ -51,20 +51,16 @@ FORMSELECTION::~FORMSELECTION()
 
 const SELECTEDFORM* FORMSELECTION::FindByDestName(const std::string& name) const
 {
-    std::string title;
-    GetFileTitlePart(name, &title);
     for (const SELECTEDFORM& form : m_forms)
-        if (form.destName == title)
+        if (form.destName == name)
             return &form;
     return nullptr;
 }
 
 const SELECTEDFORM* FORMSELECTION::FindByDestNameExcept(const std::string& name, const std::string& except) const
 {
-    std::string title;
-    GetFileTitlePart(name, &title);
     for (const SELECTEDFORM& form : m_forms)
-        if (form.destName == title && form.destName != except)
+        if (form.destName == name && form.destName != except)
             return &form;
     return nullptr;
 }

@@ -43,8 +43,8 @@ public:
     FORMSELECTION(const FORMSELECTION&) = delete;
     FORMSELECTION& operator=(const FORMSELECTION&) = delete;
 
-    // Lookups compare exactly and answer the first match in selection order. The destination
-    // lookups take the file name part of name.
+    // Lookups compare exactly and answer the first match in selection order. Destination
+    // names are bare names, which may hold dots ("Quote.2024"): nothing is cut from them.
     const SELECTEDFORM* FindByDestName(const std::string& name) const;
     const SELECTEDFORM* FindByDestNameExcept(const std::string& name, const std::string& except) const;
     const SELECTEDFORM* FindBySourcePath(const std::string& path) const;

@@ -577,7 +577,9 @@ void FORMSPAGE::OnAdd()
         return;
     // Two selected forms with one destination name would be merged into one file: the user
     // renames the one already selected first.
-    if (m_selection->IsDestNameSelected(m_currentForm)) {
+    std::string destName;
+    GetFileTitlePart(m_currentForm, &destName);
+    if (m_selection->IsDestNameSelected(destName)) {
         ui::WizardMessageBox(formspagestrings::DestNameTaken);
         return;
     }
@@ -591,8 +593,6 @@ void FORMSPAGE::OnAdd()
     }
     if (!m_selection->AddForm(m_currentForm))
         return;
-    std::string destName;
-    GetFileTitlePart(m_currentForm, &destName);
     RefillSelectedList(&destName);
     ShowSelectionChange();
 }
