@@ -60,10 +60,28 @@ public:
     bool CloseFormStorage();
     std::unique_ptr<stg::Storage> OpenImagesStorage(bool storing);
     bool CopyImagesToNewFile();
+    // Raises the counter and commits its stream; when that fails the counter and its
+    // stream stay as they were.
     void IncrementCounter();
+    // Writes the counter's stream and commits the form's file.
     bool WriteCounter();
+    // Writes the counter's stream into the root without committing (the caller's commit
+    // takes it along); CounterStreamFailed is told when the stream cannot be had.
+    bool WriteCounterStream(stg::Storage& root);
     bool ReadCounter();
     void SetImageFieldStorage(const std::string& source);
+    // A stream of the root as it was, kept while a save that may fail writes over it.
+    struct KEPTSTREAM {
+        std::string name;
+        bool existed = false;
+        std::vector<uint8_t> bytes;
+    };
+    KEPTSTREAM KeepRootStream(const std::string& name) const;
+    // The stream back as it was kept (gone again when it did not exist).
+    void PutRootStreamBack(const KEPTSTREAM& kept);
+    // After a save of the document's own fill data: the given-up field pictures go and
+    // the form's file is committed. False when that commit fails (the saved data stands).
+    bool DropGivenUpImages();
 
     // ---- Commands, titles and saving ----
     // Sets the flag and the title's "*" with it, and tells the server items.
@@ -232,6 +250,7 @@ public:
     void SetPageSize(int32_t width, int32_t height) { m_pageWidth = width, m_pageHeight = height; }
     // The auto-increment counter, kept in its own stream (see IncrementCounter).
     uint32_t GetCounter() const { return m_counter; }
+    void SetCounter(uint32_t counter) { m_counter = counter; }
     // The path the document was last saved to as its own file.
     const std::string& GetFormPath() const { return m_formPath; }
     // The application the form is kept for: forms kept for Excel are saved without images.
@@ -300,6 +319,11 @@ private:
     void CommitContents(const stg::MemoryStream& records);
     // After the commit: the saved file becomes the document's, or a copy is left behind.
     void TakeSavedFile(const std::string& path, std::unique_ptr<stg::Storage>& oldRoot);
+    // Before the commit of a save: the field pictures' storage is committed, and a save to
+    // another file takes the loaded file's field pictures and counter along.
+    void SaveImageFieldStorage(stg::Storage* oldRoot);
+    // The image cache moves to the saved file's field pictures, the given-up ones left out.
+    void ReopenImageFieldStorage();
     // After a failed save to another file.
     void ReturnToLoadedFile(std::unique_ptr<stg::Storage> oldRoot);
     // Each save's options hold for that save only.
@@ -340,6 +364,8 @@ private:
     bool m_shareRead = false;
     bool m_commitToDiskCache = false;
     bool m_imagesFlag = true;
+    // The image cache's storage is the form's own "ImageFieldStorage".
+    bool m_imageFieldInForm = false;
     // The container's item rectangle last given, while one is known.
     RECT m_itemRect{};
     bool m_itemRectKnown = false;

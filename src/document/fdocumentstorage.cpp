@@ -130,10 +130,15 @@ bool FDOCUMENT::SaveFormStorage(const std::string& path)
         MemoryStream records;
         WriteRecords(records);
         SaveItemStorages();
+        SaveImageFieldStorage(oldRoot.get());
         CommitContents(records);
+        // Whether the document keeps what was written: its fill data is then the saved one.
+        const bool ownSave = m_remember || !oldRoot;
         if (!path.empty())
             TakeSavedFile(path, oldRoot);
         result = true;
+        if (ownSave)
+            DropGivenUpImages();
     } catch (const CUserException&) {
     } catch (const CIntException& e) {
         ReportSaveLoadException(path, true, unsigned(e.code()));
@@ -211,9 +216,52 @@ void FDOCUMENT::TakeSavedFile(const std::string& path, std::unique_ptr<Storage>&
         return;
     }
     // The items live in the saved file now; none may keep a handle into the one let go.
-    if (oldRoot || !m_sameAsLoad)
+    if (oldRoot || !m_sameAsLoad) {
         ReopenItemStorages();
+        ReopenImageFieldStorage();
+    }
     oldRoot.reset();
+}
+
+void FDOCUMENT::SaveImageFieldStorage(Storage* oldRoot)
+{
+    // Pictures pasted since the last commit belong to the fill data being saved.
+    if (Storage* images = m_imageCache.GetStorage(); images && images->IsWritable()) {
+        if (images->Commit(STGC_ONLYIFCURRENT) != StgResult::Ok)
+            throw StorageFailure{StgResult::WriteFault};
+    }
+    if (!oldRoot)
+        return;
+    if (oldRoot->HasElement("ImageFieldStorage")) {
+        StgResult r = oldRoot->CopyElementTo("ImageFieldStorage", *m_rootStorage, "ImageFieldStorage");
+        if (r != StgResult::Ok)
+            throw StorageFailure{r};
+    }
+    // A form that never counted has no counter to take along.
+    if ((oldRoot->HasElement("CounterStream") || m_counter != 1) && !WriteCounterStream(*m_rootStorage))
+        throw CUserException();
+}
+
+void FDOCUMENT::ReopenImageFieldStorage()
+{
+    if (!m_imageFieldInForm || !m_imageCache.GetStorage())
+        return;
+    // The given-up pictures were copied with the rest; the saved fill data no longer names
+    // them, so they go from the new file with this save's end.
+    const std::set<uint32_t> givenUp = m_imageCache.GivenUpIds();
+    SetImageFieldStorage("NoAccess");
+    for (uint32_t id : givenUp)
+        m_imageCache.DeleteImage(id, false);
+}
+
+bool FDOCUMENT::DropGivenUpImages()
+{
+    // The cache forgets what it noted either way: the pictures made since are saved values now.
+    const bool destroys = !m_imageCache.GivenUpIds().empty();
+    bool ok = m_imageCache.OnFillDataSaved();
+    if (destroys && m_imageFieldInForm && m_rootStorage && m_rootStorage->IsWritable())
+        ok = m_rootStorage->Commit(STGC_ONLYIFCURRENT) == StgResult::Ok && ok;
+    return ok;
 }
 
 void FDOCUMENT::ReturnToLoadedFile(std::unique_ptr<Storage> oldRoot)
@@ -274,21 +322,30 @@ bool FDOCUMENT::CopyImagesToNewFile()
 
 void FDOCUMENT::IncrementCounter()
 {
+    const uint32_t before = m_counter;
+    const KEPTSTREAM kept = KeepRootStream("CounterStream");
     ++m_counter;
     if (!WriteCounter()) {
         ui::AfxMessageBox(ids::CounterSaveFailed);
-        --m_counter;
+        m_counter = before;
+        PutRootStreamBack(kept);
     }
 }
 
 bool FDOCUMENT::WriteCounter()
 {
-    std::unique_ptr<Stream> stream;
-    if (m_rootStorage) {
-        stream = m_rootStorage->OpenStream("CounterStream", STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
-        if (!stream)
-            stream = m_rootStorage->CreateStream("CounterStream", kCreateElement);
+    if (!m_rootStorage) {
+        ui::AfxMessageBox(ids::CounterStreamFailed);
+        return false;
     }
+    return WriteCounterStream(*m_rootStorage) && m_rootStorage->Commit(STGC_ONLYIFCURRENT) == StgResult::Ok;
+}
+
+bool FDOCUMENT::WriteCounterStream(Storage& root)
+{
+    std::unique_ptr<Stream> stream = root.OpenStream("CounterStream", STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+    if (!stream)
+        stream = root.CreateStream("CounterStream", kCreateElement);
     if (!stream) {
         ui::AfxMessageBox(ids::CounterStreamFailed);
         return false;
@@ -301,8 +358,38 @@ bool FDOCUMENT::WriteCounter()
     } catch (const CArchiveException&) {
         return false;
     }
-    stream.reset();
-    return m_rootStorage->Commit(STGC_ONLYIFCURRENT) == StgResult::Ok;
+    return true;
+}
+
+FDOCUMENT::KEPTSTREAM FDOCUMENT::KeepRootStream(const std::string& name) const
+{
+    KEPTSTREAM kept;
+    kept.name = name;
+    if (!m_rootStorage)
+        return kept;
+    std::unique_ptr<Stream> stream = m_rootStorage->OpenStream(name, ElementAccess(*m_rootStorage));
+    if (!stream)
+        return kept;
+    kept.existed = true;
+    uint8_t piece[4096];
+    for (size_t got; (got = stream->Read(piece, sizeof piece)) > 0;)
+        kept.bytes.insert(kept.bytes.end(), piece, piece + got);
+    return kept;
+}
+
+void FDOCUMENT::PutRootStreamBack(const KEPTSTREAM& kept)
+{
+    if (!m_rootStorage || !m_rootStorage->IsWritable())
+        return;
+    if (!kept.existed) {
+        m_rootStorage->DestroyElement(kept.name);
+        return;
+    }
+    std::unique_ptr<Stream> stream = m_rootStorage->OpenStream(kept.name, STGM_SHARE_EXCLUSIVE | STGM_READWRITE);
+    if (!stream)
+        stream = m_rootStorage->CreateStream(kept.name, kCreateElement);
+    if (stream)
+        stream->TakeBytes(std::vector<uint8_t>(kept.bytes));
 }
 
 bool FDOCUMENT::ReadCounter()
@@ -325,7 +412,8 @@ bool FDOCUMENT::ReadCounter()
 void FDOCUMENT::SetImageFieldStorage(const std::string& source)
 {
     std::unique_ptr<Storage> storage;
-    if (source == "NoAccess") {
+    m_imageFieldInForm = source == "NoAccess";
+    if (m_imageFieldInForm) {
         if (m_rootStorage) {
             uint32_t access = m_rootStorage->IsWritable() ? STGM_READWRITE : STGM_READ;
             storage = m_rootStorage->OpenStorage("ImageFieldStorage", STGM_TRANSACTED | STGM_SHARE_EXCLUSIVE | access);

@@ -313,9 +313,7 @@ bool FILLDOCUMENT::SaveFillData(uint32_t mode, const std::string* path, bool new
     StoreEditorText();
     if (path)
         return SaveFillDataToFile(mode, path);
-    if (newRecord)
-        IncrementCounter();
-    return SaveFillDataToStream(mode);
+    return StoreOwnFillData(mode, newRecord);
 }
 
 bool FILLDOCUMENT::SaveFillDataToFile(uint32_t mode, const std::string* path)
@@ -358,11 +356,54 @@ bool FILLDOCUMENT::CommitImageValues(bool saved)
 
 bool FILLDOCUMENT::SaveFillDataToStream(uint32_t mode)
 {
-    return StoreFillDataStream(mode, true);
+    return StoreOwnFillData(mode, false);
 }
 
-bool FILLDOCUMENT::StoreFillDataStream(uint32_t mode, bool commit)
+bool FILLDOCUMENT::StoreOwnFillData(uint32_t mode, bool newRecord)
 {
+    Storage* root = GetRootStorage();
+    if (!root || !root->IsWritable()) {
+        ui::AfxMessageBox(ids::FillStreamFailed);
+        return false;
+    }
+    // The record and the raised counter are one commit: either both reach the file or
+    // neither does, and a failure leaves the streams and the counter as they were.
+    const uint32_t counter = GetCounter();
+    const KEPTSTREAM keptData = KeepRootStream("DataStream");
+    const KEPTSTREAM keptCounter = KeepRootStream("CounterStream");
+    if (newRecord)
+        SetCounter(counter + 1);
+    bool stored = StoreFillDataStream(mode);
+    if (stored && newRecord && !WriteCounterStream(*root)) {
+        ui::AfxMessageBox(ids::CounterSaveFailed);
+        stored = false;
+    }
+    // The pictures the record names go into the form with it.
+    if (stored) {
+        Storage* images = GetImageCache().GetStorage();
+        stored = !images || !images->IsWritable() || images->Commit(STGC_ONLYIFCURRENT) == StgResult::Ok;
+    }
+    if (stored && root->Commit(STGC_ONLYIFCURRENT) != StgResult::Ok) {
+        if (newRecord)
+            ui::AfxMessageBox(ids::CounterSaveFailed);
+        stored = false;
+    }
+    if (!stored) {
+        SetCounter(counter);
+        PutRootStreamBack(keptData);
+        PutRootStreamBack(keptCounter);
+        return false;
+    }
+    // Only now, with the record in the file, may the pictures it no longer shows go.
+    DropGivenUpImages();
+    return true;
+}
+
+bool FILLDOCUMENT::StoreFillDataStream(uint32_t mode)
+{
+    MemoryStream data;
+    if (!WriteToMemory(data, *this, mode))
+        return false;
     Storage* root = GetRootStorage();
     std::unique_ptr<Stream> stream;
     if (root) {
@@ -374,16 +415,7 @@ bool FILLDOCUMENT::StoreFillDataStream(uint32_t mode, bool commit)
         ui::AfxMessageBox(ids::FillStreamFailed);
         return false;
     }
-    MemoryStream data;
-    if (!WriteToMemory(data, *this, mode))
-        return false;
     // The stream takes exactly the new bytes: nothing of longer old data is left behind.
     std::vector<uint8_t> bytes = data.Bytes();
-    if (!stream->TakeBytes(std::move(bytes)))
-        return false;
-    stream.reset();
-    // The pictures the saved values no longer show go with this save; the form's commit
-    // takes the image storage's changes along.
-    GetImageCache().OnFillDataSaved();
-    return !commit || root->Commit(STGC_ONLYIFCURRENT) == StgResult::Ok;
+    return stream->TakeBytes(std::move(bytes));
 }

@@ -189,7 +189,7 @@ void FILLDOCUMENT::Serialize(stg::CArchive& ar)
         return;
     // The save that is under way commits the file with "Contents": one commit for both.
     StoreEditorText();
-    if (!StoreFillDataStream(kModeById, false))
+    if (!StoreFillDataStream(kModeById))
         throw CUserException();
 }
 
@@ -277,9 +277,9 @@ bool FILLDOCUMENT::SaveModified()
 
 bool FILLDOCUMENT::OnUpdateDocument()
 {
-    SaveFillData(kModeById, nullptr, true);
+    const bool saved = SaveFillData(kModeById, nullptr, true);
     NotifyChanged();
-    return true;
+    return saved;
 }
 
 void FILLDOCUMENT::OnDeactivate()
@@ -292,9 +292,9 @@ void FILLDOCUMENT::OnDeactivate()
 
 bool FILLDOCUMENT::OnSaveEmbedding(stg::Storage* storage)
 {
-    SaveFillData(kModeById, nullptr, true);
+    const bool saved = SaveFillData(kModeById, nullptr, true);
     NotifyChanged();
-    return FDOCUMENT::OnSaveEmbedding(storage);
+    return saved && FDOCUMENT::OnSaveEmbedding(storage);
 }
 
 void FILLDOCUMENT::OnShowDocument(bool show)

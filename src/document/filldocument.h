@@ -40,7 +40,7 @@ public:
     // All or nothing: a reading that fails leaves every field as it was.
     bool ReadFillData(stg::CArchive& ar, bool asChanges);
     // Stores the open editor's text first. With a path, that file; otherwise "DataStream",
-    // raising the auto-increment counter first for a new record.
+    // with the auto-increment counter raised for a new record, in one commit.
     bool SaveFillData(uint32_t mode, const std::string* path, bool newRecord);
     // Written beside the file and renamed over it, so that a failed write keeps the old data.
     bool SaveFillDataToFile(uint32_t mode, const std::string* path);
@@ -135,8 +135,11 @@ private:
     std::string FormPathName() const;
     // A new control, attached to the form's data links; none when that fails.
     bool AttachNewControl();
-    // Writes "DataStream" anew; commit says whether the form's file is committed as well.
-    bool StoreFillDataStream(uint32_t mode, bool commit);
+    // Writes "DataStream" anew, uncommitted: the caller's commit takes it along.
+    bool StoreFillDataStream(uint32_t mode);
+    // "DataStream", with the raised counter for a new record, committed at once; on failure
+    // the streams and the counter stay as they were.
+    bool StoreOwnFillData(uint32_t mode, bool newRecord);
     // Commits the field pictures into the form: before a fill-data file names new ones, and
     // once it is saved (then the given-up ones go).
     bool CommitImageValues(bool saved);

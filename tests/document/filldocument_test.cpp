@@ -670,6 +670,79 @@ TEST(FillDocumentCommands, DeactivationStoresANewRecordAndDropsTheControl)
     EXPECT_TRUE(ui.Ids().empty());
 }
 
+// A type whose value cannot be written.
+class UNWRITABLETYPE : public DATATYPE {
+public:
+    uint16_t GetValueClass() const override { return 2; }
+    bool SaveValue(stg::CArchive&) const override
+    {
+        throw stg::CArchiveException(stg::CArchiveException::writeFault);
+    }
+};
+
+// How the save of a new record is kept from finishing.
+enum class Breaks { Commit, Record };
+
+struct FailedRecordCase {
+    const char* name;
+    Breaks breaks;
+    std::vector<unsigned> told;
+};
+
+class FailedNewRecord : public ::testing::TestWithParam<FailedRecordCase> {};
+
+// The record and the raised counter reach the file together or not at all; nothing of a
+// failed save is left pending for a later commit of the form.
+TEST_P(FailedNewRecord, LeavesTheCounterAndTheRecordAsTheyWere)
+{
+    const FailedRecordCase& c = GetParam();
+    RecordingUi ui;
+    TempDir dir;
+    const std::string folder = dir.File("forms");
+    const std::string away = dir.File("away");
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string path = SaveFilledForm(dir, "forms/filled.qvm");
+    TestWindows windows;
+    FILLDOCUMENT doc;
+    doc.SetWindows(&windows);
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    ASSERT_TRUE(doc.SaveFillData(0, nullptr, true));
+    const uint32_t counter = doc.GetCounter();
+    FFIELD* seven = static_cast<FFIELD*>(doc.FindFieldById(7)->AsObject());
+    seven->GetDataType()->SetValueText("Changed");
+    if (c.breaks == Breaks::Commit)
+        std::filesystem::rename(folder, away);
+    else
+        seven->SetDataType(new UNWRITABLETYPE);
+
+    EXPECT_FALSE(doc.SaveFillData(0, nullptr, true));
+    EXPECT_EQ(doc.GetCounter(), counter);
+    EXPECT_FALSE(doc.OnUpdateDocument());
+    EXPECT_EQ(doc.GetCounter(), counter);
+    // An embedding is not saved over a fill save that failed.
+    std::unique_ptr<stg::Storage> embedding = stg::Storage::Create("", stg::STGM_READWRITE);
+    ASSERT_TRUE(embedding);
+    EXPECT_FALSE(doc.OnSaveEmbedding(embedding.get()));
+    EXPECT_FALSE(embedding->HasElement("Contents"));
+    EXPECT_EQ(doc.GetCounter(), counter);
+    std::vector<unsigned> told;
+    for (int i = 0; i < 3; ++i)
+        told.insert(told.end(), c.told.begin(), c.told.end());
+    EXPECT_EQ(ui.Ids(), told);
+
+    if (c.breaks == Breaks::Commit)
+        std::filesystem::rename(away, folder);
+    const std::string record = kMode0 + Le16(7) + TextValue("Hi");
+    doc.OnCloseDocument();
+    EXPECT_EQ(StreamBytes(path, "DataStream").substr(0, record.size()), record);
+    EXPECT_EQ(StreamBytes(path, "CounterStream"), Le32(int32_t(counter)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailedNewRecord,
+                         ::testing::Values(FailedRecordCase{"CommitFails", Breaks::Commit, {ids::CounterSaveFailed}},
+                                           FailedRecordCase{"RecordCannotBeWritten", Breaks::Record, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- fields and the database control ----
 
 TEST(FillDocumentFields, ChangeFlagsModificationAndTheOpenEditor)

@@ -16,6 +16,7 @@
 #include "fields/datatypes.h"
 #include "fields/imagedatatype.h"
 #include "objects/ffield.h"
+#include "platform/mail/simplemapi.h"
 #include "platform/storage/compoundstorage.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -156,6 +157,109 @@ TEST(FillImages, AReplacedPictureStaysUntilTheValuesAreSavedAndAnUnsavedCloseKee
     EXPECT_TRUE(HasImageStream(path, second));
     OpenForm form(path);
     EXPECT_EQ(form.Photo()->GetImageId(), second);
+    EXPECT_TRUE(form.ShowsPicture());
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
+// The picture id the saved fill data gives the image field; 0 when the form does not open.
+uint32_t SavedPhotoId(const std::string& path)
+{
+    OpenForm form(path);
+    return form.opened ? form.Photo()->GetImageId() : 0;
+}
+
+struct SaveAsCase {
+    const char* name;
+    bool pasteAfter;  // a picture pasted and saved after the save under the new name
+};
+
+class FillImagesSaveAs : public ::testing::TestWithParam<SaveAsCase> {};
+
+TEST_P(FillImagesSaveAs, TheNewFileKeepsThePicturesAndTheCounterAndTakesLaterPictures)
+{
+    RecordingUi ui;
+    TempDir dir;
+    const std::string path = dir.File("photo.qvm");
+    const std::string renamed = dir.File("renamed.qvm");
+    SaveEmptyPhotoForm(path);
+    uint32_t first = 0, second = 0, shown = 0;
+    {
+        OpenForm form(path);
+        ASSERT_TRUE(form.opened);
+        PutPicture(ui, Qt::green);
+        ASSERT_TRUE(form.Paste());
+        first = form.Photo()->GetImageId();
+        ASSERT_TRUE(form.doc.SaveFillData(0, nullptr, true));
+        ASSERT_TRUE(form.doc.SaveFillData(0, nullptr, true));
+        ASSERT_EQ(form.doc.GetCounter(), 3u);
+        // Replaced since the last save: the new name takes the new picture, not the old one.
+        PutPicture(ui, Qt::red);
+        ASSERT_TRUE(form.Paste());
+        second = form.Photo()->GetImageId();
+        ASSERT_TRUE(form.doc.OnSaveDocument(renamed));
+        shown = second;
+        if (GetParam().pasteAfter) {
+            PutPicture(ui, Qt::blue);
+            ASSERT_TRUE(form.Paste());
+            shown = form.Photo()->GetImageId();
+            EXPECT_GT(shown, second);
+            ASSERT_TRUE(form.doc.SaveFillData(0, nullptr, false));
+        }
+    }
+    EXPECT_TRUE(HasImageStream(renamed, shown));
+    EXPECT_FALSE(HasImageStream(renamed, first));
+    EXPECT_EQ(HasImageStream(renamed, second), shown == second);
+    {
+        OpenForm form(renamed);
+        ASSERT_TRUE(form.opened);
+        EXPECT_EQ(form.Photo()->GetImageId(), shown);
+        EXPECT_TRUE(form.ShowsPicture());
+        EXPECT_EQ(form.doc.GetCounter(), 3u);
+    }
+    // The file left behind is as it was last saved.
+    EXPECT_TRUE(HasImageStream(path, first));
+    EXPECT_FALSE(HasImageStream(path, second));
+    EXPECT_EQ(SavedPhotoId(path), first);
+    EXPECT_TRUE(ui.Ids().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FillImagesSaveAs,
+                         ::testing::Values(SaveAsCase{"SavedAs", false}, SaveAsCase{"PastedAfter", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FillImages, SendingTheWholeFormKeepsThePictureTheFormsOwnFileNames)
+{
+    RecordingUi ui;
+    TempDir dir;
+    const std::string path = dir.File("photo.qvm");
+    SaveEmptyPhotoForm(path);
+    uint32_t first = 0;
+    {
+        OpenForm form(path);
+        PutPicture(ui, Qt::green);
+        ASSERT_TRUE(form.Paste());
+        first = form.Photo()->GetImageId();
+        ASSERT_TRUE(form.doc.SaveFillData(0, nullptr, false));
+    }
+    uint32_t second = 0;
+    {
+        // A new picture over the saved one, the whole form sent, and the form closed unsaved.
+        OpenForm form(path);
+        PutPicture(ui, Qt::red);
+        ASSERT_TRUE(form.Paste());
+        second = form.Photo()->GetImageId();
+        ASSERT_TRUE(form.doc.SaveTempCopy(true));
+        const std::string copy = form.doc.GetSendMessage().lpFiles.at(0).lpszPathName;
+        ASSERT_NE(copy, path);
+        EXPECT_TRUE(HasImageStream(copy, second));
+        EXPECT_EQ(SavedPhotoId(copy), second);
+        // The document goes on with its own file's pictures.
+        EXPECT_TRUE(form.doc.GetImageCache().OpenImageStream(first, false));
+    }
+    EXPECT_TRUE(HasImageStream(path, first));
+    EXPECT_FALSE(HasImageStream(path, second));
+    OpenForm form(path);
+    EXPECT_EQ(form.Photo()->GetImageId(), first);
     EXPECT_TRUE(form.ShowsPicture());
     EXPECT_TRUE(ui.Ids().empty());
 }
