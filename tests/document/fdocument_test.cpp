@@ -495,13 +495,19 @@ TEST(FormDocument, CounterLivesInItsOwnStream)
         FDOCUMENT doc;
         ASSERT_TRUE(doc.LoadFormStorage(path));
         EXPECT_EQ(doc.GetCounter(), 3u);
-        // A save into a new file writes no counter stream.
+        // A save into a new file takes the counter along.
         ASSERT_TRUE(doc.SaveFormStorage(dir.File("copy.qvm")));
+        // A form that never counted gives its new file no counter stream.
+        FDOCUMENT fresh;
+        ASSERT_TRUE(fresh.SaveFormStorage(dir.File("fresh.qvm")));
+        ASSERT_TRUE(fresh.LoadFormStorage(dir.File("fresh.qvm")));
+        ASSERT_TRUE(fresh.SaveFormStorage(dir.File("fresh-copy.qvm")));
+        EXPECT_FALSE(fresh.GetRootStorage()->HasElement("CounterStream"));
     }
     FDOCUMENT copy;
     ASSERT_TRUE(copy.LoadFormStorage(dir.File("copy.qvm")));
-    EXPECT_EQ(copy.GetCounter(), 1u);
-    EXPECT_FALSE(copy.GetRootStorage()->HasElement("CounterStream"));
+    EXPECT_EQ(copy.GetCounter(), 3u);
+    EXPECT_TRUE(copy.GetRootStorage()->HasElement("CounterStream"));
 
     FDOCUMENT unsaved;
     unsaved.IncrementCounter();
