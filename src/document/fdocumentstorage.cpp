@@ -238,8 +238,10 @@ void FDOCUMENT::SaveImageFieldStorage(Storage* oldRoot)
             throw StorageFailure{r};
     }
     // A form that never counted has no counter to take along.
-    if ((oldRoot->HasElement("CounterStream") || m_counter != 1) && !WriteCounterStream(*m_rootStorage))
+    if ((oldRoot->HasElement("CounterStream") || m_counter != 1) && !WriteCounterStream(*m_rootStorage)) {
+        ui::AfxMessageBox(ids::CounterSaveFailed);
         throw CUserException();
+    }
 }
 
 void FDOCUMENT::ReopenImageFieldStorage()
