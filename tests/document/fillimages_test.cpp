@@ -71,6 +71,17 @@ struct OpenForm {
     bool opened = false;
 };
 
+// The form with a green picture pasted and its values saved; id gets the picture's id.
+void SavePhotoFormWithPicture(RecordingUi& ui, const std::string& path, uint32_t* id)
+{
+    SaveEmptyPhotoForm(path);
+    OpenForm form(path);
+    PutPicture(ui, Qt::green);
+    ASSERT_TRUE(form.Paste());
+    *id = form.Photo()->GetImageId();
+    ASSERT_TRUE(form.doc.SaveFillData(0, nullptr, false));
+}
+
 // Whether the form's image-field storage holds the stream of that id.
 bool HasImageStream(const std::string& path, uint32_t id)
 {
@@ -118,15 +129,8 @@ TEST(FillImages, AReplacedPictureStaysUntilTheValuesAreSavedAndAnUnsavedCloseKee
     RecordingUi ui;
     TempDir dir;
     const std::string path = dir.File("photo.qvm");
-    SaveEmptyPhotoForm(path);
     uint32_t first = 0;
-    {
-        OpenForm form(path);
-        PutPicture(ui, Qt::green);
-        ASSERT_TRUE(form.Paste());
-        first = form.Photo()->GetImageId();
-        ASSERT_TRUE(form.doc.SaveFillData(0, nullptr, false));
-    }
+    ASSERT_NO_FATAL_FAILURE(SavePhotoFormWithPicture(ui, path, &first));
 
     // A second picture pasted over the first, and the form closed without saving.
     uint32_t second = 0;
@@ -232,15 +236,8 @@ TEST(FillImages, SendingTheWholeFormKeepsThePictureTheFormsOwnFileNames)
     RecordingUi ui;
     TempDir dir;
     const std::string path = dir.File("photo.qvm");
-    SaveEmptyPhotoForm(path);
     uint32_t first = 0;
-    {
-        OpenForm form(path);
-        PutPicture(ui, Qt::green);
-        ASSERT_TRUE(form.Paste());
-        first = form.Photo()->GetImageId();
-        ASSERT_TRUE(form.doc.SaveFillData(0, nullptr, false));
-    }
+    ASSERT_NO_FATAL_FAILURE(SavePhotoFormWithPicture(ui, path, &first));
     uint32_t second = 0;
     {
         // A new picture over the saved one, the whole form sent, and the form closed unsaved.
