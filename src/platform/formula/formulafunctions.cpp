@@ -165,8 +165,14 @@ Value Mod(Args args, FormulaHost&)
         return a.IsError() ? a : b;
     if (b.number == 0)
         return Value::Error(msg::DivideByZero);
-    // The result takes the divisor's sign.
-    return FiniteNumber(a.number - b.number * std::floor(a.number / b.number));
+    // The result takes the divisor's sign. fmod is exact where a - b*floor(a/b) loses the
+    // remainder of large or tiny quotients.
+    double r = std::fmod(a.number, b.number);
+    if (r != 0 && (r < 0) != (b.number < 0))
+        r += b.number;
+    if (r == b.number)
+        r = 0;
+    return FiniteNumber(r);
 }
 
 // Rounds the decimal digits the number prints with, so that 1.005 rounds to 1.01; an exact half

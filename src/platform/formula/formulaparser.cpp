@@ -144,8 +144,16 @@ private:
             return false;
         while (PeekOp(Op::Pow)) {
             ++m_pos;
+            // A sign may lead the exponent (2^-1), as it may lead any other operand.
+            bool negate = false;
+            while (PeekOp(Op::Sub) || PeekOp(Op::Add)) {
+                negate ^= Peek()->op == Op::Sub;
+                ++m_pos;
+            }
             if (!Postfix())
                 return false;
+            if (negate)
+                Emit(Instruction::Negate);
             Emit(Instruction::Binary, Op::Pow);
         }
         return true;
