@@ -304,7 +304,11 @@ void DATABASECONTROL::PassColumnTypes()
 void DATABASECONTROL::LockBoundFields()
 {
     m_form->SetAllFieldsLocked(false);
-    const bool locked = m_readOnly && !IsNoAccess();
+    SetColumnFieldsLocked(m_readOnly && !IsNoAccess());
+}
+
+void DATABASECONTROL::SetColumnFieldsLocked(bool locked)
+{
     for (const COLDESC* c = m_link->GetColumns().GetFirst(); c; c = c->GetNext()) {
         if (c->GetFieldTag() >= 0)
             m_form->SetFieldLocked(uint16_t(c->GetFieldTag()), locked);

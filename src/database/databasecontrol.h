@@ -161,6 +161,8 @@ private:
     OpenResult OpenOnce(unsigned& failedStringId);
     void DropStatement();
     void Disconnect();
+    // Locks or unlocks the field of every column of the current link.
+    void SetColumnFieldsLocked(bool locked);
     // A connection the server ended is made again (the main cursor dropped); false when
     // that fails or nothing is connected.
     bool ReviveConnection();

@@ -172,12 +172,8 @@ void DATABASECONTROL::SetRowData()
     }
     // A row without a key of its own (another program's) could be changed but never
     // written: it is shown locked.
-    if (!m_readOnly && !IsNoAccess() && m_link->GetColumns().FindFirstKey()) {
-        const bool locked = !HasWritableKey();
-        for (const COLDESC* c = m_link->GetColumns().GetFirst(); c; c = c->GetNext())
-            if (c->GetFieldTag() >= 0)
-                m_form->SetFieldLocked(uint16_t(c->GetFieldTag()), locked);
-    }
+    if (!m_readOnly && !IsNoAccess() && m_link->GetColumns().FindFirstKey())
+        SetColumnFieldsLocked(!HasWritableKey());
 }
 
 int16_t DATABASECONTROL::FetchEnd(bool first)

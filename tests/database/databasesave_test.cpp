@@ -446,19 +446,9 @@ protected:
         source = "Control" + TestDbmsName(GetParam());
         if (!registry.AddSource(GetParam(), source))
             GTEST_SKIP() << "no PostgreSQL server";
-        OdbcSeed(source).Exec(
-            {"CREATE TABLE \"QVDATATABLE\" (\"QVUNIQUEKEY\" INTEGER)",
-             "CREATE TABLE \"QVCOLNAMES\" (\"FieldTag\" INTEGER, \"ColumnName\" VARCHAR(255), \"FieldType\" SMALLINT, "
-             "\"NextUnique\" INTEGER, \"Owner\" VARCHAR(255), \"ImageFile\" VARCHAR(255))",
-             "INSERT INTO \"QVCOLNAMES\" (\"FieldTag\", \"NextUnique\") VALUES (-1, 41)"});
+        SeedFormTables(source);
         links.AddDefaultLink();
-        DATALINK link(1);
-        link.SetName("Records");
-        link.SetDefault(true);
-        link.SetUniqueKey(true);
-        link.GetSource().SetName(source);
-        link.GetLocation().SetTableName("QVDATATABLE");
-        ASSERT_TRUE(links.Append(link));
+        ASSERT_TRUE(AppendRecordsLink(links, source));
         ASSERT_TRUE(control.AttachDatabase(&links, &form));
         ASSERT_FALSE(control.IsNoAccess());
         shownBefore = ui.Ids().size();

@@ -26,6 +26,7 @@
 #include "platform/storage/compoundstorage.h"
 #include "platform/storage/filestream.h"
 #include "platform/strings/stringtable.h"
+#include "support/formfield.h"
 #include "support/recordbytes.h"
 #include "support/recordingui.h"
 #include "support/tempdir.h"
@@ -67,20 +68,7 @@ struct Form {
 
     FFIELD* Add(int16_t id, const std::string& name, uint8_t type = typeid_::Text)
     {
-        auto* field = new FFIELD();
-        EXPECT_TRUE(field->CreateAttributes());
-        field->SetRect(0, 0, 1000, 300);
-        field->SetPage(1);
-        field->SetFieldId(id);
-        field->SetStoredName(name);
-        if (type != typeid_::Text) {
-            DATATYPE* t = CreateDataType(type);
-            EXPECT_TRUE(t && t->InitDefaults());
-            field->SetDataType(t);
-        }
-        doc.GetMainObjects().AddTail(field);
-        doc.GetFieldOrder().Add(field);
-        return field;
+        return AddFormField(doc, id, name, type);
     }
 
     TestWindows windows;

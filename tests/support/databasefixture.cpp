@@ -7,6 +7,7 @@
 #include "fields/datatype.h"
 #include "fields/datatypes.h"
 #include "objects/ffield.h"
+#include "support/formfield.h"
 #include "platform/storage/compoundstorage.h"
 
 DATALINK* ScriptedDatabaseDialogs::RunDataSource(DATABASECONTROL&, DATALINKLIST&, bool)
@@ -29,6 +30,30 @@ bool ScriptedDatabaseDialogs::RunCheckValue(DATABASECONTROL&, bool& checked)
 {
     checked = checkValue;
     return checkOk;
+}
+
+void SeedFormTables(const std::string& source, const std::string& imageStore)
+{
+    const std::string counter = imageStore.empty()
+                                    ? "INSERT INTO \"QVCOLNAMES\" (\"FieldTag\", \"NextUnique\") VALUES (-1, 41)"
+                                    : "INSERT INTO \"QVCOLNAMES\" (\"FieldTag\", \"NextUnique\", \"ImageFile\") VALUES "
+                                      "(-1, 41, '" + imageStore + "')";
+    OdbcSeed(source).Exec(
+        {"CREATE TABLE \"QVDATATABLE\" (\"QVUNIQUEKEY\" INTEGER)",
+         "CREATE TABLE \"QVCOLNAMES\" (\"FieldTag\" INTEGER, \"ColumnName\" VARCHAR(255), \"FieldType\" SMALLINT, "
+         "\"NextUnique\" INTEGER, \"Owner\" VARCHAR(255), \"ImageFile\" VARCHAR(255))",
+         counter});
+}
+
+DATALINK* AppendRecordsLink(DATALINKLIST& links, const std::string& source)
+{
+    DATALINK link(1);
+    link.SetName("Records");
+    link.SetDefault(true);
+    link.SetUniqueKey(true);
+    link.GetSource().SetName(source);
+    link.GetLocation().SetTableName("QVDATATABLE");
+    return links.Append(link) ? links.GetLast() : nullptr;
 }
 
 DatabaseForm::DatabaseForm(TestDbms dbms, const std::string& source) : m_dbms(dbms), m_source(source)
@@ -57,21 +82,10 @@ DatabaseForm::DatabaseForm(TestDbms dbms, const std::string& source) : m_dbms(db
             EXPECT_EQ(storage->Commit(), stg::StgResult::Ok);
         }
     }
-    Exec({"CREATE TABLE \"QVDATATABLE\" (\"QVUNIQUEKEY\" INTEGER)",
-          "CREATE TABLE \"QVCOLNAMES\" (\"FieldTag\" INTEGER, \"ColumnName\" VARCHAR(255), \"FieldType\" SMALLINT, "
-          "\"NextUnique\" INTEGER, \"Owner\" VARCHAR(255), \"ImageFile\" VARCHAR(255))",
-          "INSERT INTO \"QVCOLNAMES\" (\"FieldTag\", \"NextUnique\", \"ImageFile\") VALUES (-1, 41, '" + store + "')"});
-
+    SeedFormTables(source, store);
     DATALINKLIST& links = doc.GetDataLinks();
     links.AddDefaultLink();
-    DATALINK link(1);
-    link.SetName("Records");
-    link.SetDefault(true);
-    link.SetUniqueKey(true);
-    link.GetSource().SetName(source);
-    link.GetLocation().SetTableName("QVDATATABLE");
-    links.Append(link);
-    m_tableLink = links.GetLast();
+    m_tableLink = AppendRecordsLink(links, source);
 }
 
 DatabaseForm::~DatabaseForm()
@@ -82,20 +96,8 @@ DatabaseForm::~DatabaseForm()
 
 FFIELD* DatabaseForm::AddField(int16_t id, const std::string& name, uint8_t type)
 {
-    auto* field = new FFIELD();
-    EXPECT_TRUE(field->CreateAttributes());
-    field->SetRect(0, 0, 1000, 300);
-    field->SetPage(1);
-    field->SetFieldId(id);
-    field->SetStoredName(name);
-    if (type != typeid_::Text) {
-        DATATYPE* t = CreateDataType(type);
-        EXPECT_TRUE(t && t->InitDefaults());
-        field->SetDataType(t);
-    }
+    FFIELD* field = AddFormField(doc, id, name, type);
     field->SetDbFlag(1);
-    doc.GetMainObjects().AddTail(field);
-    doc.GetFieldOrder().Add(field);
     return field;
 }
 

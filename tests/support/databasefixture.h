@@ -68,6 +68,15 @@ public:
     int toggles = 0;
 };
 
+class DATALINKLIST;
+
+// On the registered source: the form's own data table (its key column only) and the mapping
+// table with its counter row at 41, naming the image store when one is given.
+void SeedFormTables(const std::string& source, const std::string& imageStore = "");
+// Appends the default link "Records" to the form's own table on the source, with the
+// program's key; null when the list refuses it.
+DATALINK* AppendRecordsLink(DATALINKLIST& links, const std::string& source);
+
 class DatabaseForm {
 public:
     // Field ids.
